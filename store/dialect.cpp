@@ -1,0 +1,79 @@
+#include "store/dialect.h"
+
+namespace sylvar::store {
+
+QString Dialect::quoteIdentifier(const QString& identifier) const {
+    QString quoted = identifier;
+    quoted.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + quoted + u'"';
+}
+
+QString SqliteDialect::columnDefinition(const Table& table, const Column& column) const {
+    const QString q = quoteIdentifier(column.name);
+    QString sql = q;
+    switch (column.type) {
+    case ColumnType::Integer:
+        sql += QStringLiteral(" INTEGER");
+        break;
+    case ColumnType::SmallInt:
+        sql += QStringLiteral(" INTEGER CHECK (%1 BETWEEN -32768 AND 32767)").arg(q);
+        break;
+    case ColumnType::Float:
+        sql += QStringLiteral(" REAL");
+        break;
+    case ColumnType::Text:
+        sql += QStringLiteral(" TEXT");
+        if (table.caseInsensitiveText)
+            sql += QStringLiteral(" COLLATE NOCASE");
+        sql += QStringLiteral(" CHECK (length(%1) <= %2)").arg(q).arg(column.width);
+        break;
+    case ColumnType::YesNo:
+        sql += QStringLiteral(" INTEGER NOT NULL DEFAULT 0 CHECK (%1 IN (0, 1))").arg(q);
+        break;
+    case ColumnType::Date:
+        // Dates are 'YYYY-MM-DD' texts, so that text order is date order.
+        sql += QStringLiteral(" TEXT CHECK (%1 GLOB '[0-9][0-9][0-9][0-9]-[01][0-9]-[0-3][0-9]')").arg(q);
+        break;
+    case ColumnType::Memo:
+        sql += QStringLiteral(" TEXT");
+        if (table.caseInsensitiveText)
+            sql += QStringLiteral(" COLLATE NOCASE");
+        break;
+    }
+    if (table.key.contains(column.name))
+        sql += QStringLiteral(" NOT NULL");
+    else if (column.kept && isNumeric(column.type))
+        sql += QStringLiteral(" DEFAULT 0"); // balances and stock start at zero, never at null
+    return sql;
+}
+
+QStringList SqliteDialect::createTable(const Table& table) const {
+    QStringList parts;
+    for (const Column& c : table.columns)
+        parts.append(columnDefinition(table, c));
+    if (!table.key.isEmpty()) {
+        QStringList key;
+        for (const QString& k : table.key)
+            key.append(quoteIdentifier(k));
+        parts.append(QStringLiteral("PRIMARY KEY (%1)").arg(key.join(QStringLiteral(", "))));
+    }
+    QStringList statements;
+    statements.append(QStringLiteral("CREATE TABLE %1 (\n  %2\n)")
+                          .arg(quoteIdentifier(table.name), parts.join(QStringLiteral(",\n  "))));
+    for (const Index& index : table.indexes) {
+        QStringList cols;
+        for (const QString& c : index.columns)
+            cols.append(quoteIdentifier(c));
+        statements.append(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+                              .arg(quoteIdentifier(QStringLiteral("ix_%1_%2").arg(table.name, index.columns.join(u'_'))),
+                                   quoteIdentifier(table.name), cols.join(QStringLiteral(", "))));
+    }
+    return statements;
+}
+
+const SqliteDialect& sqliteDialect() {
+    static const SqliteDialect dialect;
+    return dialect;
+}
+
+} // namespace sylvar::store

@@ -1,0 +1,83 @@
+#include "store/schema.h"
+
+#include "store/catalogue.h"
+#include "store/dialect.h"
+
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+#include <functional>
+
+namespace sylvar::store {
+
+namespace {
+
+// Steps that bring a database of version i+1 to version i+2 (index i);
+// empty until the layout changes for the first time.
+const QList<std::function<void(Database&)>>& migrations() {
+    static const QList<std::function<void(Database&)>> steps;
+    return steps;
+}
+
+bool hasTables(Database& db) {
+    return db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_schema WHERE type = 'table'")).toLongLong() > 0;
+}
+
+} // namespace
+
+int schemaVersion(Database& db) {
+    return db.scalar(QStringLiteral("PRAGMA user_version")).toInt();
+}
+
+bool isSylvarDatabase(Database& db) {
+    return db.scalar(QStringLiteral("PRAGMA application_id")).toInt() == ApplicationId;
+}
+
+void configureConnection(Database& db) {
+    db.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+    db.exec(QStringLiteral("PRAGMA synchronous = FULL"));
+    db.exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
+}
+
+void createSchema(Database& db) {
+    inTransaction(db, [&] {
+        for (const Table& table : tables()) {
+            for (const QString& sql : sqliteDialect().createTable(table))
+                db.exec(sql);
+        }
+        db.exec(QStringLiteral("PRAGMA application_id = %1").arg(ApplicationId));
+        db.exec(QStringLiteral("PRAGMA user_version = %1").arg(SchemaVersion));
+    });
+}
+
+Database openDatabase(const QString& path) {
+    Database db(path, Database::Mode::ReadWriteCreate);
+    configureConnection(db);
+    if (!hasTables(db)) {
+        createSchema(db);
+        return db;
+    }
+    if (!isSylvarDatabase(db))
+        throw DatabaseError(SQLITE_NOTADB, QStringLiteral("not a database of this system: %1").arg(path));
+    int version = schemaVersion(db);
+    if (version < 1)
+        throw DatabaseError(SQLITE_NOTADB, QStringLiteral("database without a schema version: %1").arg(path));
+    if (version > SchemaVersion)
+        throw DatabaseError(SQLITE_NOTADB,
+                            QStringLiteral("database version %1 is newer than this program's %2: %3")
+                                .arg(version)
+                                .arg(SchemaVersion)
+                                .arg(path));
+    while (version < SchemaVersion) {
+        const int step = version; // migrations()[k] upgrades version k+1 to k+2
+        inTransaction(db, [&] {
+            migrations().at(step - 1)(db);
+            db.exec(QStringLiteral("PRAGMA user_version = %1").arg(version + 1));
+        });
+        ++version;
+    }
+    return db;
+}
+
+} // namespace sylvar::store

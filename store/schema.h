@@ -1,0 +1,29 @@
+#pragma once
+// Creating, recognising and upgrading the database file.
+
+#include "store/sqlite.h"
+
+namespace sylvar::store {
+
+// Marks a database file as one of this system's (SQLite's application_id).
+constexpr int ApplicationId = 0x53594C56; // "SYLV"
+
+// The schema version stored in the file; 0 for a file that holds no tables.
+int schemaVersion(Database& db);
+// Whether the file carries this system's application id.
+bool isSylvarDatabase(Database& db);
+
+// Opens the database at path, creating every table of the catalogue when the
+// file is missing or empty and upgrading an older layout. Refuses a file of
+// another application or of a newer version with DatabaseError.
+Database openDatabase(const QString& path);
+
+// Creates every table and index of the catalogue in an empty database and
+// stamps it with the application id and schema version, in one transaction.
+void createSchema(Database& db);
+
+// The settings every read-write connection to the file uses: write-ahead
+// log and full sync, so that a committed batch survives a crash.
+void configureConnection(Database& db);
+
+} // namespace sylvar::store

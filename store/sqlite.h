@@ -1,0 +1,90 @@
+#pragma once
+// A thin RAII layer over the SQLite C API: one connection, prepared
+// statements, and values carried as QVariant (null, integer, real, text, blob).
+
+#include <QString>
+#include <QVariant>
+
+#include <stdexcept>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace sylvar::store {
+
+// An error reported by the engine; the message is the engine's own text.
+class DatabaseError : public std::runtime_error {
+public:
+    DatabaseError(int code, const QString& message);
+    int code() const { return code_; }
+
+private:
+    int code_;
+};
+
+class Database {
+public:
+    enum class Mode { ReadWrite, ReadWriteCreate, ReadOnly };
+
+    Database() = default;
+    Database(const QString& path, Mode mode);
+    ~Database();
+    Database(Database&& other) noexcept;
+    Database& operator=(Database&& other) noexcept;
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    bool isOpen() const { return db_ != nullptr; }
+    sqlite3* handle() const { return db_; }
+    const QString& path() const { return path_; }
+
+    // Runs one or more statements without parameters or results.
+    void exec(const QString& sql);
+    // The first column of the first row, or a null QVariant when there is no row.
+    QVariant scalar(const QString& sql);
+    qint64 changes() const;
+    void close();
+
+private:
+    sqlite3* db_ = nullptr;
+    QString path_;
+};
+
+class Statement {
+public:
+    Statement(Database& db, const QString& sql);
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    // Parameters are numbered from 1. A QDate is bound as its 'YYYY-MM-DD'
+    // text and a bool as 0/1.
+    void bind(int index, const QVariant& value);
+    // Advances to the next row; false when there is none (or the statement is done).
+    bool step();
+    void reset();
+
+    int columnCount() const;
+    QString columnName(int column) const;
+    QVariant value(int column) const;
+
+private:
+    Database& db_;
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+// Runs fn inside one transaction (BEGIN IMMEDIATE … COMMIT); rolls back and
+// rethrows when fn throws.
+template <typename Fn>
+void inTransaction(Database& db, Fn&& fn) {
+    db.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    try {
+        fn();
+        db.exec(QStringLiteral("COMMIT"));
+    } catch (...) {
+        db.exec(QStringLiteral("ROLLBACK"));
+        throw;
+    }
+}
+
+} // namespace sylvar::store
