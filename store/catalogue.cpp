@@ -36,6 +36,10 @@ Column balance(Column c) { // kept by the server and never written by a client
     c.writable = false;
     return c;
 }
+Column unwritable(Column c) { // kept from clients altogether
+    c.writable = false;
+    return c;
+}
 Column coded(Column c, std::initializer_list<std::pair<int, const char*>> codes) {
     for (const auto& [value, text] : codes)
         c.codes.append(CodeText{value, QString::fromUtf8(text)});
@@ -296,7 +300,7 @@ QList<Table> applicationTables() {
     return {
         // The password column holds an argon2id hash, never the password itself.
         table("AppUser", "用户", G::Application,
-              {I("ID"), T("uCode", 8, "用户代码"), T("uName", 20, "用户名称"), T("uPassword", 128),
+              {I("ID"), T("uCode", 8, "用户代码"), T("uName", 20, "用户名称"), unwritable(T("uPassword", 128)),
                T("gName", 20, "组别")},
               {"ID"}, {{"uCode"}}),
         table("AppUserGroup", "用户组别", G::Application, {T("gName", 20, "用户组别"), T("gMemo", 200)},

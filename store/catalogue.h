@@ -44,7 +44,7 @@ struct Column {
     QString displayFormat; // empty: the value as it is
     QList<CodeText> codes; // empty: no code texts
     bool kept = false;     // maintained by the server's posting rules
-    bool writable = true;  // false: never part of a client's update (the QMJE balances)
+    bool writable = true;  // false: never part of a client's update (the QMJE balances, the password hash)
 
     // The edit format is the display format without thousands separators.
     QString editFormat() const;

@@ -83,7 +83,7 @@ TEST(Catalogue, ServerKeptColumnsAndBalancesAreMarked) {
     QStringList expectedKept = kept;
     expectedKept.sort();
     EXPECT_EQ(found, expectedKept);
-    EXPECT_EQ(unwritable, (QStringList{"KH.QMJE", "GYS.QMJE", "ZH.QMJE"}));
+    EXPECT_EQ(unwritable, (QStringList{"KH.QMJE", "GYS.QMJE", "ZH.QMJE", "AppUser.uPassword"}));
 }
 
 TEST(Catalogue, CaptionsFormatsAndCodeTexts) {

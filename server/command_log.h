@@ -1,0 +1,42 @@
+#pragma once
+// The process-wide command log: every command that reaches the database is
+// put in front of the log, newest first, and the log keeps only its first
+// 10240 characters. Sessions on different threads append to it; appends are
+// serialised.
+
+#include <QMutex>
+#include <QString>
+
+#include <functional>
+
+namespace sylvar::server {
+
+class CommandLog {
+public:
+    static constexpr qsizetype Limit = 10240;
+
+    // Records a command that runs.
+    void executed(const QString& command);
+    // Records a command the guard refused, with the prefix "Not Execute: ".
+    void refused(const QString& command);
+
+    QString text() const;
+    void clear();
+
+    // Called (outside the lock) with each new entry, for the server window or
+    // standard output.
+    void setListener(std::function<void(const QString& entry)> listener);
+
+private:
+    void prepend(const QString& entry);
+
+    mutable QMutex mutex_;
+    QString text_;
+    std::function<void(const QString&)> listener_;
+};
+
+// The guard that runs before every command: an UPDATE whose text holds no SET
+// anywhere (letter case ignored) is not executed.
+bool guardRefuses(const QString& command);
+
+} // namespace sylvar::server

@@ -1,0 +1,59 @@
+#include "server/providers.h"
+
+#include <gtest/gtest.h>
+
+#include <QSet>
+
+using namespace sylvar::server;
+
+TEST(Providers, NamesDatasetsTablesAndKeysAgreeWithTheCatalogue) {
+    QSet<QString> seen;
+    int reports = 0;
+    for (const Provider& p : providers()) {
+        SCOPED_TRACE(p.name.toStdString());
+        EXPECT_TRUE(p.name.startsWith(u'p'));
+        EXPECT_EQ(p.dataset, p.name.mid(1));
+        EXPECT_FALSE(seen.contains(p.name.toLower())) << "duplicate";
+        seen.insert(p.name.toLower());
+        if (p.kind == ProviderKind::Report) {
+            ++reports;
+            EXPECT_EQ(p.service, Service::Report);
+            EXPECT_TRUE(p.defaultCommand.isEmpty());
+        }
+        if (p.kind != ProviderKind::Table)
+            continue;
+        ASSERT_NE(p.baseTable(), nullptr);
+        EXPECT_FALSE(p.key.isEmpty());
+        for (const QString& k : p.key)
+            EXPECT_NE(p.baseTable()->column(k), nullptr) << k.toStdString();
+        EXPECT_FALSE(p.defaultCommand.isEmpty());
+    }
+    EXPECT_EQ(reports, 53);
+}
+
+TEST(Providers, BalancesPasswordsAndDerivedColumnsAreNeverEditable) {
+    const struct {
+        const char* provider;
+        const char* column;
+        bool editable;
+    } cases[] = {
+        {"pKh", "QMJE", false}, {"pKh", "YXJE", true},      {"pKh", "aDQMC", false},  {"pGys", "QMJE", false},
+        {"pZh", "QMJE", false}, {"pZh", "QCJE", true},      {"pHp", "JQJ", true},     {"pHp", "aZKCL", false},
+        {"pCgshzb", "YFJE1", false}, {"pAppUser", "uPassword", false}, {"pAppUser", "uName", true},
+        {"pTmp", "ID", false},  {"pHpCkXx", "MC", false},
+    };
+    for (const auto& c : cases) {
+        const Provider* p = findProvider(Service::Main, QString::fromLatin1(c.provider));
+        ASSERT_NE(p, nullptr) << c.provider;
+        EXPECT_EQ(p->isEditable(QString::fromLatin1(c.column)), c.editable) << c.provider << "." << c.column;
+    }
+}
+
+TEST(Providers, LookupIsPerService) {
+    EXPECT_NE(findProvider(Service::Report, QStringLiteral("pKhXsHz")), nullptr);
+    EXPECT_EQ(findProvider(Service::Main, QStringLiteral("pKhXsHz")), nullptr);
+    EXPECT_EQ(findProviderByDataset(Service::Main, QStringLiteral("Kh"))->name, QStringLiteral("pKh"));
+    EXPECT_EQ(findProvider(Service::Main, QStringLiteral("pHp"))->key, (QStringList{"ID", "ITMP"}));
+    EXPECT_EQ(findProvider(Service::Main, QStringLiteral("pCgfkzb"))->key, (QStringList{"ID", "SYJY"}));
+    EXPECT_EQ(findProvider(Service::Main, QStringLiteral("pAppUser"))->keyMatch, KeyMatch::KeyAndChangedOld);
+}
