@@ -1,0 +1,278 @@
+#include "server/apply.h"
+
+#include "server/storage.h"
+#include "store/dialect.h"
+
+#include <QDate>
+
+#include <sqlite3.h>
+
+namespace sylvar::server {
+
+namespace {
+
+// A refused row, with the text the client shows.
+class RowError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+const char* const kChangedByAnother = "Record changed by another user";
+
+QString q(const QString& identifier) {
+    return store::sqliteDialect().quoteIdentifier(identifier);
+}
+
+bool isNull(const QVariant& v) {
+    return !v.isValid() || v.isNull();
+}
+
+// Compares two client values for "changed": null differs from any value;
+// numbers compare as numbers; texts exactly.
+bool sameValue(const QVariant& a, const QVariant& b) {
+    if (isNull(a) || isNull(b))
+        return isNull(a) && isNull(b);
+    const auto numeric = [](const QVariant& v) {
+        switch (v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::Double:
+        case QMetaType::Bool:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+            return true;
+        default:
+            return false;
+        }
+    };
+    if (numeric(a) && numeric(b))
+        return a.toDouble() == b.toDouble();
+    if (a.typeId() == QMetaType::QDate || b.typeId() == QMetaType::QDate)
+        return a.toString() == b.toString() || a.toDate() == b.toDate();
+    return a.toString() == b.toString();
+}
+
+const QVariant* lookup(const QVariantMap& map, const QString& column) {
+    for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
+        if (it.key().compare(column, Qt::CaseInsensitive) == 0)
+            return &it.value();
+    }
+    return nullptr;
+}
+
+void bindAll(store::Statement& st, const QVariantList& values) {
+    for (int i = 0; i < values.size(); ++i)
+        st.bind(i + 1, values[i]);
+}
+
+// Writes one row to the provider's base table.
+void writeRow(Executor& exec, const Provider& provider, const RowChange& row) {
+    const store::Table* table = provider.baseTable();
+    if (!table || provider.kind != ProviderKind::Table)
+        throw RowError(QStringLiteral("provider %1 does not accept changes").arg(provider.name).toStdString());
+
+    QStringList where;
+    QVariantList whereValues;
+    auto addMatch = [&](const QString& column) {
+        const store::Column* c = table->column(column);
+        const QVariant* v = lookup(row.oldValues, column);
+        if (!c)
+            return;
+        where.append(q(c->name) + QStringLiteral(" IS ?"));
+        whereValues.append(toStorage(*c, v ? *v : QVariant()));
+    };
+
+    switch (row.kind) {
+    case ChangeKind::Insert: {
+        QStringList cols;
+        QVariantList values;
+        for (auto it = row.newValues.constBegin(); it != row.newValues.constEnd(); ++it) {
+            if (!provider.isEditable(it.key()))
+                continue;
+            const store::Column* c = table->column(it.key());
+            cols.append(q(c->name));
+            values.append(toStorage(*c, it.value()));
+        }
+        if (cols.isEmpty())
+            throw RowError("a new row without values");
+        const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                .arg(q(table->name), cols.join(QStringLiteral(", ")),
+                                     QStringList(cols.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
+        exec.ExecSql(sql, values);
+        return;
+    }
+    case ChangeKind::Modify: {
+        QStringList sets;
+        QVariantList values;
+        for (auto it = row.newValues.constBegin(); it != row.newValues.constEnd(); ++it) {
+            if (!provider.isEditable(it.key()))
+                continue;
+            const QVariant* old = lookup(row.oldValues, it.key());
+            if (old && sameValue(*old, it.value()))
+                continue;
+            const store::Column* c = table->column(it.key());
+            sets.append(q(c->name) + QStringLiteral(" = ?"));
+            values.append(toStorage(*c, it.value()));
+            if (provider.keyMatch == KeyMatch::KeyAndChangedOld && !provider.key.contains(c->name))
+                addMatch(c->name);
+        }
+        for (const QString& k : provider.key)
+            addMatch(k);
+        if (sets.isEmpty())
+            return; // nothing the provider writes has changed
+        const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                                .arg(q(table->name), sets.join(QStringLiteral(", ")),
+                                     where.join(QStringLiteral(" AND ")));
+        if (exec.ExecSql(sql, values + whereValues) == 0)
+            throw RowError(kChangedByAnother);
+        return;
+    }
+    case ChangeKind::Delete: {
+        for (const QString& k : provider.key)
+            addMatch(k);
+        const QString sql =
+            QStringLiteral("DELETE FROM %1 WHERE %2").arg(q(table->name), where.join(QStringLiteral(" AND ")));
+        if (exec.ExecSql(sql, whereValues) == 0)
+            throw RowError(kChangedByAnother);
+        return;
+    }
+    }
+}
+
+} // namespace
+
+// ---- Executor ---------------------------------------------------------------
+
+void Executor::guard(const QString& sql) {
+    if (guardRefuses(sql)) {
+        log_.refused(sql);
+        throw store::DatabaseError(SQLITE_AUTH, QStringLiteral("Not Execute: ") + sql);
+    }
+    log_.executed(sql);
+}
+
+qint64 Executor::ExecSql(const QString& sql, const QVariantList& values) {
+    guard(sql);
+    store::Statement st(db_, sql);
+    bindAll(st, values);
+    while (st.step()) {
+    }
+    return db_.changes();
+}
+
+bool Executor::HasRows(const QString& sql, const QVariantList& values) {
+    guard(sql);
+    store::Statement st(db_, sql);
+    bindAll(st, values);
+    return st.step();
+}
+
+QVariant Executor::ScalarOf(const QString& sql, const QVariantList& values) {
+    guard(sql);
+    store::Statement st(db_, sql);
+    bindAll(st, values);
+    return st.step() ? st.value(0) : QVariant();
+}
+
+// ---- PostingContext ---------------------------------------------------------
+
+QVariant PostingContext::oldValue(const QString& column) const {
+    const QVariant* v = lookup(row_.oldValues, column);
+    return v ? *v : QVariant();
+}
+
+QVariant PostingContext::newValue(const QString& column) const {
+    const QVariant* v = lookup(row_.newValues, column);
+    return v ? *v : QVariant();
+}
+
+bool PostingContext::Changed(const QString& column) const {
+    const QVariant* n = lookup(row_.newValues, column);
+    if (!n)
+        return false;
+    const QVariant* o = lookup(row_.oldValues, column);
+    return !(o && sameValue(*o, *n)) && !(isNull(*n) && !o);
+}
+
+QVariant PostingContext::Current(const QString& column) const {
+    return Changed(column) ? newValue(column) : oldValue(column);
+}
+
+QVariant PostingContext::PostedValue(const QString& column, Which which) const {
+    QVariant v;
+    switch (which) {
+    case Which::Old:
+        v = oldValue(column);
+        break;
+    case Which::New:
+        v = newValue(column);
+        break;
+    case Which::Current:
+        v = Current(column);
+        break;
+    }
+    const store::Table* table = provider_.baseTable();
+    const store::Column* c = table ? table->column(column) : nullptr;
+    if (!c)
+        return v;
+    if (c->type == store::ColumnType::Text || c->type == store::ColumnType::Memo)
+        return isNull(v) ? QVariant(QString()) : QVariant(v.toString());
+    if (store::isNumeric(c->type))
+        return isNull(v) ? QVariant(0.0) : QVariant(v.toDouble());
+    return toStorage(*c, v);
+}
+
+// ---- rules and batches --------------------------------------------------------
+
+const PostingRule* PostingRules::find(const QString& provider) const {
+    const auto it = rules_.constFind(provider.toLower());
+    return it == rules_.constEnd() ? nullptr : &it.value();
+}
+
+QString rowErrorMessage(const std::exception& e) {
+    const QString message = QString::fromUtf8(e.what());
+    if (message.contains(QStringLiteral("UNIQUE constraint failed")))
+        return QStringLiteral("The row would create duplicate values in the key (%1)").arg(message);
+    return message;
+}
+
+ApplyResult applyBatches(Executor& exec, const QList<ApplyBatch>& batches, int maxErrors, const PostingRules& rules) {
+    ApplyResult result;
+    store::Database& db = exec.database();
+    db.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    try {
+        for (int b = 0; b < batches.size(); ++b) {
+            const ApplyBatch& batch = batches[b];
+            const PostingRule* rule = rules.find(batch.provider->name);
+            for (int r = 0; r < batch.rows.size(); ++r) {
+                db.exec(QStringLiteral("SAVEPOINT apply_row"));
+                try {
+                    writeRow(exec, *batch.provider, batch.rows[r]);
+                    if (rule) {
+                        PostingContext context(exec, *batch.provider, batch.rows[r]);
+                        (*rule)(context);
+                    }
+                    db.exec(QStringLiteral("RELEASE apply_row"));
+                } catch (const std::exception& e) {
+                    db.exec(QStringLiteral("ROLLBACK TO apply_row"));
+                    db.exec(QStringLiteral("RELEASE apply_row"));
+                    ++result.errorCount;
+                    result.errors.append(ApplyError{b, r, rowErrorMessage(e)});
+                }
+            }
+        }
+        if (maxErrors == -1 || result.errorCount <= maxErrors) {
+            db.exec(QStringLiteral("COMMIT"));
+            result.committed = true;
+        } else {
+            db.exec(QStringLiteral("ROLLBACK"));
+        }
+    } catch (...) {
+        if (!sqlite3_get_autocommit(db.handle()))
+            db.exec(QStringLiteral("ROLLBACK"));
+        throw;
+    }
+    return result;
+}
+
+} // namespace sylvar::server

@@ -1,0 +1,115 @@
+#pragma once
+// Applying batches of changed rows: one transaction for a request, one
+// savepoint per row, the provider's posting rule right after each row.
+
+#include "server/command_log.h"
+#include "server/providers.h"
+#include "store/sqlite.h"
+
+#include <QHash>
+#include <QList>
+#include <QVariantMap>
+
+#include <functional>
+
+namespace sylvar::server {
+
+// Runs the server's own statements on a session's connection; every command
+// passes the guard and goes into the command log.
+class Executor {
+public:
+    Executor(store::Database& db, CommandLog& log) : db_(db), log_(log) {}
+
+    // A statement with parameter values; returns the number of changed rows.
+    qint64 ExecSql(const QString& sql, const QVariantList& values = {});
+    // Whether the query returns at least one row.
+    bool HasRows(const QString& sql, const QVariantList& values = {});
+    // The first column of the first row, or a null value when there is no row.
+    QVariant ScalarOf(const QString& sql, const QVariantList& values = {});
+
+    store::Database& database() { return db_; }
+    CommandLog& log() { return log_; }
+
+private:
+    void guard(const QString& sql);
+    store::Database& db_;
+    CommandLog& log_;
+};
+
+enum class ChangeKind { Insert, Modify, Delete };
+
+struct RowChange {
+    ChangeKind kind = ChangeKind::Insert;
+    QVariantMap oldValues; // the row as the client read it (modify, delete)
+    QVariantMap newValues; // the columns the client set (insert, modify)
+};
+
+// What a posting rule sees of the row being posted.
+class PostingContext {
+public:
+    enum class Which { Old, New, Current };
+
+    PostingContext(Executor& exec, const Provider& provider, const RowChange& row)
+        : exec_(exec), provider_(provider), row_(row) {}
+
+    ChangeKind kind() const { return row_.kind; }
+    const Provider& provider() const { return provider_; }
+    Executor& exec() { return exec_; }
+
+    // True when the column has a new value that differs from the old one.
+    bool Changed(const QString& column) const;
+    // The new value when Changed, else the old one.
+    QVariant Current(const QString& column) const;
+    // A value for a statement: text columns give "" for no value, numeric
+    // columns 0, others the value unchanged.
+    QVariant PostedValue(const QString& column, Which which) const;
+
+    QVariant oldValue(const QString& column) const;
+    QVariant newValue(const QString& column) const;
+
+private:
+    Executor& exec_;
+    const Provider& provider_;
+    const RowChange& row_;
+};
+
+using PostingRule = std::function<void(PostingContext&)>;
+
+// The posting rules by provider name; providers without a rule only store rows.
+class PostingRules {
+public:
+    void add(const QString& provider, PostingRule rule) { rules_.insert(provider.toLower(), std::move(rule)); }
+    const PostingRule* find(const QString& provider) const;
+
+private:
+    QHash<QString, PostingRule> rules_;
+};
+
+struct ApplyBatch {
+    const Provider* provider = nullptr;
+    QList<RowChange> rows;
+};
+
+struct ApplyError {
+    int batch = 0; // index of the batch in the request
+    int row = 0;   // index of the row in its batch
+    QString message;
+};
+
+struct ApplyResult {
+    int errorCount = 0;
+    QList<ApplyError> errors;
+    bool committed = false;
+};
+
+// Applies the batches in order inside one transaction (BEGIN IMMEDIATE, so two
+// requests never interleave). A failed row is counted with its message and
+// leaves nothing behind; at the end everything is committed when the errors
+// are not more than maxErrors (or maxErrors is -1), else all is rolled back.
+ApplyResult applyBatches(Executor& exec, const QList<ApplyBatch>& batches, int maxErrors, const PostingRules& rules);
+
+// The message of a refused row as clients expect it: a duplicate key names
+// "duplicate values", a row that is gone "Record changed by another user".
+QString rowErrorMessage(const std::exception& e);
+
+} // namespace sylvar::server
