@@ -89,14 +89,14 @@ Result Connection::callBody(const RequestBody& body) {
                                  .arg(id));
             return std::get<Result>(std::move(response.outcome));
         }
-        if (!socket_->waitForReadyRead(int(deadline.remainingTime()))) {
-            if (socket_->state() == QAbstractSocket::ConnectedState && deadline.hasExpired())
+        if (!socket_->waitForReadyRead(int(deadline.remainingTime())) && socket_->bytesAvailable() == 0) {
+            if (socket_->state() != QAbstractSocket::ConnectedState)
+                failAndClose(ErrorCode::Disconnected,
+                             QStringLiteral("the server closed the connection during %1").arg(operationName(op)));
+            if (deadline.hasExpired())
                 failAndClose(ErrorCode::Timeout, QStringLiteral("no answer to %1 within %2 ms")
                                                      .arg(operationName(op))
                                                      .arg(timeout_.count()));
-            if (socket_->bytesAvailable() == 0)
-                failAndClose(ErrorCode::Disconnected,
-                             QStringLiteral("the server closed the connection during %1").arg(operationName(op)));
         }
     }
 }
