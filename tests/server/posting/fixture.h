@@ -1,0 +1,116 @@
+#pragma once
+// A database with the posting rules registered, and the client's way of
+// saving: one apply request per batch, a document's header before its lines
+// and, on deletion, each line before the header.
+
+#include "server/apply.h"
+#include "server/posting/rules.h"
+#include "store/schema.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+namespace sylvar::server::testing {
+
+using Row = QVariantMap;
+
+inline RowChange ins(Row values) {
+    return RowChange{ChangeKind::Insert, {}, std::move(values)};
+}
+// A modification: the row as the client read it and the columns it changed.
+inline RowChange mod(Row old, Row changes) {
+    return RowChange{ChangeKind::Modify, std::move(old), std::move(changes)};
+}
+inline RowChange del(Row old) {
+    return RowChange{ChangeKind::Delete, std::move(old), {}};
+}
+
+// The old row with the changes applied: what the client holds after a save.
+inline Row merged(Row old, const Row& changes) {
+    for (auto it = changes.constBegin(); it != changes.constEnd(); ++it)
+        old.insert(it.key(), it.value());
+    return old;
+}
+
+class PostingTest : public ::testing::Test {
+protected:
+    PostingTest() { registerPostingRules(rules); }
+
+    QTemporaryDir dir;
+    store::Database db = store::openDatabase(dir.filePath(QStringLiteral("Data.db")));
+    CommandLog log;
+    Executor exec{db, log};
+    PostingRules rules;
+
+    static const Provider* provider(const char* name) {
+        const Provider* p = findProvider(Service::Main, QString::fromLatin1(name));
+        EXPECT_NE(p, nullptr) << name;
+        return p;
+    }
+
+    // One apply request with one batch; the rows must all be accepted.
+    void apply(const char* name, QList<RowChange> rows) {
+        const ApplyResult r = applyBatches(exec, {ApplyBatch{provider(name), std::move(rows)}}, 0, rules);
+        ASSERT_TRUE(r.committed) << name << ": " << (r.errors.isEmpty() ? "" : r.errors[0].message.toStdString());
+    }
+
+    // Saves a document as the client does: the header, then its lines.
+    void save(const char* header, RowChange head, const char* lines, QList<RowChange> lineRows) {
+        apply(header, {std::move(head)});
+        if (!lineRows.isEmpty())
+            apply(lines, std::move(lineRows));
+    }
+
+    // Deletes a document as the client does: each line alone, then the header.
+    void remove(const char* header, const Row& head, const char* lines, const QList<Row>& lineRows) {
+        for (const Row& line : lineRows)
+            apply(lines, {del(line)});
+        apply(header, {del(head)});
+    }
+
+    void sql(const QString& statement) { db.exec(statement); }
+    QVariant scalar(const QString& query) { return db.scalar(query); }
+    double number(const QString& query) { return db.scalar(query).toDouble(); }
+
+    // Master data the documents refer to.
+    void good(int id, double cost = 0, QVariant lastPrice = 0) {
+        sql(QStringLiteral("INSERT INTO HP (ID, BH, PM, JQJ, JJ, ITMP) VALUES (%1, 'H%1', '货品%1', %2, %3, 0)")
+                .arg(id)
+                .arg(cost)
+                .arg(lastPrice.isNull() ? QStringLiteral("NULL") : lastPrice.toString()));
+    }
+    void warehouse(int id) { sql(QStringLiteral("INSERT INTO CK (ID, XH, MC) VALUES (%1, %1, '仓%1')").arg(id)); }
+    void stockRow(int good, int warehouse, double quantity = 0) {
+        sql(QStringLiteral("INSERT INTO HPKC (CKID, HPID, QCS, JCS) VALUES (%1, %2, 0, %3)")
+                .arg(warehouse)
+                .arg(good)
+                .arg(quantity));
+    }
+    void customer(int id, double balance = 0, double advance = 0) {
+        sql(QStringLiteral("INSERT INTO KH (ID, BH, MC, QMJE, YXJE) VALUES (%1, 'K%1', '客户%1', %2, %3)")
+                .arg(id)
+                .arg(balance)
+                .arg(advance));
+    }
+    void supplier(int id, double balance = 0, double advance = 0) {
+        sql(QStringLiteral("INSERT INTO GYS (ID, BH, MC, QMJE, YXJE) VALUES (%1, 'G%1', '供应商%1', %2, %3)")
+                .arg(id)
+                .arg(balance)
+                .arg(advance));
+    }
+    void account(int id, double balance = 0) {
+        sql(QStringLiteral("INSERT INTO ZH (ID, MC, QMJE) VALUES (%1, '帐户%1', %2)").arg(id).arg(balance));
+    }
+
+    double stock(int good, int warehouse) {
+        return number(QStringLiteral("SELECT JCS FROM HPKC WHERE HPID = %1 AND CKID = %2").arg(good).arg(warehouse));
+    }
+    double cost(int good) { return number(QStringLiteral("SELECT JQJ FROM HP WHERE ID = %1").arg(good)); }
+    double column(const char* table, const char* col, int id) {
+        return number(QStringLiteral("SELECT %1 FROM %2 WHERE ID = %3").arg(QLatin1String(col), QLatin1String(table)).arg(id));
+    }
+    double accountBalance(int id) { return column("ZH", "QMJE", id); }
+};
+
+} // namespace sylvar::server::testing
