@@ -1,0 +1,54 @@
+#pragma once
+// What differs between database engines when a statement of the client's
+// dialect is written out. The translator resolves names and types and walks
+// the tree; an Engine only spells the constructs whose form depends on the
+// engine. SqliteEngine is the one in use; another engine implements the same
+// hooks.
+
+#include "store/catalogue.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace sylvar::sql {
+
+using ValueType = std::optional<store::ColumnType>; // nullopt: not known
+
+class Engine {
+public:
+    virtual ~Engine() = default;
+    virtual QString name() const = 0;
+
+    virtual QString identifier(const QString& name) const = 0;
+    virtual QString text(const QString& value) const = 0;
+    virtual QString date(const QDate& value) const = 0;
+    virtual QString boolean(bool value) const = 0;
+    virtual QString parameter(int number) const = 0; // numbered from 1
+
+    // Jet's '/' always divides as real numbers, '\' and MOD on rounded integers.
+    virtual QString realDivision(const QString& a, const QString& b) const = 0;
+    virtual QString integerDivision(const QString& a, const QString& b) const = 0;
+    virtual QString modulo(const QString& a, const QString& b) const = 0;
+    // Jet's '&': null counts as the empty text, numbers in their plain form.
+    virtual QString concatenate(const QString& a, const QString& b) const = 0;
+    // '+' between two texts (null stays null).
+    virtual QString appendText(const QString& a, const QString& b) const = 0;
+    // Date arithmetic on stored dates: date ± days, and date − date in days.
+    virtual QString addDays(const QString& date, const QString& days, bool subtract) const = 0;
+    virtual QString daysBetween(const QString& a, const QString& b) const = 0;
+    // A number stored into a date column: Jet's day serial (0 = 1899-12-30).
+    virtual QString dateFromSerial(const QString& number) const = 0;
+    // A number stored into a yes/no column: 1 for any non-zero value.
+    virtual QString yesNoFromNumber(const QString& number) const = 0;
+    // The row limit of TOP n, appended after ORDER BY.
+    virtual QString limit(int rows) const = 0;
+    // A function of the dialect (lower-case Jet name, arguments already
+    // written and checked for count). Raises SqlError when the engine has no
+    // equivalent.
+    virtual QString function(const QString& name, const QStringList& args, const QList<ValueType>& types) const = 0;
+};
+
+} // namespace sylvar::sql

@@ -1,0 +1,878 @@
+#include "server/sql/translator.h"
+
+#include "server/sql/ast.h"
+#include "server/sql/parser.h"
+
+#include <QSet>
+
+#include <functional>
+#include <map>
+
+namespace sylvar::sql {
+
+namespace {
+
+using namespace ast;
+using store::ColumnType;
+
+bool isNumericType(ValueType t) {
+    return t && (*t == ColumnType::Integer || *t == ColumnType::SmallInt || *t == ColumnType::Float);
+}
+bool isIntegralType(ValueType t) {
+    return t && (*t == ColumnType::Integer || *t == ColumnType::SmallInt);
+}
+bool isTextType(ValueType t) {
+    return t && (*t == ColumnType::Text || *t == ColumnType::Memo);
+}
+bool isDateType(ValueType t) {
+    return t && *t == ColumnType::Date;
+}
+bool sameName(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// The numeric type of an arithmetic result: integral when both sides are,
+// otherwise a float; an unknown side (a parameter, null) takes the other's.
+ValueType arithmeticType(ValueType a, ValueType b) {
+    if (!a)
+        return isNumericType(b) ? b : ValueType(ColumnType::Float);
+    if (!b)
+        return isNumericType(a) ? a : ValueType(ColumnType::Float);
+    if (isIntegralType(a) && isIntegralType(b))
+        return ColumnType::Integer;
+    return ColumnType::Float;
+}
+
+struct Emitted {
+    QString sql;
+    ValueType type;
+};
+
+struct Source {
+    QString alias; // the qualifier of its columns in the written SQL
+    QList<ResultColumn> columns;
+};
+
+struct Scope {
+    std::vector<Source> sources;
+    const Scope* parent = nullptr;
+};
+
+// The select list being written: aliased items can be referred to by later
+// (or earlier) items, and such a reference stands for the item's expression.
+struct SelectContext {
+    struct Item {
+        const SelectItem* item = nullptr;
+        Emitted result;
+        int state = 0; // 0 not written, 1 being written, 2 written
+    };
+    std::vector<Item> items;
+    QHash<QString, int> aliases; // lower-case alias -> index in items
+    const Scope* scope = nullptr;
+};
+
+struct QueryResult {
+    QString sql;
+    QList<ResultColumn> columns;
+};
+
+enum class ResultRule { Same, Integer, Float, Text, Date, Unknown, Sum };
+
+struct FunctionInfo {
+    const char* name;
+    int minArgs;
+    int maxArgs;
+    ResultRule result;
+};
+
+const FunctionInfo functions[] = {
+    {"val", 1, 1, ResultRule::Float},     {"format", 1, 2, ResultRule::Text},   {"int", 1, 1, ResultRule::Same},
+    {"fix", 1, 1, ResultRule::Same},      {"abs", 1, 1, ResultRule::Same},      {"sum", 1, 1, ResultRule::Sum},
+    {"count", 1, 1, ResultRule::Integer}, {"max", 1, 1, ResultRule::Same},      {"min", 1, 1, ResultRule::Same},
+    {"avg", 1, 1, ResultRule::Float},     {"left", 2, 2, ResultRule::Text},     {"right", 2, 2, ResultRule::Text},
+    {"mid", 2, 3, ResultRule::Text},      {"len", 1, 1, ResultRule::Integer},   {"trim", 1, 1, ResultRule::Text},
+    {"ltrim", 1, 1, ResultRule::Text},    {"rtrim", 1, 1, ResultRule::Text},    {"ucase", 1, 1, ResultRule::Text},
+    {"lcase", 1, 1, ResultRule::Text},    {"instr", 2, 2, ResultRule::Integer}, {"year", 1, 1, ResultRule::Integer},
+    {"month", 1, 1, ResultRule::Integer}, {"day", 1, 1, ResultRule::Integer},   {"date", 0, 0, ResultRule::Date},
+    {"now", 0, 0, ResultRule::Unknown},   {"cstr", 1, 1, ResultRule::Text},     {"cdbl", 1, 1, ResultRule::Float},
+    {"clng", 1, 1, ResultRule::Integer},  {"cint", 1, 1, ResultRule::Integer},  {"cdate", 1, 1, ResultRule::Date},
+};
+
+class Translator {
+public:
+    Translator(const Engine& engine, QList<Parameter>& parameters) : engine_(engine), parameters_(parameters) {}
+
+    QueryResult query(const Query& q, const Scope* parent);
+    Emitted expr(const Expr& e, const Scope& scope, SelectContext* select);
+    // A value written into a column of the given type (INSERT, UPDATE).
+    QString storedValue(const Expr& e, const Scope& scope, ValueType target);
+
+private:
+    const Engine& engine_;
+    QList<Parameter>& parameters_;
+    int derivedCount_ = 0;
+
+    QString selectCore(const SelectCore& c, const Scope* parent, const std::vector<OrderItem>* orderBy,
+                       QList<ResultColumn>& columns);
+    QString from(const std::vector<FromItemPtr>& items, Scope& scope);
+    Emitted column(const Expr& e, const Scope& scope, SelectContext* select);
+    Emitted binary(const Expr& e, const Scope& scope, SelectContext* select);
+    Emitted call(const Expr& e, const Scope& scope, SelectContext* select);
+    // A value compared with something of the given type: a text that reads
+    // as a date becomes a date, and a parameter takes that type.
+    Emitted operand(const Expr& e, const Scope& scope, SelectContext* select, ValueType other);
+    Emitted emitItem(SelectContext& ctx, int index);
+    QString subquery(const Query& q, const Scope& scope, int position, ValueType* type = nullptr);
+};
+
+struct Resolved {
+    const Source* source = nullptr;
+    const ResultColumn* column = nullptr;
+};
+
+Resolved resolve(const Expr& e, const Scope& scope) {
+    bool qualifierFound = false;
+    for (const Scope* s = &scope; s; s = s->parent) {
+        if (!e.qualifier.isEmpty()) {
+            for (const Source& source : s->sources) {
+                if (!sameName(source.alias, e.qualifier))
+                    continue;
+                qualifierFound = true;
+                for (const ResultColumn& c : source.columns)
+                    if (sameName(c.name, e.text))
+                        return {&source, &c};
+            }
+            if (qualifierFound)
+                break;
+            continue;
+        }
+        Resolved found;
+        for (const Source& source : s->sources) {
+            for (const ResultColumn& c : source.columns) {
+                if (!sameName(c.name, e.text))
+                    continue;
+                if (found.source && found.source != &source)
+                    throw SqlError(QStringLiteral("ambiguous column name %1 (in %2 and %3)")
+                                       .arg(e.text, found.source->alias, source.alias),
+                                   e.position);
+                if (!found.source)
+                    found = {&source, &c};
+                break;
+            }
+        }
+        if (found.source)
+            return found;
+    }
+    if (!e.qualifier.isEmpty() && !qualifierFound)
+        throw SqlError(QStringLiteral("unknown table or alias %1").arg(e.qualifier), e.position);
+    throw SqlError(QStringLiteral("unknown column %1")
+                       .arg(e.qualifier.isEmpty() ? e.text : e.qualifier + QLatin1Char('.') + e.text),
+                   e.position);
+}
+
+Source tableSource(const store::Table& table, const QString& alias) {
+    Source s;
+    s.alias = alias.isEmpty() ? table.name : alias;
+    for (const store::Column& c : table.columns)
+        s.columns.append(ResultColumn{c.name, c.type});
+    return s;
+}
+
+const store::Table& catalogueTable(const QString& name, int position) {
+    const store::Table* table = store::findTable(name);
+    if (!table)
+        throw SqlError(QStringLiteral("unknown table %1").arg(name), position);
+    return *table;
+}
+
+QString Translator::subquery(const Query& q, const Scope& scope, int position, ValueType* type) {
+    QueryResult r = query(q, &scope);
+    if (r.columns.size() != 1)
+        throw SqlError(QStringLiteral("a sub-select used as a value must return exactly one column"), position);
+    if (type)
+        *type = r.columns.first().type;
+    return r.sql;
+}
+
+QueryResult Translator::query(const Query& q, const Scope* parent) {
+    QueryResult result;
+    if (q.parts.size() == 1) {
+        result.sql = selectCore(q.parts.front(), parent, &q.orderBy, result.columns);
+        return result;
+    }
+    QStringList texts;
+    for (size_t i = 0; i < q.parts.size(); ++i) {
+        QList<ResultColumn> columns;
+        QString sql = selectCore(q.parts[i], parent, nullptr, columns);
+        if (q.parts[i].top >= 0) // a row limit of one part of a union
+            sql = QStringLiteral("SELECT * FROM (%1)").arg(sql);
+        if (i == 0) {
+            result.columns = columns;
+        } else {
+            if (columns.size() != result.columns.size())
+                throw SqlError(QStringLiteral("the selects of a union return different numbers of columns"),
+                               q.parts[i].position);
+            for (int c = 0; c < columns.size(); ++c)
+                if (!result.columns[c].type)
+                    result.columns[c].type = columns[c].type;
+        }
+        if (i > 0)
+            texts.append(q.unionAll[i - 1] ? QStringLiteral(" UNION ALL ") : QStringLiteral(" UNION "));
+        texts.append(sql);
+    }
+    result.sql = texts.join(QString());
+    if (!q.orderBy.empty()) {
+        // The order of a union names its result columns (or their positions).
+        QStringList order;
+        for (const OrderItem& item : q.orderBy) {
+            const Expr& e = *item.expr;
+            QString term;
+            if (e.kind == Expr::Kind::Integer) {
+                term = e.text;
+            } else if (e.kind == Expr::Kind::Column) {
+                for (const ResultColumn& c : result.columns)
+                    if (sameName(c.name, e.text))
+                        term = engine_.identifier(c.name);
+                if (term.isEmpty())
+                    throw SqlError(QStringLiteral("the order of a union must name one of its result columns: %1").arg(e.text),
+                                   e.position);
+            } else {
+                throw SqlError(QStringLiteral("the order of a union must name one of its result columns"), e.position);
+            }
+            order.append(term + (item.descending ? QStringLiteral(" DESC") : QString()));
+        }
+        result.sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
+    }
+    return result;
+}
+
+QString Translator::selectCore(const SelectCore& c, const Scope* parent, const std::vector<OrderItem>* orderBy,
+                               QList<ResultColumn>& columns) {
+    Scope scope;
+    scope.parent = parent;
+    const QString fromSql = c.from.empty() ? QString() : from(c.from, scope);
+
+    SelectContext ctx;
+    ctx.scope = &scope;
+    for (const SelectItem& item : c.items) {
+        SelectContext::Item state;
+        state.item = &item;
+        ctx.items.push_back(state);
+        if (!item.star && !item.alias.isEmpty())
+            ctx.aliases.insert(item.alias.toLower(), int(ctx.items.size()) - 1);
+    }
+
+    QStringList texts;
+    QSet<QString> names;
+    int exprNumber = 1000; // Jet names unnamed expressions Expr1000, Expr1001, …
+    auto addOutput = [&](const QString& sql, QString name, ValueType type, const QString& qualifier) {
+        if (names.contains(name.toLower()) && !qualifier.isEmpty())
+            name = qualifier + QLatin1Char('.') + name;
+        names.insert(name.toLower());
+        texts.append(sql + QStringLiteral(" AS ") + engine_.identifier(name));
+        columns.append(ResultColumn{name, type});
+    };
+    for (size_t i = 0; i < c.items.size(); ++i) {
+        const SelectItem& item = c.items[i];
+        if (item.star) {
+            bool found = false;
+            for (const Source& source : scope.sources) {
+                if (!item.starQualifier.isEmpty() && !sameName(source.alias, item.starQualifier))
+                    continue;
+                found = true;
+                for (const ResultColumn& col : source.columns)
+                    addOutput(engine_.identifier(source.alias) + QLatin1Char('.') + engine_.identifier(col.name),
+                              col.name, col.type, source.alias);
+            }
+            if (!found)
+                throw SqlError(item.starQualifier.isEmpty()
+                                   ? QStringLiteral("* needs a FROM clause")
+                                   : QStringLiteral("unknown table or alias %1").arg(item.starQualifier),
+                               item.position);
+            continue;
+        }
+        const Emitted e = emitItem(ctx, int(i));
+        QString name = item.alias;
+        QString qualifier;
+        if (name.isEmpty() && item.expr->kind == Expr::Kind::Column) {
+            const Resolved r = resolve(*item.expr, scope);
+            name = r.column->name;
+            qualifier = r.source->alias;
+        }
+        if (name.isEmpty())
+            name = QStringLiteral("Expr%1").arg(exprNumber++);
+        addOutput(e.sql, name, e.type, qualifier);
+    }
+
+    QString sql = QStringLiteral("SELECT ");
+    if (c.distinct)
+        sql += QStringLiteral("DISTINCT ");
+    sql += texts.join(QStringLiteral(", "));
+    if (!fromSql.isEmpty())
+        sql += QStringLiteral(" FROM ") + fromSql;
+    if (c.where)
+        sql += QStringLiteral(" WHERE ") + expr(*c.where, scope, nullptr).sql;
+    if (!c.groupBy.empty()) {
+        QStringList group;
+        for (const ExprPtr& g : c.groupBy)
+            group.append(expr(*g, scope, nullptr).sql);
+        sql += QStringLiteral(" GROUP BY ") + group.join(QStringLiteral(", "));
+    }
+    if (c.having)
+        sql += QStringLiteral(" HAVING ") + expr(*c.having, scope, nullptr).sql;
+    if (orderBy && !orderBy->empty()) {
+        QStringList order;
+        for (const OrderItem& item : *orderBy) {
+            const Expr& e = *item.expr;
+            QString term;
+            if (e.kind == Expr::Kind::Integer) {
+                term = e.text;
+            } else if (e.kind == Expr::Kind::Column && e.qualifier.isEmpty()) {
+                // A result name orders by that result column, as the engine
+                // resolves it; other names are columns of the sources.
+                for (const ResultColumn& col : columns)
+                    if (sameName(col.name, e.text))
+                        term = engine_.identifier(col.name);
+            }
+            if (term.isEmpty())
+                term = expr(e, scope, nullptr).sql;
+            order.append(term + (item.descending ? QStringLiteral(" DESC") : QString()));
+        }
+        sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
+    }
+    if (c.top >= 0)
+        sql += engine_.limit(c.top);
+    return sql;
+}
+
+Emitted Translator::emitItem(SelectContext& ctx, int index) {
+    SelectContext::Item& item = ctx.items[size_t(index)];
+    if (item.state == 2)
+        return item.result;
+    item.state = 1;
+    Emitted e = expr(*item.item->expr, *ctx.scope, &ctx);
+    ctx.items[size_t(index)].result = e;
+    ctx.items[size_t(index)].state = 2;
+    return e;
+}
+
+// The FROM clause. Jet lets a comma list declare tables and then join them by
+// their aliases ("from A X, B Y, X inner join Y on …"): that is one join chain
+// X ⋈ Y, not a cross product with a second copy. Each such alias join links
+// its tables into a chain that keeps every join's kind; tables not linked
+// stay comma-separated.
+QString Translator::from(const std::vector<FromItemPtr>& items, Scope& scope) {
+    struct Declared {
+        const FromItem* item;
+        QString sql;
+        int chain = -1;
+    };
+    std::vector<Declared> declared;
+    std::map<const FromItem*, int> declaredIndex;
+    QHash<QString, int> byAlias;
+
+    auto declare = [&](const FromItem& item) {
+        Source source;
+        QString sql;
+        if (item.kind == FromItem::Kind::Table) {
+            const store::Table& table = catalogueTable(item.name, item.position);
+            source = tableSource(table, item.alias);
+            sql = engine_.identifier(table.name);
+            if (!item.alias.isEmpty())
+                sql += QStringLiteral(" AS ") + engine_.identifier(item.alias);
+        } else {
+            QueryResult r = query(*item.query, nullptr);
+            source.alias = item.alias.isEmpty() ? QStringLiteral("derived%1").arg(++derivedCount_) : item.alias;
+            source.columns = r.columns;
+            sql = QStringLiteral("(%1) AS %2").arg(r.sql, engine_.identifier(source.alias));
+        }
+        const QString key = source.alias.toLower();
+        if (byAlias.contains(key))
+            throw SqlError(QStringLiteral("the name %1 is used twice in FROM").arg(source.alias), item.position);
+        byAlias.insert(key, int(declared.size()));
+        declaredIndex[&item] = int(declared.size());
+        declared.push_back(Declared{&item, sql});
+        scope.sources.push_back(std::move(source));
+    };
+
+    // Which comma items declare tables, which join declared aliases.
+    std::vector<const FromItem*> linkJoins;
+    std::function<void(const FromItem&)> declareTree = [&](const FromItem& item) {
+        if (item.kind == FromItem::Kind::Join) {
+            declareTree(*item.left);
+            declareTree(*item.right);
+        } else {
+            declare(item);
+        }
+    };
+    QSet<QString> plainNames;
+    for (const FromItemPtr& item : items)
+        if (item->kind != FromItem::Kind::Join)
+            plainNames.insert((item->alias.isEmpty() ? item->name : item->alias).toLower());
+    std::function<bool(const FromItem&)> refersToDeclared = [&](const FromItem& item) -> bool {
+        if (item.kind == FromItem::Kind::Join)
+            return refersToDeclared(*item.left) || refersToDeclared(*item.right);
+        return item.kind == FromItem::Kind::Table && item.alias.isEmpty() && plainNames.contains(item.name.toLower());
+    };
+    enum class UnitKind { Declared, Tree };
+    std::vector<std::pair<UnitKind, const FromItem*>> units;
+    for (const FromItemPtr& item : items) {
+        if (item->kind != FromItem::Kind::Join) {
+            declare(*item);
+            units.emplace_back(UnitKind::Declared, item.get());
+        } else if (refersToDeclared(*item)) {
+            linkJoins.push_back(item.get());
+        } else {
+            declareTree(*item);
+            units.emplace_back(UnitKind::Tree, item.get());
+        }
+    }
+
+    struct Step {
+        int declared;
+        JoinKind kind;
+        const Expr* on;
+    };
+    struct Chain {
+        int root;
+        std::vector<Step> steps;
+    };
+    std::vector<Chain> chains;
+    auto aliasOf = [&](const FromItem& leaf) -> int {
+        if (leaf.kind != FromItem::Kind::Table || !leaf.alias.isEmpty() || !byAlias.contains(leaf.name.toLower()))
+            throw SqlError(QStringLiteral("a join between declared names must name only declared tables or aliases"),
+                           leaf.position);
+        return byAlias.value(leaf.name.toLower());
+    };
+    std::function<int(const FromItem&)> link = [&](const FromItem& join) -> int {
+        if (join.kind != FromItem::Kind::Join)
+            return aliasOf(join);
+        const int left = link(*join.left);
+        if (join.right->kind == FromItem::Kind::Join)
+            throw SqlError(QStringLiteral("nested joins on declared aliases are not supported"), join.position);
+        const int right = aliasOf(*join.right);
+        const int leftChain = declared[size_t(left)].chain;
+        const int rightChain = declared[size_t(right)].chain;
+        if (leftChain >= 0 && rightChain >= 0)
+            throw SqlError(QStringLiteral("%1 and %2 are already joined").arg(scope.sources[size_t(left)].alias,
+                                                                                scope.sources[size_t(right)].alias),
+                           join.position);
+        if (rightChain < 0) {
+            int chain = leftChain;
+            if (chain < 0) {
+                chain = int(chains.size());
+                chains.push_back(Chain{left, {}});
+                declared[size_t(left)].chain = chain;
+            }
+            chains[size_t(chain)].steps.push_back(Step{right, join.join, join.on.get()});
+            declared[size_t(right)].chain = chain;
+        } else {
+            // The left table joins a chain it is not part of yet: the chain
+            // is then the left side, so the kind of outer join flips.
+            JoinKind kind = join.join == JoinKind::Left    ? JoinKind::Right
+                            : join.join == JoinKind::Right ? JoinKind::Left
+                                                           : JoinKind::Inner;
+            chains[size_t(rightChain)].steps.push_back(Step{left, kind, join.on.get()});
+            declared[size_t(left)].chain = rightChain;
+        }
+        return left;
+    };
+    for (const FromItem* join : linkJoins)
+        link(*join);
+
+    auto joinWord = [](JoinKind kind) {
+        switch (kind) {
+        case JoinKind::Inner:
+            return QStringLiteral(" INNER JOIN ");
+        case JoinKind::Left:
+            return QStringLiteral(" LEFT JOIN ");
+        case JoinKind::Right:
+            return QStringLiteral(" RIGHT JOIN ");
+        }
+        return QString();
+    };
+    std::function<QString(const FromItem&)> tree = [&](const FromItem& item) -> QString {
+        if (item.kind != FromItem::Kind::Join)
+            return declared[size_t(declaredIndex.at(&item))].sql;
+        QString right = tree(*item.right);
+        if (item.right->kind == FromItem::Kind::Join)
+            right = QLatin1Char('(') + right + QLatin1Char(')');
+        return tree(*item.left) + joinWord(item.join) + right + QStringLiteral(" ON ") +
+               expr(*item.on, scope, nullptr).sql;
+    };
+
+    QStringList parts;
+    for (const auto& [kind, item] : units) {
+        if (kind == UnitKind::Tree) {
+            parts.append(tree(*item));
+            continue;
+        }
+        const Declared& d = declared[size_t(declaredIndex.at(item))];
+        if (d.chain < 0) {
+            parts.append(d.sql);
+            continue;
+        }
+        const Chain& chain = chains[size_t(d.chain)];
+        // A chain is written where its first-declared table stands.
+        int first = chain.root;
+        for (const Step& s : chain.steps)
+            first = std::min(first, s.declared);
+        if (declaredIndex.at(item) != first)
+            continue;
+        QString sql = declared[size_t(chain.root)].sql;
+        for (const Step& s : chain.steps)
+            sql += joinWord(s.kind) + declared[size_t(s.declared)].sql + QStringLiteral(" ON ") +
+                   expr(*s.on, scope, nullptr).sql;
+        parts.append(sql);
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
+Emitted Translator::column(const Expr& e, const Scope& scope, SelectContext* select) {
+    if (select && e.qualifier.isEmpty()) {
+        // A name given to another item of the same select list stands for
+        // that item's expression, even where a table has a column of that
+        // name; an item's own name inside its expression is the column.
+        const int index = select->aliases.value(e.text.toLower(), -1);
+        if (index >= 0 && select->items[size_t(index)].state != 1) {
+            const Emitted target = emitItem(*select, index);
+            return {QLatin1Char('(') + target.sql + QLatin1Char(')'), target.type};
+        }
+    }
+    const Resolved r = resolve(e, scope);
+    return {engine_.identifier(r.source->alias) + QLatin1Char('.') + engine_.identifier(r.column->name), r.column->type};
+}
+
+Emitted Translator::operand(const Expr& e, const Scope& scope, SelectContext* select, ValueType other) {
+    if (e.kind == Expr::Kind::String && isDateType(other)) {
+        const QDate d = parseDateText(e.text);
+        if (d.isValid())
+            return {engine_.date(d), ColumnType::Date};
+    }
+    if (e.kind == Expr::Kind::Parameter && other) {
+        Parameter& p = parameters_[e.number - 1];
+        if (!p.type)
+            p.type = other;
+    }
+    return expr(e, scope, select);
+}
+
+Emitted Translator::expr(const Expr& e, const Scope& scope, SelectContext* select) {
+    switch (e.kind) {
+    case Expr::Kind::Null:
+        return {QStringLiteral("NULL"), std::nullopt};
+    case Expr::Kind::Integer:
+        return {e.text, ColumnType::Integer};
+    case Expr::Kind::Float:
+        return {e.text.startsWith(QLatin1Char('.')) ? QLatin1Char('0') + e.text : e.text, ColumnType::Float};
+    case Expr::Kind::String:
+        return {engine_.text(e.text), ColumnType::Text};
+    case Expr::Kind::Date:
+        return {engine_.date(e.date), ColumnType::Date};
+    case Expr::Kind::Bool:
+        return {engine_.boolean(e.boolValue), ColumnType::YesNo};
+    case Expr::Kind::Parameter:
+        return {engine_.parameter(e.number), parameters_[e.number - 1].type};
+    case Expr::Kind::Column:
+        return column(e, scope, select);
+    case Expr::Kind::Unary: {
+        const Emitted a = expr(*e.args[0], scope, select);
+        if (e.text == QLatin1String("not"))
+            return {QStringLiteral("(NOT %1)").arg(a.sql), ColumnType::YesNo};
+        if (e.text == QLatin1String("-"))
+            return {QStringLiteral("(-%1)").arg(a.sql), isNumericType(a.type) ? a.type : ValueType(ColumnType::Float)};
+        return a;
+    }
+    case Expr::Kind::Binary:
+        return binary(e, scope, select);
+    case Expr::Kind::Call:
+        return call(e, scope, select);
+    case Expr::Kind::Subquery: {
+        ValueType type;
+        const QString sql = subquery(*e.query, scope, e.position, &type);
+        return {QLatin1Char('(') + sql + QLatin1Char(')'), type};
+    }
+    case Expr::Kind::Exists:
+        return {QStringLiteral("EXISTS (%1)").arg(query(*e.query, &scope).sql), ColumnType::YesNo};
+    case Expr::Kind::InList: {
+        const Emitted a = expr(*e.args[0], scope, select);
+        QStringList list;
+        for (size_t i = 1; i < e.args.size(); ++i)
+            list.append(operand(*e.args[i], scope, select, a.type).sql);
+        return {QStringLiteral("(%1 %2IN (%3))")
+                    .arg(a.sql, e.negated ? QStringLiteral("NOT ") : QString(), list.join(QStringLiteral(", "))),
+                ColumnType::YesNo};
+    }
+    case Expr::Kind::InQuery: {
+        const Emitted a = expr(*e.args[0], scope, select);
+        const QString sql = subquery(*e.query, scope, e.position);
+        return {QStringLiteral("(%1 %2IN (%3))").arg(a.sql, e.negated ? QStringLiteral("NOT ") : QString(), sql),
+                ColumnType::YesNo};
+    }
+    case Expr::Kind::Between: {
+        Emitted a = expr(*e.args[0], scope, select);
+        const Emitted low = operand(*e.args[1], scope, select, a.type);
+        const Emitted high = operand(*e.args[2], scope, select, a.type);
+        if (e.args[0]->kind == Expr::Kind::Parameter)
+            a = operand(*e.args[0], scope, select, low.type ? low.type : high.type);
+        return {QStringLiteral("(%1 %2BETWEEN %3 AND %4)")
+                    .arg(a.sql, e.negated ? QStringLiteral("NOT ") : QString(), low.sql, high.sql),
+                ColumnType::YesNo};
+    }
+    case Expr::Kind::Like: {
+        const Emitted a = expr(*e.args[0], scope, select);
+        const Emitted pattern = operand(*e.args[1], scope, select, ColumnType::Text);
+        return {QStringLiteral("(%1 %2LIKE %3)").arg(a.sql, e.negated ? QStringLiteral("NOT ") : QString(), pattern.sql),
+                ColumnType::YesNo};
+    }
+    case Expr::Kind::IsNull: {
+        const Emitted a = expr(*e.args[0], scope, select);
+        return {QStringLiteral("(%1 IS %2NULL)").arg(a.sql, e.negated ? QStringLiteral("NOT ") : QString()),
+                ColumnType::YesNo};
+    }
+    }
+    throw SqlError(QStringLiteral("unsupported expression"), e.position);
+}
+
+Emitted Translator::binary(const Expr& e, const Scope& scope, SelectContext* select) {
+    const QString& op = e.text;
+    if (op == QLatin1String("and") || op == QLatin1String("or")) {
+        const Emitted a = expr(*e.args[0], scope, select);
+        const Emitted b = expr(*e.args[1], scope, select);
+        return {QStringLiteral("(%1 %2 %3)").arg(a.sql, op.toUpper(), b.sql), ColumnType::YesNo};
+    }
+    if (op == QLatin1String("=") || op == QLatin1String("<>") || op == QLatin1String("<") || op == QLatin1String(">") ||
+        op == QLatin1String("<=") || op == QLatin1String(">=")) {
+        // Each side's type guides the other's literal or parameter.
+        const Expr& left = *e.args[0];
+        const Expr& right = *e.args[1];
+        Emitted a = expr(left, scope, select);
+        const Emitted b = operand(right, scope, select, a.type);
+        if (left.kind == Expr::Kind::String || left.kind == Expr::Kind::Parameter)
+            a = operand(left, scope, select, b.type);
+        return {QStringLiteral("(%1 %2 %3)").arg(a.sql, op, b.sql), ColumnType::YesNo};
+    }
+    const Emitted a = expr(*e.args[0], scope, select);
+    const Emitted b = expr(*e.args[1], scope, select);
+    if (op == QLatin1String("&"))
+        return {engine_.concatenate(a.sql, b.sql), ColumnType::Text};
+    if (op == QLatin1String("+")) {
+        if ((isTextType(a.type) && (isTextType(b.type) || !b.type)) || (isTextType(b.type) && !a.type))
+            return {engine_.appendText(a.sql, b.sql), ColumnType::Text};
+        if (isDateType(a.type) && !isDateType(b.type))
+            return {engine_.addDays(a.sql, b.sql, false), ColumnType::Date};
+        if (isDateType(b.type) && !isDateType(a.type))
+            return {engine_.addDays(b.sql, a.sql, false), ColumnType::Date};
+        return {QStringLiteral("(%1 + %2)").arg(a.sql, b.sql), arithmeticType(a.type, b.type)};
+    }
+    if (op == QLatin1String("-")) {
+        if (isDateType(a.type) && isDateType(b.type))
+            return {engine_.daysBetween(a.sql, b.sql), ColumnType::Float};
+        if (isDateType(a.type))
+            return {engine_.addDays(a.sql, b.sql, true), ColumnType::Date};
+        return {QStringLiteral("(%1 - %2)").arg(a.sql, b.sql), arithmeticType(a.type, b.type)};
+    }
+    if (op == QLatin1String("*"))
+        return {QStringLiteral("(%1 * %2)").arg(a.sql, b.sql), arithmeticType(a.type, b.type)};
+    if (op == QLatin1String("/"))
+        return {engine_.realDivision(a.sql, b.sql), ColumnType::Float};
+    if (op == QLatin1String("\\"))
+        return {engine_.integerDivision(a.sql, b.sql), ColumnType::Integer};
+    if (op == QLatin1String("mod"))
+        return {engine_.modulo(a.sql, b.sql), ColumnType::Integer};
+    throw SqlError(QStringLiteral("unsupported operator %1").arg(op), e.position);
+}
+
+Emitted Translator::call(const Expr& e, const Scope& scope, SelectContext* select) {
+    const QString& name = e.text;
+    const int n = int(e.args.size());
+    auto arity = [&](int min, int max) {
+        if (n < min || n > max || e.star)
+            throw SqlError(min == max ? QStringLiteral("%1() takes %2 argument(s)").arg(name).arg(min)
+                                      : QStringLiteral("%1() takes %2 to %3 arguments").arg(name).arg(min).arg(max),
+                           e.position);
+    };
+    if (name == QLatin1String("count") && e.star)
+        return {QStringLiteral("count(*)"), ColumnType::Integer};
+    if (name == QLatin1String("iif")) {
+        arity(3, 3);
+        const Emitted c = expr(*e.args[0], scope, select);
+        const Emitted a = expr(*e.args[1], scope, select);
+        const Emitted b = expr(*e.args[2], scope, select);
+        ValueType type = a.type ? a.type : b.type;
+        if (a.type && b.type && a.type != b.type)
+            type = isNumericType(a.type) && isNumericType(b.type) ? arithmeticType(a.type, b.type) : a.type;
+        return {QStringLiteral("(CASE WHEN %1 THEN %2 ELSE %3 END)").arg(c.sql, a.sql, b.sql), type};
+    }
+    if (name == QLatin1String("switch")) {
+        if (n < 2 || n % 2 != 0)
+            throw SqlError(QStringLiteral("switch() takes pairs of condition and value"), e.position);
+        QString sql = QStringLiteral("(CASE");
+        ValueType type;
+        for (int i = 0; i < n; i += 2) {
+            const Emitted c = expr(*e.args[size_t(i)], scope, select);
+            const Emitted v = expr(*e.args[size_t(i) + 1], scope, select);
+            if (!type)
+                type = v.type;
+            sql += QStringLiteral(" WHEN %1 THEN %2").arg(c.sql, v.sql);
+        }
+        return {sql + QStringLiteral(" END)"), type}; // no match gives null
+    }
+    if (name == QLatin1String("isnull")) {
+        arity(1, 1);
+        return {QStringLiteral("(%1 IS NULL)").arg(expr(*e.args[0], scope, select).sql), ColumnType::YesNo};
+    }
+    if (name == QLatin1String("nz")) {
+        arity(1, 2);
+        const Emitted a = expr(*e.args[0], scope, select);
+        const Emitted fallback = n == 2 ? expr(*e.args[1], scope, select)
+                                        : Emitted{isTextType(a.type) ? engine_.text(QString()) : QStringLiteral("0"), a.type};
+        return {QStringLiteral("COALESCE(%1, %2)").arg(a.sql, fallback.sql), a.type ? a.type : fallback.type};
+    }
+    const FunctionInfo* info = nullptr;
+    for (const FunctionInfo& f : functions)
+        if (name == QLatin1String(f.name))
+            info = &f;
+    if (!info)
+        throw SqlError(QStringLiteral("unknown function %1()").arg(name), e.position);
+    arity(info->minArgs, info->maxArgs);
+    QStringList args;
+    QList<ValueType> types;
+    for (const ExprPtr& arg : e.args) {
+        const Emitted a = expr(*arg, scope, select);
+        args.append(a.sql);
+        types.append(a.type);
+    }
+    ValueType type;
+    switch (info->result) {
+    case ResultRule::Same:
+        type = types.value(0);
+        break;
+    case ResultRule::Integer:
+        type = ColumnType::Integer;
+        break;
+    case ResultRule::Float:
+        type = ColumnType::Float;
+        break;
+    case ResultRule::Text:
+        type = ColumnType::Text;
+        break;
+    case ResultRule::Date:
+        type = ColumnType::Date;
+        break;
+    case ResultRule::Unknown:
+        break;
+    case ResultRule::Sum:
+        type = isIntegralType(types.value(0)) ? ColumnType::Integer : ColumnType::Float;
+        break;
+    }
+    return {engine_.function(name, args, types), type};
+}
+
+QString Translator::storedValue(const Expr& e, const Scope& scope, ValueType target) {
+    const Emitted v = operand(e, scope, nullptr, target);
+    if (isDateType(target) && isNumericType(v.type))
+        return engine_.dateFromSerial(v.sql);
+    if (target == ColumnType::YesNo && isNumericType(v.type))
+        return engine_.yesNoFromNumber(v.sql);
+    return v.sql;
+}
+
+} // namespace
+
+Translation translate(const QString& text, const Engine& engine, const TranslateOptions& options) {
+    const ast::Statement st = parseStatement(text);
+    Translation t;
+    for (int i = 0; i < st.parameterNames.size(); ++i)
+        t.parameters.append(Parameter{i + 1, st.parameterNames[i], std::nullopt});
+    Translator translator(engine, t.parameters);
+
+    switch (st.kind) {
+    case ast::Statement::Kind::Select: {
+        t.kind = StatementKind::Select;
+        QueryResult r = translator.query(*st.query, nullptr);
+        t.sql = r.sql;
+        t.columns = r.columns;
+        for (ResultColumn& c : t.columns)
+            for (auto it = options.knownColumns.begin(); it != options.knownColumns.end(); ++it)
+                if (sameName(it.key(), c.name))
+                    c.type = it.value();
+        return t;
+    }
+    case ast::Statement::Kind::Insert: {
+        t.kind = StatementKind::Insert;
+        const store::Table& table = catalogueTable(st.table, st.tablePosition);
+        t.table = table.name;
+        QList<const store::Column*> targets;
+        if (st.columns.isEmpty()) {
+            for (const store::Column& c : table.columns)
+                targets.append(&c);
+        } else {
+            for (int i = 0; i < st.columns.size(); ++i) {
+                const store::Column* c = table.column(st.columns[i]);
+                if (!c)
+                    throw SqlError(QStringLiteral("unknown column %1.%2").arg(table.name, st.columns[i]),
+                                   st.columnPositions[size_t(i)]);
+                if (targets.contains(c))
+                    throw SqlError(QStringLiteral("column %1 is named twice").arg(c->name), st.columnPositions[size_t(i)]);
+                targets.append(c);
+            }
+        }
+        QStringList names;
+        for (const store::Column* c : targets)
+            names.append(engine.identifier(c->name));
+        t.sql = QStringLiteral("INSERT INTO %1 (%2) ").arg(engine.identifier(table.name), names.join(QStringLiteral(", ")));
+        if (st.query) {
+            QueryResult r = translator.query(*st.query, nullptr);
+            if (r.columns.size() != targets.size())
+                throw SqlError(QStringLiteral("the select returns %1 columns for %2 target columns")
+                                   .arg(r.columns.size())
+                                   .arg(targets.size()),
+                               st.tablePosition);
+            t.sql += r.sql;
+        } else {
+            if (st.values.size() != size_t(targets.size()))
+                throw SqlError(QStringLiteral("%1 values for %2 columns").arg(st.values.size()).arg(targets.size()),
+                               st.tablePosition);
+            const Scope empty;
+            QStringList values;
+            for (size_t i = 0; i < st.values.size(); ++i)
+                values.append(translator.storedValue(*st.values[i], empty, targets[int(i)]->type));
+            t.sql += QStringLiteral("VALUES (%1)").arg(values.join(QStringLiteral(", ")));
+        }
+        return t;
+    }
+    case ast::Statement::Kind::Update: {
+        t.kind = StatementKind::Update;
+        const store::Table& table = catalogueTable(st.table, st.tablePosition);
+        t.table = table.name;
+        Scope scope;
+        scope.sources.push_back(tableSource(table, QString()));
+        QStringList sets;
+        for (const auto& [name, value] : st.assignments) {
+            const store::Column* c = table.column(name);
+            if (!c)
+                throw SqlError(QStringLiteral("unknown column %1.%2").arg(table.name, name), value->position);
+            sets.append(engine.identifier(c->name) + QStringLiteral(" = ") + translator.storedValue(*value, scope, c->type));
+        }
+        t.sql = QStringLiteral("UPDATE %1 SET %2").arg(engine.identifier(table.name), sets.join(QStringLiteral(", ")));
+        if (st.where)
+            t.sql += QStringLiteral(" WHERE ") + translator.expr(*st.where, scope, nullptr).sql;
+        return t;
+    }
+    case ast::Statement::Kind::Delete: {
+        t.kind = StatementKind::Delete;
+        const store::Table& table = catalogueTable(st.table, st.tablePosition);
+        t.table = table.name;
+        Scope scope;
+        scope.sources.push_back(tableSource(table, QString()));
+        t.sql = QStringLiteral("DELETE FROM %1").arg(engine.identifier(table.name));
+        if (st.where)
+            t.sql += QStringLiteral(" WHERE ") + translator.expr(*st.where, scope, nullptr).sql;
+        return t;
+    }
+    }
+    throw SqlError(QStringLiteral("unsupported statement"));
+}
+
+} // namespace sylvar::sql

@@ -1,0 +1,53 @@
+#pragma once
+// Translation of one statement of the client's SQL dialect (Jet, as the
+// client and the posting rules compose it) into the engine's SQL. The text is
+// tokenized, parsed into a tree, resolved against the table catalogue and
+// written out by an Engine. Only one SELECT (with UNION [ALL]), INSERT, UPDATE
+// or DELETE over catalogue tables passes; everything else raises SqlError.
+
+#include "server/sql/engine.h"
+#include "server/sql/error.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+namespace sylvar::sql {
+
+enum class StatementKind { Select, Insert, Update, Delete };
+
+struct ResultColumn {
+    QString name;
+    ValueType type; // nullopt when it cannot be derived
+};
+
+struct Parameter {
+    int number = 0; // 1-based position in the engine text
+    QString name;   // empty for '?'
+    ValueType type; // derived from what the parameter is compared with or stored into
+};
+
+struct Translation {
+    QString sql;
+    StatementKind kind = StatementKind::Select;
+    QString table; // the table written by INSERT, UPDATE and DELETE
+    QList<Parameter> parameters;
+    QList<ResultColumn> columns; // SELECT only, in result order
+};
+
+struct TranslateOptions {
+    // Types of result columns that the caller knows (a provider's declared
+    // columns). They take precedence over derived types for result columns
+    // of that name (case-insensitive).
+    QHash<QString, store::ColumnType> knownColumns;
+};
+
+// The engine of the running server.
+const Engine& sqliteEngine();
+
+Translation translate(const QString& text, const Engine& engine, const TranslateOptions& options = {});
+inline Translation translate(const QString& text, const TranslateOptions& options = {}) {
+    return translate(text, sqliteEngine(), options);
+}
+
+} // namespace sylvar::sql
