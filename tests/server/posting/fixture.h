@@ -11,6 +11,13 @@
 
 #include <QTemporaryDir>
 
+#include <ostream>
+
+// Texts in failure messages as text.
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+
 namespace sylvar::server::testing {
 
 using Row = QVariantMap;
