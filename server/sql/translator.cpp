@@ -1,5 +1,6 @@
 #include "server/sql/translator.h"
 
+#include "common/values.h"
 #include "server/sql/ast.h"
 #include "server/sql/parser.h"
 
@@ -780,8 +781,76 @@ QString Translator::storedValue(const Expr& e, const Scope& scope, ValueType tar
 
 } // namespace
 
+QVariant storedParameterValue(const QVariant& value, ValueType type) {
+    if (!value.isValid() || value.isNull())
+        return QVariant();
+    const int id = value.typeId();
+    auto fail = [&](const char* what) {
+        return SqlError(QStringLiteral("'%1' is not %2").arg(value.toString(), QLatin1String(what)));
+    };
+    if (!type) {
+        if (id == QMetaType::QDate)
+            return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+        if (id == QMetaType::Bool)
+            return value.toBool() ? 1 : 0;
+        return value;
+    }
+    switch (*type) {
+    case ColumnType::Date: {
+        QDate d;
+        if (id == QMetaType::QDate)
+            d = value.toDate();
+        else if (id == QMetaType::QDateTime)
+            d = value.toDateTime().date();
+        else if (id == QMetaType::QString)
+            d = parseDateText(value.toString());
+        if (!d.isValid())
+            throw fail("a date");
+        return d.toString(QStringLiteral("yyyy-MM-dd"));
+    }
+    case ColumnType::YesNo: {
+        if (id == QMetaType::QString) {
+            const QString t = value.toString().trimmed().toLower();
+            if (t == QLatin1String("true") || t == QLatin1String("false"))
+                return t == QLatin1String("true") ? 1 : 0;
+            bool ok = false;
+            const double d = t.toDouble(&ok);
+            if (!ok)
+                throw fail("a yes/no value");
+            return d != 0 ? 1 : 0;
+        }
+        return value.toDouble() != 0 ? 1 : 0;
+    }
+    case ColumnType::Integer:
+    case ColumnType::SmallInt:
+    case ColumnType::Float:
+        if (id == QMetaType::QString) {
+            try {
+                return TextToFloat(value.toString().trimmed());
+            } catch (const ConversionError&) {
+                throw fail("a number");
+            }
+        }
+        if (id == QMetaType::Bool)
+            return value.toBool() ? 1 : 0;
+        if (id == QMetaType::QDate)
+            throw fail("a number");
+        return value;
+    case ColumnType::Text:
+    case ColumnType::Memo:
+        if (id == QMetaType::Double)
+            return ToNumberText(value.toDouble());
+        if (id == QMetaType::QDate)
+            return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+        return value.toString();
+    }
+    return value;
+}
+
 Translation translate(const QString& text, const Engine& engine, const TranslateOptions& options) {
     const ast::Statement st = parseStatement(text);
+    if (options.readOnly && st.kind != ast::Statement::Kind::Select)
+        throw SqlError(QStringLiteral("only SELECT is accepted on a read-only connection"), 0);
     Translation t;
     for (int i = 0; i < st.parameterNames.size(); ++i)
         t.parameters.append(Parameter{i + 1, st.parameterNames[i], std::nullopt});

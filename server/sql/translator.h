@@ -40,7 +40,16 @@ struct TranslateOptions {
     // columns). They take precedence over derived types for result columns
     // of that name (case-insensitive).
     QHash<QString, store::ColumnType> knownColumns;
+    // Connections that only read (the report service) accept SELECT only.
+    bool readOnly = false;
 };
+
+// A parameter value in the form the database stores for the parameter's
+// type: a date (QDate, or a text such as "2004-3-5") as 'YYYY-MM-DD', a yes/no
+// value (bool, number, "True"/"False") as 1/0, a number from its text. Null
+// stays null; a value of unknown type only has dates and bools converted.
+// Raises SqlError when the value cannot take the type.
+QVariant storedParameterValue(const QVariant& value, ValueType type);
 
 // The engine of the running server.
 const Engine& sqliteEngine();

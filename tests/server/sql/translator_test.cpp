@@ -137,3 +137,44 @@ TEST_F(Translator, RefusesWhatItCannotResolve) {
 
 } // namespace
 } // namespace sylvar::sql::testing
+
+namespace sylvar::sql::testing {
+namespace {
+
+TEST(ParameterValues, TakeTheStoredFormOfTheirType) {
+    using store::ColumnType;
+    struct {
+        QVariant value;
+        ValueType type;
+        QVariant expected;
+    } const cases[] = {
+        {QDate(2004, 3, 5), ColumnType::Date, QStringLiteral("2004-03-05")},
+        {QStringLiteral("2004-3-5"), ColumnType::Date, QStringLiteral("2004-03-05")},
+        {QStringLiteral("2004/3/5"), ColumnType::Date, QStringLiteral("2004-03-05")},
+        {true, ColumnType::YesNo, 1},
+        {QStringLiteral("False"), ColumnType::YesNo, 0},
+        {-1, ColumnType::YesNo, 1},
+        {QStringLiteral("1,200.5"), ColumnType::Float, 1200.5},
+        {2.5, ColumnType::Text, QStringLiteral("2.5")},
+        {QDate(2004, 3, 5), std::nullopt, QStringLiteral("2004-03-05")},
+        {false, std::nullopt, 0},
+        {QStringLiteral("x"), std::nullopt, QStringLiteral("x")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(storedParameterValue(c.value, c.type), c.expected) << c.value.toString().toStdString();
+    EXPECT_TRUE(storedParameterValue(QVariant(), ColumnType::Date).isNull());
+    EXPECT_THROW(storedParameterValue(QStringLiteral("2004-13-01"), ColumnType::Date), SqlError);
+    EXPECT_THROW(storedParameterValue(QStringLiteral("abc"), ColumnType::Integer), SqlError);
+}
+
+TEST(ReadOnly, AcceptsOnlySelect) {
+    TranslateOptions options;
+    options.readOnly = true;
+    EXPECT_NO_THROW(translate(QStringLiteral("select * from HP"), options));
+    EXPECT_THROW(translate(QStringLiteral("update HP set JJ = 1"), options), SqlError);
+    EXPECT_THROW(translate(QStringLiteral("delete from HP"), options), SqlError);
+    EXPECT_THROW(translate(QStringLiteral("insert into DQ (ID) values (1)"), options), SqlError);
+}
+
+} // namespace
+} // namespace sylvar::sql::testing
