@@ -43,6 +43,10 @@ public:
     virtual QString dateFromSerial(const QString& number) const = 0;
     // A number stored into a yes/no column: 1 for any non-zero value.
     virtual QString yesNoFromNumber(const QString& number) const = 0;
+    // A value used as a condition (WHERE, ON, HAVING, iif, NOT, AND, OR): a
+    // yes/no column is a condition as it stands in SQLite; an engine with a
+    // real boolean type compares it with 0 here.
+    virtual QString predicate(const QString& value, ValueType type) const = 0;
     // The row limit of TOP n, appended after ORDER BY.
     virtual QString limit(int rows) const = 0;
     // A function of the dialect (lower-case Jet name, arguments already

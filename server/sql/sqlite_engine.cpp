@@ -72,6 +72,10 @@ QString SqliteEngine::yesNoFromNumber(const QString& number) const {
     return QStringLiteral("((%1) <> 0)").arg(number);
 }
 
+QString SqliteEngine::predicate(const QString& value, ValueType) const {
+    return value; // yes/no values are 0/1, which SQLite takes as false/true
+}
+
 QString SqliteEngine::limit(int rows) const {
     return QStringLiteral(" LIMIT %1").arg(rows);
 }

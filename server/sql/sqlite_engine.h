@@ -27,6 +27,7 @@ public:
     QString daysBetween(const QString& a, const QString& b) const override;
     QString dateFromSerial(const QString& number) const override;
     QString yesNoFromNumber(const QString& number) const override;
+    QString predicate(const QString& value, ValueType type) const override;
     QString limit(int rows) const override;
     QString function(const QString& name, const QStringList& args, const QList<ValueType>& types) const override;
 };

@@ -105,6 +105,11 @@ public:
 
     QueryResult query(const Query& q, const Scope* parent);
     Emitted expr(const Expr& e, const Scope& scope, SelectContext* select);
+    // An expression in a place that takes a condition.
+    QString condition(const Expr& e, const Scope& scope, SelectContext* select) {
+        const Emitted c = expr(e, scope, select);
+        return engine_.predicate(c.sql, c.type);
+    }
     // A value written into a column of the given type (INSERT, UPDATE).
     QString storedValue(const Expr& e, const Scope& scope, ValueType target);
 
@@ -312,7 +317,7 @@ QString Translator::selectCore(const SelectCore& c, const Scope* parent, const s
     if (!fromSql.isEmpty())
         sql += QStringLiteral(" FROM ") + fromSql;
     if (c.where)
-        sql += QStringLiteral(" WHERE ") + expr(*c.where, scope, nullptr).sql;
+        sql += QStringLiteral(" WHERE ") + condition(*c.where, scope, nullptr);
     if (!c.groupBy.empty()) {
         QStringList group;
         for (const ExprPtr& g : c.groupBy)
@@ -320,7 +325,7 @@ QString Translator::selectCore(const SelectCore& c, const Scope* parent, const s
         sql += QStringLiteral(" GROUP BY ") + group.join(QStringLiteral(", "));
     }
     if (c.having)
-        sql += QStringLiteral(" HAVING ") + expr(*c.having, scope, nullptr).sql;
+        sql += QStringLiteral(" HAVING ") + condition(*c.having, scope, nullptr);
     if (orderBy && !orderBy->empty()) {
         QStringList order;
         for (const OrderItem& item : *orderBy) {
@@ -499,7 +504,7 @@ QString Translator::from(const std::vector<FromItemPtr>& items, Scope& scope) {
         if (item.right->kind == FromItem::Kind::Join)
             right = QLatin1Char('(') + right + QLatin1Char(')');
         return tree(*item.left) + joinWord(item.join) + right + QStringLiteral(" ON ") +
-               expr(*item.on, scope, nullptr).sql;
+               condition(*item.on, scope, nullptr);
     };
 
     QStringList parts;
@@ -523,7 +528,7 @@ QString Translator::from(const std::vector<FromItemPtr>& items, Scope& scope) {
         QString sql = declared[size_t(chain.root)].sql;
         for (const Step& s : chain.steps)
             sql += joinWord(s.kind) + declared[size_t(s.declared)].sql + QStringLiteral(" ON ") +
-                   expr(*s.on, scope, nullptr).sql;
+                   condition(*s.on, scope, nullptr);
         parts.append(sql);
     }
     return parts.join(QStringLiteral(", "));
@@ -577,9 +582,9 @@ Emitted Translator::expr(const Expr& e, const Scope& scope, SelectContext* selec
     case Expr::Kind::Column:
         return column(e, scope, select);
     case Expr::Kind::Unary: {
-        const Emitted a = expr(*e.args[0], scope, select);
         if (e.text == QLatin1String("not"))
-            return {QStringLiteral("(NOT %1)").arg(a.sql), ColumnType::YesNo};
+            return {QStringLiteral("(NOT %1)").arg(condition(*e.args[0], scope, select)), ColumnType::YesNo};
+        const Emitted a = expr(*e.args[0], scope, select);
         if (e.text == QLatin1String("-"))
             return {QStringLiteral("(-%1)").arg(a.sql), isNumericType(a.type) ? a.type : ValueType(ColumnType::Float)};
         return a;
@@ -638,9 +643,9 @@ Emitted Translator::expr(const Expr& e, const Scope& scope, SelectContext* selec
 Emitted Translator::binary(const Expr& e, const Scope& scope, SelectContext* select) {
     const QString& op = e.text;
     if (op == QLatin1String("and") || op == QLatin1String("or")) {
-        const Emitted a = expr(*e.args[0], scope, select);
-        const Emitted b = expr(*e.args[1], scope, select);
-        return {QStringLiteral("(%1 %2 %3)").arg(a.sql, op.toUpper(), b.sql), ColumnType::YesNo};
+        const QString a = condition(*e.args[0], scope, select);
+        const QString b = condition(*e.args[1], scope, select);
+        return {QStringLiteral("(%1 %2 %3)").arg(a, op.toUpper(), b), ColumnType::YesNo};
     }
     if (op == QLatin1String("=") || op == QLatin1String("<>") || op == QLatin1String("<") || op == QLatin1String(">") ||
         op == QLatin1String("<=") || op == QLatin1String(">=")) {
@@ -697,13 +702,13 @@ Emitted Translator::call(const Expr& e, const Scope& scope, SelectContext* selec
         return {QStringLiteral("count(*)"), ColumnType::Integer};
     if (name == QLatin1String("iif")) {
         arity(3, 3);
-        const Emitted c = expr(*e.args[0], scope, select);
+        const QString c = condition(*e.args[0], scope, select);
         const Emitted a = expr(*e.args[1], scope, select);
         const Emitted b = expr(*e.args[2], scope, select);
         ValueType type = a.type ? a.type : b.type;
         if (a.type && b.type && a.type != b.type)
             type = isNumericType(a.type) && isNumericType(b.type) ? arithmeticType(a.type, b.type) : a.type;
-        return {QStringLiteral("(CASE WHEN %1 THEN %2 ELSE %3 END)").arg(c.sql, a.sql, b.sql), type};
+        return {QStringLiteral("(CASE WHEN %1 THEN %2 ELSE %3 END)").arg(c, a.sql, b.sql), type};
     }
     if (name == QLatin1String("switch")) {
         if (n < 2 || n % 2 != 0)
@@ -711,11 +716,11 @@ Emitted Translator::call(const Expr& e, const Scope& scope, SelectContext* selec
         QString sql = QStringLiteral("(CASE");
         ValueType type;
         for (int i = 0; i < n; i += 2) {
-            const Emitted c = expr(*e.args[size_t(i)], scope, select);
+            const QString c = condition(*e.args[size_t(i)], scope, select);
             const Emitted v = expr(*e.args[size_t(i) + 1], scope, select);
             if (!type)
                 type = v.type;
-            sql += QStringLiteral(" WHEN %1 THEN %2").arg(c.sql, v.sql);
+            sql += QStringLiteral(" WHEN %1 THEN %2").arg(c, v.sql);
         }
         return {sql + QStringLiteral(" END)"), type}; // no match gives null
     }
@@ -926,7 +931,7 @@ Translation translate(const QString& text, const Engine& engine, const Translate
         }
         t.sql = QStringLiteral("UPDATE %1 SET %2").arg(engine.identifier(table.name), sets.join(QStringLiteral(", ")));
         if (st.where)
-            t.sql += QStringLiteral(" WHERE ") + translator.expr(*st.where, scope, nullptr).sql;
+            t.sql += QStringLiteral(" WHERE ") + translator.condition(*st.where, scope, nullptr);
         return t;
     }
     case ast::Statement::Kind::Delete: {
@@ -937,7 +942,7 @@ Translation translate(const QString& text, const Engine& engine, const Translate
         scope.sources.push_back(tableSource(table, QString()));
         t.sql = QStringLiteral("DELETE FROM %1").arg(engine.identifier(table.name));
         if (st.where)
-            t.sql += QStringLiteral(" WHERE ") + translator.expr(*st.where, scope, nullptr).sql;
+            t.sql += QStringLiteral(" WHERE ") + translator.condition(*st.where, scope, nullptr);
         return t;
     }
     }

@@ -19,6 +19,19 @@ TEST_F(Translator, AliasReuseBindsToTheAliasOverARealColumn) {
     EXPECT_EQ(rows("select JE * 2 as JEA from CGFKZB where JEA = 40"), QStringList{"80"});
 }
 
+TEST_F(Translator, JoinChainsFollowDeclaredAliasesInAnyOrder) {
+    // The joined alias may come first in the comma list.
+    EXPECT_EQ(rows("select K.BH, D.MC from DQ D, KH K, K left join D on K.DQID = D.ID order by K.BH"),
+              (QStringList{"K001|华东", "K002|华北", "K003|null"}));
+    // A left join whose right side is already in the chain keeps every row of its left side.
+    EXPECT_EQ(rows("select Y.BH, K.BH, D.MC from KH K, DQ D, YG Y, K left join D on K.DQID = D.ID, "
+                   "Y left join K on Y.ID = K.ID + 1 order by Y.BH"),
+              (QStringList{"01|null|null", "02|K001|华东", "03|K002|华北"}));
+    // Declared tables that no join links stay a cross product, as written.
+    EXPECT_EQ(rows("select count(*) from HP H, DQ D, CGSH M, M inner join H on M.HPID = H.ID"), QStringList{"6"});
+    EXPECT_THROW(translate("select * from HP H, DQ D, H inner join D on 1 = 1, D inner join H on 1 = 1"), SqlError);
+}
+
 TEST_F(Translator, DivisionIsRealAndBackslashIsInteger) {
     EXPECT_EQ(rows("select JSFF / 2 as H, 7 \\ 2 as Q, 7 mod 2 as R, 1 / 4 as F from YG where ID = 1"),
               QStringList{"0.5|3|1|0.25"});
@@ -135,11 +148,6 @@ TEST_F(Translator, RefusesWhatItCannotResolve) {
     }
 }
 
-} // namespace
-} // namespace sylvar::sql::testing
-
-namespace sylvar::sql::testing {
-namespace {
 
 TEST(ParameterValues, TakeTheStoredFormOfTheirType) {
     using store::ColumnType;
@@ -174,6 +182,28 @@ TEST(ReadOnly, AcceptsOnlySelect) {
     EXPECT_THROW(translate(QStringLiteral("update HP set JJ = 1"), options), SqlError);
     EXPECT_THROW(translate(QStringLiteral("delete from HP"), options), SqlError);
     EXPECT_THROW(translate(QStringLiteral("insert into DQ (ID) values (1)"), options), SqlError);
+}
+
+} // namespace
+} // namespace sylvar::sql::testing
+
+namespace sylvar::sql::testing {
+namespace {
+
+// Only the Engine spells what differs between engines: another engine's
+// parameters and conditions come out in its own form.
+TEST(EngineSeam, AnotherEngineSpellsParametersAndConditions) {
+    class Numbered : public SqliteEngine {
+    public:
+        QString parameter(int number) const override { return QStringLiteral("$%1").arg(number); }
+        QString predicate(const QString& value, ValueType type) const override {
+            return type == store::ColumnType::YesNo && !value.startsWith(u'(') ? QStringLiteral("(%1 <> 0)").arg(value)
+                                                                               : value;
+        }
+    } engine;
+    const Translation t = translate(QStringLiteral("select BH from HP where not ZT and ID = :id"), engine);
+    EXPECT_EQ(t.sql, QStringLiteral("SELECT \"HP\".\"BH\" AS \"BH\" FROM \"HP\" WHERE ((NOT (\"HP\".\"ZT\" <> 0)) AND "
+                                    "(\"HP\".\"ID\" = $1))"));
 }
 
 } // namespace
