@@ -10,6 +10,7 @@ QString errorCodeName(ErrorCode code) {
     case ErrorCode::VersionMismatch: return QStringLiteral("VersionMismatch");
     case ErrorCode::HelloRequired: return QStringLiteral("HelloRequired");
     case ErrorCode::NotSignedIn: return QStringLiteral("NotSignedIn");
+    case ErrorCode::NotAllowed: return QStringLiteral("NotAllowed");
     case ErrorCode::UnknownUser: return QStringLiteral("UnknownUser");
     case ErrorCode::WrongPassword: return QStringLiteral("WrongPassword");
     case ErrorCode::UnknownProvider: return QStringLiteral("UnknownProvider");

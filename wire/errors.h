@@ -18,6 +18,7 @@ enum class ErrorCode : qint64 {
     VersionMismatch = 4,   // the peers speak different protocol versions
     HelloRequired = 5,     // a request came before a successful hello
     NotSignedIn = 6,       // the operation needs a signed-in user
+    NotAllowed = 7,        // the signed-in user may not do this
 
     // Signing in and passwords.
     UnknownUser = 10,      // no user has that code

@@ -1,0 +1,257 @@
+// sylvar-cli: the command-line client of the Sylvar server, for administrators'
+// scripts and for tests. Output is JSON on standard output; errors go to
+// standard error with a non-zero exit.
+
+#include "cli/json.h"
+#include "wire/connection.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+#include <QJsonDocument>
+#include <QTextStream>
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+using namespace sylvar;
+
+namespace {
+
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+QString text(const QJsonObject& o, const char* key, bool required = true) {
+    const QJsonValue v = o.value(QString::fromLatin1(key));
+    if (!v.isString()) {
+        if (required)
+            throw UsageError(std::string("\"") + key + "\" must be a text");
+        return {};
+    }
+    return v.toString();
+}
+
+wire::Service serviceOf(const QJsonObject& o) {
+    return o.value(QStringLiteral("service")).toString() == QStringLiteral("report") ? wire::Service::Report
+                                                                                      : wire::Service::Datas;
+}
+
+// Runs one command object ({"op": …}) and returns the object it prints.
+QJsonObject run(wire::Connection& c, const QJsonObject& cmd) {
+    const QString op = text(cmd, "op");
+    const qint64 maxErrors = cmd.value(QStringLiteral("maxErrors")).toInteger(0);
+    if (op == QStringLiteral("open")) {
+        wire::OpenRequest r;
+        r.provider = text(cmd, "provider");
+        r.service = serviceOf(cmd);
+        if (cmd.contains(QStringLiteral("sql")))
+            r.sql = text(cmd, "sql");
+        r.packetSize = wire::kAllRows;
+        wire::OpenResult result;
+        try {
+            result = c.call(r);
+        } catch (const wire::WireError& e) {
+            // A report provider is found on the report service without saying so.
+            if (e.code() != wire::ErrorCode::UnknownProvider || cmd.contains(QStringLiteral("service")))
+                throw;
+            r.service = wire::Service::Report;
+            result = c.call(r);
+        }
+        QList<wire::Row> rows = result.rows;
+        while (!result.eof && result.cursorId) {
+            const wire::FetchResult more = c.call(wire::FetchRequest{result.cursorId, wire::kAllRows});
+            rows += more.rows;
+            result.eof = more.eof;
+        }
+        return cli::toJson(result, rows);
+    }
+    if (op == QStringLiteral("exec")) {
+        const wire::ExecuteResult r = c.call(wire::ExecuteRequest{text(cmd, "provider"), text(cmd, "sql"), {}});
+        return QJsonObject{{QStringLiteral("rowsAffected"), r.rowsAffected}};
+    }
+    if (op == QStringLiteral("apply")) {
+        const wire::Batch batch{text(cmd, "provider"), cli::rowsFromJson(cmd.value(QStringLiteral("rows")).toArray())};
+        return cli::toJson(c.call(wire::ApplyRequest{{batch}, maxErrors}), false);
+    }
+    if (op == QStringLiteral("applyset")) {
+        const QList<wire::Batch> batches = cli::batchesFromJson(cmd.value(QStringLiteral("batches")).toArray());
+        return cli::toJson(c.call(wire::ApplyRequest{batches, maxErrors}), true);
+    }
+    if (op == QStringLiteral("filter")) {
+        c.call(wire::SetFilterRequest{serviceOf(cmd), text(cmd, "dataset"), text(cmd, "expression", false)});
+        return QJsonObject{{QStringLiteral("ok"), true}};
+    }
+    if (op == QStringLiteral("log"))
+        return QJsonObject{{QStringLiteral("text"), c.call(wire::CommandLogRequest{}).text}};
+    if (op == QStringLiteral("passwd")) {
+        c.call(wire::ChangePasswordRequest{text(cmd, "old", false), text(cmd, "new", false)});
+        return QJsonObject{{QStringLiteral("ok"), true}};
+    }
+    if (op == QStringLiteral("users")) {
+        QJsonArray codes;
+        for (const QString& code : c.call(wire::ListUsersRequest{}).codes)
+            codes.append(code);
+        return QJsonObject{{QStringLiteral("users"), codes}};
+    }
+    throw UsageError("unknown command: " + op.toStdString());
+}
+
+QJsonArray readJsonArray() {
+    QTextStream in(stdin);
+    const QByteArray bytes = in.readAll().toUtf8();
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError)
+        throw UsageError("standard input is not JSON: " + error.errorString().toStdString());
+    if (!doc.isArray())
+        throw UsageError("standard input must hold a JSON array");
+    return doc.array();
+}
+
+void print(const QJsonObject& o) {
+    const QByteArray bytes = QJsonDocument(o).toJson(QJsonDocument::Compact);
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+// One JSON command per line, one JSON answer per line, all in one session.
+int session(wire::Connection& c) {
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        if (line.find_first_not_of(" \t\r") == std::string::npos)
+            continue;
+        QJsonParseError error;
+        const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(line), &error);
+        try {
+            if (error.error != QJsonParseError::NoError || !doc.isObject())
+                throw UsageError("each line must be one JSON object");
+            print(run(c, doc.object()));
+        } catch (const wire::WireError& e) {
+            print(QJsonObject{{QStringLiteral("error"), e.message()}});
+            if (!c.isConnected())
+                return 1;
+        } catch (const std::exception& e) {
+            print(QJsonObject{{QStringLiteral("error"), QString::fromUtf8(e.what())}});
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("sylvar-cli"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Command-line client of the Sylvar server.\n\n"
+        "Commands:\n"
+        "  open PROVIDER [SQL]        all rows of a provider, or of SQL sent to it\n"
+        "  exec PROVIDER SQL          run a statement (pTmp, pTmpf, pTmpl)\n"
+        "  apply PROVIDER             apply the batch of changed rows on standard input\n"
+        "  applyset                   apply several batches in one transaction (standard input)\n"
+        "  filter DATASET EXPRESSION  set a dataset's filter (lasts for the session)\n"
+        "  log                        the command log (administrator only)\n"
+        "  passwd OLD NEW             change the signed-in user's password\n"
+        "  users                      the user codes\n"
+        "  session                    one JSON command per line on standard input, one answer per line"));
+    parser.addHelpOption();
+    const QCommandLineOption host(QStringLiteral("host"), QStringLiteral("Server address (default 127.0.0.1)."),
+                                  QStringLiteral("H"), QStringLiteral("127.0.0.1"));
+    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Server port (default 6120)."),
+                                  QStringLiteral("P"), QStringLiteral("6120"));
+    const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("User code (default SYS)."),
+                                  QStringLiteral("CODE"), QStringLiteral("SYS"));
+    const QCommandLineOption password(
+        QStringLiteral("password"),
+        QStringLiteral("Password (default: the SYLVAR_PASSWORD environment variable, else empty)."),
+        QStringLiteral("PW"));
+    const QCommandLineOption maxErrors(QStringLiteral("max-errors"),
+                                       QStringLiteral("Refused rows tolerated by apply (default 0; -1 any)."),
+                                       QStringLiteral("N"), QStringLiteral("0"));
+    const QCommandLineOption report(QStringLiteral("report"), QStringLiteral("Use the report service."));
+    parser.addOptions({host, port, user, password, maxErrors, report});
+    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("What to do (see above)."));
+    parser.process(app);
+
+    const QStringList args = parser.positionalArguments();
+    if (args.isEmpty()) {
+        std::fprintf(stderr, "sylvar-cli: no command (see --help)\n");
+        return 2;
+    }
+    const QString command = args[0];
+    QJsonObject cmd{{QStringLiteral("op"), command}};
+    if (parser.isSet(report))
+        cmd.insert(QStringLiteral("service"), QStringLiteral("report"));
+    cmd.insert(QStringLiteral("maxErrors"), parser.value(maxErrors).toLongLong());
+    auto need = [&](qsizetype n, qsizetype most) {
+        if (args.size() < n + 1 || args.size() > most + 1)
+            throw UsageError("wrong number of arguments for " + command.toStdString());
+    };
+
+    try {
+        if (command == QStringLiteral("open")) {
+            need(1, 2);
+            cmd.insert(QStringLiteral("provider"), args[1]);
+            if (args.size() > 2)
+                cmd.insert(QStringLiteral("sql"), args[2]);
+        } else if (command == QStringLiteral("exec")) {
+            need(2, 2);
+            cmd.insert(QStringLiteral("provider"), args[1]);
+            cmd.insert(QStringLiteral("sql"), args[2]);
+        } else if (command == QStringLiteral("apply")) {
+            need(1, 1);
+            cmd.insert(QStringLiteral("provider"), args[1]);
+            cmd.insert(QStringLiteral("rows"), readJsonArray());
+        } else if (command == QStringLiteral("applyset")) {
+            need(0, 0);
+            cmd.insert(QStringLiteral("batches"), readJsonArray());
+        } else if (command == QStringLiteral("filter")) {
+            need(1, 2);
+            cmd.insert(QStringLiteral("dataset"), args[1]);
+            cmd.insert(QStringLiteral("expression"), args.value(2));
+        } else if (command == QStringLiteral("passwd")) {
+            need(2, 2);
+            cmd.insert(QStringLiteral("old"), args[1]);
+            cmd.insert(QStringLiteral("new"), args[2]);
+        } else if (command != QStringLiteral("log") && command != QStringLiteral("users") &&
+                   command != QStringLiteral("session")) {
+            throw UsageError("unknown command: " + command.toStdString());
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "sylvar-cli: %s\n", e.what());
+        return 2;
+    }
+
+    bool portOk = false;
+    const quint16 portNumber = quint16(parser.value(port).toUInt(&portOk));
+    if (!portOk || portNumber == 0) {
+        std::fprintf(stderr, "sylvar-cli: the port must be a number from 1 to 65535\n");
+        return 2;
+    }
+    try {
+        wire::Connection c;
+        c.connectToServer(parser.value(host), portNumber, QStringLiteral("sylvar-cli"));
+        if (command != QStringLiteral("users")) {
+            const QString pw = parser.isSet(password) ? parser.value(password)
+                                                      : qEnvironmentVariable("SYLVAR_PASSWORD");
+            c.call(wire::SignInRequest{parser.value(user), pw, QStringLiteral("sylvar-cli")});
+        }
+        if (command == QStringLiteral("session"))
+            return session(c);
+        print(run(c, cmd));
+        return 0;
+    } catch (const wire::WireError& e) {
+        std::fprintf(stderr, "sylvar-cli: %s: %s\n", qPrintable(wire::errorCodeName(e.code())),
+                     e.message().toUtf8().constData());
+        return 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "sylvar-cli: %s\n", e.what());
+        return 1;
+    }
+}

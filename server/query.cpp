@@ -1,0 +1,182 @@
+#include "server/query.h"
+
+#include "server/sql/filter.h"
+#include "server/sql/guard.h"
+#include "server/sql/translator.h"
+#include "server/storage.h"
+
+#include <sqlite3.h>
+
+namespace sylvar::server {
+
+namespace {
+
+wire::ColumnType wireType(const sql::ValueType& type) {
+    if (!type)
+        return wire::ColumnType::Unknown;
+    switch (*type) {
+    case store::ColumnType::Integer:
+        return wire::ColumnType::Integer;
+    case store::ColumnType::SmallInt:
+        return wire::ColumnType::SmallInt;
+    case store::ColumnType::Float:
+        return wire::ColumnType::Float;
+    case store::ColumnType::Text:
+        return wire::ColumnType::Text;
+    case store::ColumnType::YesNo:
+        return wire::ColumnType::Boolean;
+    case store::ColumnType::Date:
+        return wire::ColumnType::Date;
+    case store::ColumnType::Memo:
+        return wire::ColumnType::Memo;
+    }
+    return wire::ColumnType::Unknown;
+}
+
+// The declared types of a provider's columns: its base table's.
+sql::TranslateOptions optionsFor(const Provider* provider) {
+    sql::TranslateOptions options;
+    if (provider) {
+        if (const store::Table* t = provider->baseTable()) {
+            for (const store::Column& c : t->columns)
+                options.knownColumns.insert(c.name, c.type);
+        }
+    }
+    return options;
+}
+
+sql::Translation translateOrRefuse(Executor& exec, const QString& text, const sql::TranslateOptions& options) {
+    // The guard looks at the text as the client wrote it.
+    if (sql::commandGuardRefuses(text)) {
+        exec.log().refused(text);
+        throw QueryError(wire::ErrorCode::CommandRefused, QStringLiteral("Not Execute: ") + text);
+    }
+    try {
+        return sql::translate(text, options);
+    } catch (const sql::SqlError& e) {
+        throw QueryError(wire::ErrorCode::DatabaseError, e.message());
+    }
+}
+
+QVariant paramValue(const wire::Params& params, const sql::Parameter& p, qsizetype index) {
+    if (const auto* list = std::get_if<QVariantList>(&params)) {
+        if (index >= list->size())
+            throw QueryError(wire::ErrorCode::BadMessage, QStringLiteral("missing value for parameter %1").arg(index + 1));
+        return list->at(index);
+    }
+    const QVariantMap& map = std::get<QVariantMap>(params);
+    for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
+        if (it.key().compare(p.name, Qt::CaseInsensitive) == 0)
+            return it.value();
+    }
+    throw QueryError(wire::ErrorCode::BadMessage, QStringLiteral("missing value for parameter :%1").arg(p.name));
+}
+
+void bindParameters(store::Statement& st, const sql::Translation& t, const wire::Params& params) {
+    for (qsizetype i = 0; i < t.parameters.size(); ++i) {
+        const sql::Parameter& p = t.parameters[i];
+        QVariant value = paramValue(params, p, i);
+        if (p.type) {
+            store::Column column;
+            column.name = p.name.isEmpty() ? QStringLiteral("?%1").arg(p.number) : p.name;
+            column.type = *p.type;
+            column.width = 1 << 30;
+            value = toStorage(column, value);
+        }
+        st.bind(p.number, value);
+    }
+}
+
+QList<wire::Column> columnsOf(const sql::Translation& t) {
+    QList<wire::Column> columns;
+    for (const sql::ResultColumn& c : t.columns)
+        columns.append(wire::Column{c.name, wireType(c.type), std::nullopt, false});
+    return columns;
+}
+
+} // namespace
+
+ResultSet runSelect(Executor& exec, const Provider& provider, const QString& text, const wire::Params& params) {
+    const sql::Translation t = translateOrRefuse(exec, text, optionsFor(&provider));
+    if (t.kind != sql::StatementKind::Select)
+        throw QueryError(wire::ErrorCode::BadMessage, QStringLiteral("only a query can be opened"));
+    exec.log().executed(text);
+    store::Statement st(exec.database(), t.sql);
+    bindParameters(st, t, params);
+    ResultSet result;
+    result.columns = columnsOf(t);
+    // The whole result is read at once: the session then holds no read
+    // snapshot between packets, so an open list never stops checkpoints.
+    while (st.step()) {
+        wire::Row row;
+        row.reserve(t.columns.size());
+        for (int i = 0; i < t.columns.size(); ++i) {
+            const QVariant v = st.value(i);
+            row.append(t.columns[i].type ? fromStorage(*t.columns[i].type, v) : v);
+        }
+        result.rows.append(std::move(row));
+    }
+    return result;
+}
+
+qint64 runStatement(Executor& exec, const QString& text, const wire::Params& params) {
+    const sql::Translation t = translateOrRefuse(exec, text, {});
+    exec.log().executed(text);
+    store::Statement st(exec.database(), t.sql);
+    bindParameters(st, t, params);
+    while (st.step()) {
+    }
+    return t.kind == sql::StatementKind::Select ? 0 : exec.database().changes();
+}
+
+QList<wire::Column> resultColumns(Executor& exec, const Provider& provider, const QString& text) {
+    const sql::Translation t = translateOrRefuse(exec, text, optionsFor(&provider));
+    return columnsOf(t);
+}
+
+namespace {
+
+class CompiledFilter : public RowFilter {
+public:
+    explicit CompiledFilter(sql::RowFilter filter) : filter_(std::move(filter)) {}
+    bool matches(const wire::Row& row) const override { return filter_.matches(row); }
+
+private:
+    sql::RowFilter filter_;
+};
+
+store::ColumnType filterType(wire::ColumnType type) {
+    switch (type) {
+    case wire::ColumnType::Integer:
+        return store::ColumnType::Integer;
+    case wire::ColumnType::SmallInt:
+        return store::ColumnType::SmallInt;
+    case wire::ColumnType::Float:
+        return store::ColumnType::Float;
+    case wire::ColumnType::Boolean:
+        return store::ColumnType::YesNo;
+    case wire::ColumnType::Date:
+        return store::ColumnType::Date;
+    case wire::ColumnType::Memo:
+        return store::ColumnType::Memo;
+    case wire::ColumnType::Text:
+    case wire::ColumnType::Unknown:
+        break;
+    }
+    return store::ColumnType::Text;
+}
+
+} // namespace
+
+std::unique_ptr<RowFilter> compileFilter(const QString& expression, const QList<wire::Column>& columns) {
+    QList<sql::FilterColumn> filterColumns;
+    for (const wire::Column& c : columns)
+        filterColumns.append(sql::FilterColumn{c.name, filterType(c.type)});
+    try {
+        return std::make_unique<CompiledFilter>(sql::RowFilter::compile(expression, filterColumns));
+    } catch (const sql::SqlError& e) {
+        throw QueryError(wire::ErrorCode::BadMessage, e.message());
+    }
+}
+
+} // namespace sylvar::server

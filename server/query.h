@@ -1,0 +1,58 @@
+#pragma once
+// Running client SQL: the client's dialect is translated for the engine, the
+// command passes the guard and the log, and results come back typed for the
+// wire. Filters set by dataset name narrow a dataset's result rows.
+
+#include "server/apply.h"
+#include "wire/messages.h"
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+namespace sylvar::server {
+
+struct ResultSet {
+    QList<wire::Column> columns;
+    QList<wire::Row> rows;
+};
+
+// Raised for a statement the server will not run (refused by the guard,
+// not a statement of the permitted kinds, a syntax error).
+class QueryError : public std::runtime_error {
+public:
+    QueryError(wire::ErrorCode code, const QString& message)
+        : std::runtime_error(message.toStdString()), code_(code) {}
+    wire::ErrorCode code() const { return code_; }
+
+private:
+    wire::ErrorCode code_;
+};
+
+// Runs a SELECT of the client's dialect and returns every row, typed by the
+// catalogue and the provider's declared columns.
+ResultSet runSelect(Executor& exec, const Provider& provider, const QString& sql, const wire::Params& params);
+
+// Runs an INSERT, UPDATE or DELETE of the client's dialect; the changed rows.
+qint64 runStatement(Executor& exec, const QString& sql, const wire::Params& params);
+
+// A compiled filter expression over the columns of a result.
+class RowFilter {
+public:
+    virtual ~RowFilter() = default;
+    virtual bool matches(const wire::Row& row) const = 0;
+};
+
+// Compiles an expression for these columns; a syntax error or an unknown
+// field raises QueryError with the reason.
+std::unique_ptr<RowFilter> compileFilter(const QString& expression, const QList<wire::Column>& columns);
+
+} // namespace sylvar::server
+
+namespace sylvar::server {
+
+// The result columns of a SELECT without running it.
+QList<wire::Column> resultColumns(Executor& exec, const Provider& provider, const QString& sql);
+
+} // namespace sylvar::server

@@ -1,0 +1,325 @@
+#include "server/session.h"
+
+#include "server/auth.h"
+#include "server/posting/rules.h"
+#include "server/sql/sqlite_engine.h"
+#include "server/storage.h"
+#include "store/schema.h"
+
+#include <sqlite3.h>
+
+namespace sylvar::server {
+
+namespace {
+
+class RequestError : public std::runtime_error {
+public:
+    RequestError(wire::ErrorCode errorCode, const QString& message)
+        : std::runtime_error(message.toStdString()), code(errorCode), text(message) {}
+    wire::ErrorCode code;
+    QString text;
+};
+
+Service toService(wire::Service s) {
+    return s == wire::Service::Report ? Service::Report : Service::Main;
+}
+
+ChangeKind toKind(wire::RowKind k) {
+    switch (k) {
+    case wire::RowKind::Insert:
+        return ChangeKind::Insert;
+    case wire::RowKind::Modify:
+        return ChangeKind::Modify;
+    case wire::RowKind::Delete:
+        return ChangeKind::Delete;
+    }
+    return ChangeKind::Insert;
+}
+
+QList<wire::Row> takePacket(QList<wire::Row>& rows, qsizetype& next, qint64 packetSize) {
+    const qsizetype left = rows.size() - next;
+    const qsizetype n = packetSize < 0 ? left : std::min<qsizetype>(left, packetSize);
+    QList<wire::Row> packet = rows.mid(next, n);
+    next += n;
+    return packet;
+}
+
+QString filterKey(wire::Service service, const QString& dataset) {
+    return (service == wire::Service::Report ? QStringLiteral("report/") : QStringLiteral("datas/")) +
+           dataset.toLower();
+}
+
+} // namespace
+
+void prepareDatabase(const QString& path, const QString& adminPassword) {
+    store::Database db = store::openDatabase(path);
+    if (db.scalar(QStringLiteral("SELECT count(*) FROM AppUser WHERE upper(uCode) = 'SYS'")).toInt() > 0)
+        return;
+    store::Statement st(db, QStringLiteral("INSERT INTO AppUser (ID, uCode, uName, uPassword) VALUES "
+                                           "((SELECT ifnull(max(ID), 0) + 1 FROM AppUser), 'SYS', ?, ?)"));
+    st.bind(1, QStringLiteral("管理员"));
+    st.bind(2, hashPassword(adminPassword));
+    st.step();
+}
+
+ServerContext::ServerContext() {
+    registerPostingRules(rules);
+}
+
+Session::Session(ServerContext& context) : context_(context) {}
+
+Session::~Session() = default;
+
+wire::Response Session::handle(const wire::Request& request) {
+    wire::Response response;
+    response.id = request.id;
+    try {
+        response.outcome = dispatch(request.body);
+    } catch (const RequestError& e) {
+        response.outcome = wire::ErrorInfo{e.code, e.text};
+    } catch (const QueryError& e) {
+        response.outcome = wire::ErrorInfo{e.code(), QString::fromUtf8(e.what())};
+    } catch (const store::DatabaseError& e) {
+        const auto code = e.code() == SQLITE_AUTH && QString::fromUtf8(e.what()).startsWith(QStringLiteral("Not Execute"))
+                              ? wire::ErrorCode::CommandRefused
+                              : wire::ErrorCode::DatabaseError;
+        response.outcome = wire::ErrorInfo{code, rowErrorMessage(e)};
+    } catch (const wire::WireError& e) {
+        response.outcome = wire::ErrorInfo{e.code(), e.message()};
+    } catch (const ValueError& e) {
+        response.outcome = wire::ErrorInfo{wire::ErrorCode::BadMessage, QString::fromUtf8(e.what())};
+    } catch (const std::exception& e) {
+        response.outcome = wire::ErrorInfo{wire::ErrorCode::ServerError, QString::fromUtf8(e.what())};
+    }
+    return response;
+}
+
+wire::Result Session::dispatch(const wire::RequestBody& body) {
+    if (!helloDone_ && !std::holds_alternative<wire::HelloRequest>(body))
+        throw RequestError(wire::ErrorCode::HelloRequired, QStringLiteral("the session has not said hello"));
+    return std::visit(
+        [this](const auto& r) -> wire::Result {
+            using T = std::decay_t<decltype(r)>;
+            if constexpr (std::is_same_v<T, wire::HelloRequest>)
+                return hello(r);
+            else if constexpr (std::is_same_v<T, wire::ListUsersRequest>)
+                return listUsers();
+            else if constexpr (std::is_same_v<T, wire::SignInRequest>)
+                return signIn(r);
+            else {
+                requireSignIn();
+                if constexpr (std::is_same_v<T, wire::ChangePasswordRequest>)
+                    return changePassword(r);
+                else if constexpr (std::is_same_v<T, wire::OpenRequest>)
+                    return open(r);
+                else if constexpr (std::is_same_v<T, wire::FetchRequest>)
+                    return fetch(r);
+                else if constexpr (std::is_same_v<T, wire::CloseCursorRequest>)
+                    return closeCursor(r);
+                else if constexpr (std::is_same_v<T, wire::ExecuteRequest>)
+                    return execute(r);
+                else if constexpr (std::is_same_v<T, wire::ApplyRequest>)
+                    return apply(r);
+                else if constexpr (std::is_same_v<T, wire::SetFilterRequest>)
+                    return setFilter(r);
+                else
+                    return commandLog();
+            }
+        },
+        body);
+}
+
+void Session::requireSignIn() const {
+    if (!user_)
+        throw RequestError(wire::ErrorCode::NotSignedIn, QStringLiteral("sign in first"));
+}
+
+Executor& Session::mainExec() {
+    if (!exec_) {
+        auto db = std::make_unique<store::Database>(context_.databasePath, store::Database::Mode::ReadWrite);
+        store::configureConnection(*db);
+        sql::prepareConnection(db->handle(), sql::ConnectionAccess::ReadWrite);
+        exec_ = std::make_unique<Executor>(*db, context_.log);
+        db_ = std::move(db);
+    }
+    return *exec_;
+}
+
+Executor& Session::reportExec() {
+    if (!reportExec_) {
+        auto db = std::make_unique<store::Database>(context_.databasePath, store::Database::Mode::ReadOnly);
+        db->exec(QStringLiteral("PRAGMA query_only = 1"));
+        sql::prepareConnection(db->handle(), sql::ConnectionAccess::ReadOnly);
+        reportExec_ = std::make_unique<Executor>(*db, context_.log);
+        reportDb_ = std::move(db);
+    }
+    return *reportExec_;
+}
+
+wire::Result Session::hello(const wire::HelloRequest& r) {
+    if (r.protocolVersion != wire::kProtocolVersion)
+        throw RequestError(wire::ErrorCode::VersionMismatch,
+                           QStringLiteral("the server speaks protocol %1, the client %2")
+                               .arg(wire::kProtocolVersion)
+                               .arg(r.protocolVersion));
+    helloDone_ = true;
+    return wire::HelloResult{context_.serverVersion, wire::kProtocolVersion};
+}
+
+wire::Result Session::listUsers() {
+    store::Statement st(mainExec().database(), QStringLiteral("SELECT uCode FROM AppUser ORDER BY uCode"));
+    wire::ListUsersResult result;
+    while (st.step())
+        result.codes.append(st.value(0).toString());
+    return result;
+}
+
+wire::Result Session::signIn(const wire::SignInRequest& r) {
+    store::Statement st(mainExec().database(),
+                        QStringLiteral("SELECT ID, uCode, uName, gName, uPassword FROM AppUser WHERE uCode = ?"));
+    st.bind(1, r.code);
+    if (!st.step())
+        throw RequestError(wire::ErrorCode::UnknownUser, QStringLiteral("无效的用户代码,请重新输入!"));
+    if (!verifyPassword(st.value(4).toString(), r.password))
+        throw RequestError(wire::ErrorCode::WrongPassword, QStringLiteral("无效的密码, 请重新输入!"));
+    user_ = User{st.value(0).toLongLong(), st.value(1).toString(), st.value(2).toString(), st.value(3).toString()};
+    return wire::SignInResult{user_->id, user_->code, user_->name, user_->group};
+}
+
+wire::Result Session::changePassword(const wire::ChangePasswordRequest& r) {
+    store::Database& db = mainExec().database();
+    store::Statement read(db, QStringLiteral("SELECT uPassword FROM AppUser WHERE ID = ?"));
+    read.bind(1, user_->id);
+    if (!read.step() || !verifyPassword(read.value(0).toString(), r.oldPassword))
+        throw RequestError(wire::ErrorCode::WrongPassword, QStringLiteral("原口令输入错误，不能成功修改！"));
+    store::Statement write(db, QStringLiteral("UPDATE AppUser SET uPassword = ? WHERE ID = ?"));
+    write.bind(1, hashPassword(r.newPassword));
+    write.bind(2, user_->id);
+    write.step();
+    // The log shows that a password changed, never the password or its hash.
+    context_.log.executed(QStringLiteral("UPDATE AppUser SET uPassword = ? WHERE ID = %1").arg(user_->id));
+    return wire::ChangePasswordResult{};
+}
+
+wire::Result Session::open(const wire::OpenRequest& r) {
+    const Provider* provider = findProvider(toService(r.service), r.provider);
+    if (!provider)
+        throw RequestError(wire::ErrorCode::UnknownProvider, QStringLiteral("no provider %1").arg(r.provider));
+    const QString sql = r.sql.value_or(QString()).trimmed().isEmpty() ? provider->defaultCommand : *r.sql;
+    if (sql.trimmed().isEmpty())
+        throw RequestError(wire::ErrorCode::DatabaseError,
+                           QStringLiteral("provider %1 has no command of its own: send a command text")
+                               .arg(provider->name));
+    Executor& exec = r.service == wire::Service::Report ? reportExec() : mainExec();
+    ResultSet result = runSelect(exec, *provider, sql, r.params);
+    applyFilter(r.service, provider->dataset, result);
+
+    wire::OpenResult out;
+    out.columns = result.columns;
+    Cursor cursor{std::move(result.rows), 0};
+    out.rows = takePacket(cursor.rows, cursor.next, r.packetSize);
+    out.eof = cursor.next >= cursor.rows.size();
+    if (!out.eof) {
+        out.cursorId = nextCursor_++;
+        cursors_.insert(out.cursorId, std::move(cursor));
+    }
+    return out;
+}
+
+wire::Result Session::fetch(const wire::FetchRequest& r) {
+    auto it = cursors_.find(r.cursorId);
+    if (it == cursors_.end())
+        throw RequestError(wire::ErrorCode::UnknownCursor, QStringLiteral("no open result %1").arg(r.cursorId));
+    wire::FetchResult out;
+    out.rows = takePacket(it->rows, it->next, r.packetSize);
+    out.eof = it->next >= it->rows.size();
+    if (out.eof)
+        cursors_.erase(it);
+    return out;
+}
+
+wire::Result Session::closeCursor(const wire::CloseCursorRequest& r) {
+    cursors_.remove(r.cursorId);
+    return wire::CloseCursorResult{};
+}
+
+wire::Result Session::execute(const wire::ExecuteRequest& r) {
+    const Provider* provider = findProvider(Service::Main, r.provider);
+    if (!provider)
+        throw RequestError(wire::ErrorCode::UnknownProvider, QStringLiteral("no provider %1").arg(r.provider));
+    if (provider->kind != ProviderKind::Scratch)
+        throw RequestError(wire::ErrorCode::BadMessage,
+                           QStringLiteral("provider %1 does not execute statements").arg(provider->name));
+    return wire::ExecuteResult{runStatement(mainExec(), r.sql, r.params)};
+}
+
+wire::Result Session::apply(const wire::ApplyRequest& r) {
+    QList<ApplyBatch> batches;
+    for (const wire::Batch& b : r.batches) {
+        const Provider* provider = findProvider(Service::Main, b.provider);
+        if (!provider)
+            throw RequestError(wire::ErrorCode::UnknownProvider, QStringLiteral("no provider %1").arg(b.provider));
+        if (provider->kind != ProviderKind::Table)
+            throw RequestError(wire::ErrorCode::BadMessage,
+                               QStringLiteral("provider %1 does not accept changes").arg(provider->name));
+        ApplyBatch batch{provider, {}};
+        for (const wire::RowChange& row : b.rows)
+            batch.rows.append(RowChange{toKind(row.kind), row.oldValues, row.newValues});
+        batches.append(std::move(batch));
+    }
+    const ApplyResult result = applyBatches(mainExec(), batches, int(r.maxErrors), context_.rules);
+    wire::ApplyResult out;
+    out.errorCount = result.errorCount;
+    for (const ApplyError& e : result.errors)
+        out.errors.append(wire::ApplyError{e.batch, e.row, e.message});
+    return out;
+}
+
+wire::Result Session::setFilter(const wire::SetFilterRequest& r) {
+    const Provider* provider = findProviderByDataset(toService(r.service), r.dataset);
+    if (!provider)
+        throw RequestError(wire::ErrorCode::UnknownDataset, QStringLiteral("no dataset %1").arg(r.dataset));
+    const QString key = filterKey(r.service, provider->dataset);
+    if (r.expression.trimmed().isEmpty()) {
+        filters_.remove(key);
+        return wire::SetFilterResult{};
+    }
+    // Check the expression against the dataset's columns before it replaces
+    // the filter in force, so a bad one leaves the old filter working.
+    Filter filter;
+    filter.expression = r.expression;
+    const auto current = filters_.constFind(key);
+    if (current != filters_.constEnd() && !current->columns.isEmpty())
+        filter.columns = current->columns;
+    else if (!provider->defaultCommand.isEmpty())
+        filter.columns = resultColumns(r.service == wire::Service::Report ? reportExec() : mainExec(), *provider,
+                                       provider->defaultCommand);
+    if (!filter.columns.isEmpty())
+        filter.compiled = compileFilter(r.expression, filter.columns);
+    filters_.insert(key, std::move(filter));
+    return wire::SetFilterResult{};
+}
+
+void Session::applyFilter(wire::Service service, const QString& dataset, ResultSet& result) {
+    auto it = filters_.find(filterKey(service, dataset));
+    if (it == filters_.end())
+        return;
+    if (!it->compiled || it->columns != result.columns) {
+        it->compiled = compileFilter(it->expression, result.columns);
+        it->columns = result.columns;
+    }
+    QList<wire::Row> kept;
+    for (wire::Row& row : result.rows) {
+        if (it->compiled->matches(row))
+            kept.append(std::move(row));
+    }
+    result.rows = std::move(kept);
+}
+
+wire::Result Session::commandLog() {
+    if (!user_->isAdministrator())
+        throw RequestError(wire::ErrorCode::NotAllowed, QStringLiteral("only the administrator reads the command log"));
+    return wire::CommandLogResult{context_.log.text()};
+}
+
+} // namespace sylvar::server

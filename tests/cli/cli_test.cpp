@@ -1,0 +1,116 @@
+// The programs as an administrator runs them: SylvarS --headless on a fresh
+// database and sylvar-cli against it.
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+namespace {
+
+const QString kBin = QStringLiteral(SYLVAR_BIN_DIR);
+
+class CliTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        server.setProgram(kBin + QStringLiteral("/SylvarS"));
+        server.setArguments({QStringLiteral("--headless"), QStringLiteral("--port"), QStringLiteral("0"),
+                             QStringLiteral("--data"), dir.filePath(QStringLiteral("Data.db"))});
+        server.setStandardOutputFile(QProcess::nullDevice());
+        server.setReadChannel(QProcess::StandardError);
+        server.start();
+        ASSERT_TRUE(server.waitForStarted(10000));
+        static const QRegularExpression serving(QStringLiteral("serving .* on [0-9.]+:(\\d+)"));
+        QByteArray err;
+        while (port.isEmpty() && server.waitForReadyRead(10000)) {
+            err += server.readAllStandardError();
+            const auto m = serving.match(QString::fromUtf8(err));
+            if (m.hasMatch())
+                port = m.captured(1);
+        }
+        ASSERT_FALSE(port.isEmpty()) << err.constData();
+    }
+    void TearDown() override {
+        server.kill();
+        server.waitForFinished(5000);
+    }
+
+    struct Run {
+        int exitCode;
+        QByteArray out;
+        QByteArray err;
+        QJsonObject json() const { return QJsonDocument::fromJson(out).object(); }
+    };
+
+    Run cli(const QStringList& args, const QByteArray& input = {}) {
+        QProcess p;
+        p.setProgram(kBin + QStringLiteral("/sylvar-cli"));
+        p.setArguments(QStringList{QStringLiteral("--port"), port} + args);
+        p.start();
+        p.write(input);
+        p.closeWriteChannel();
+        EXPECT_TRUE(p.waitForFinished(20000));
+        return Run{p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
+    }
+
+    QTemporaryDir dir;
+    QProcess server;
+    QString port;
+};
+
+TEST_F(CliTest, OpenExecApplyAndLog) {
+    Run r = cli({QStringLiteral("exec"), QStringLiteral("pTmp"),
+                 QStringLiteral("insert into DQ (ID, MC) values (1, '华东')")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    EXPECT_EQ(r.json().value(QStringLiteral("rowsAffected")).toInt(), 1);
+
+    r = cli({QStringLiteral("apply"), QStringLiteral("pDq")},
+            R"([{"kind":"insert","new":{"ID":2,"MC":"华南"}},{"kind":"modify","old":{"ID":1,"MC":"华东"},"new":{"MC":"华东区"}}])");
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    EXPECT_EQ(r.json().value(QStringLiteral("errorCount")).toInt(), 0);
+
+    r = cli({QStringLiteral("open"), QStringLiteral("pDq")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    const QJsonObject o = r.json();
+    EXPECT_EQ(o.value(QStringLiteral("columns")).toArray().at(0).toObject().value(QStringLiteral("type")).toString(),
+              QStringLiteral("integer"));
+    EXPECT_EQ(QJsonDocument(o.value(QStringLiteral("rows")).toArray()).toJson(QJsonDocument::Compact),
+              QByteArray(R"([[1,"华东区"],[2,"华南"]])"));
+
+    // a refused row makes the whole batch fail; its error names the row
+    r = cli({QStringLiteral("apply"), QStringLiteral("pDq")},
+            R"([{"kind":"insert","new":{"ID":3,"MC":"x"}},{"kind":"insert","new":{"ID":2,"MC":"dup"}}])");
+    EXPECT_EQ(r.json().value(QStringLiteral("errorCount")).toInt(), 1);
+    EXPECT_EQ(r.json().value(QStringLiteral("errors")).toArray().at(0).toObject().value(QStringLiteral("index")).toInt(), 1);
+    EXPECT_EQ(cli({QStringLiteral("open"), QStringLiteral("pDq")}).json().value(QStringLiteral("rows")).toArray().size(), 2);
+
+    r = cli({QStringLiteral("log")});
+    EXPECT_TRUE(r.json().value(QStringLiteral("text")).toString().contains(QStringLiteral("INSERT INTO")));
+}
+
+TEST_F(CliTest, SessionKeepsAFilterAndErrorsGoToStandardError) {
+    cli({QStringLiteral("exec"), QStringLiteral("pTmp"), QStringLiteral("insert into DQ (ID, MC) values (1, 'a')")});
+    cli({QStringLiteral("exec"), QStringLiteral("pTmp"), QStringLiteral("insert into DQ (ID, MC) values (2, 'b')")});
+    Run r = cli({QStringLiteral("session")},
+                "{\"op\":\"filter\",\"dataset\":\"Dq\",\"expression\":\"MC = 'b'\"}\n"
+                "{\"op\":\"open\",\"provider\":\"pDq\"}\n"
+                "{\"op\":\"open\",\"provider\":\"pNothing\"}\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    const QList<QByteArray> lines = r.out.trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(QJsonDocument::fromJson(lines[1]).object().value(QStringLiteral("rows")).toArray().size(), 1);
+    EXPECT_TRUE(QJsonDocument::fromJson(lines[2]).object().contains(QStringLiteral("error")));
+
+    r = cli({QStringLiteral("--password"), QStringLiteral("wrong"), QStringLiteral("open"), QStringLiteral("pDq")});
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_TRUE(r.out.isEmpty());
+    EXPECT_TRUE(r.err.contains("WrongPassword"));
+    r = cli({QStringLiteral("exec"), QStringLiteral("pTmp"), QStringLiteral("update DQ where ID = 1")});
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_TRUE(r.err.contains("CommandRefused"));
+}
+
+} // namespace

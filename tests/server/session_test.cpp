@@ -1,0 +1,203 @@
+#include "test_server.h"
+
+#include "wire/frame.h"
+
+#include <gtest/gtest.h>
+
+#include <QCborMap>
+#include <QTcpSocket>
+
+using namespace sylvar;
+using sylvar::testing::TestServer;
+
+namespace {
+
+template <typename Fn>
+wire::ErrorCode errorOf(Fn&& fn) {
+    try {
+        fn();
+    } catch (const wire::WireError& e) {
+        return e.code();
+    }
+    return wire::ErrorCode(0);
+}
+
+wire::OpenRequest openOf(const QString& provider, std::optional<QString> sql = std::nullopt, qint64 packet = -1,
+                         wire::Service service = wire::Service::Datas) {
+    wire::OpenRequest r;
+    r.service = service;
+    r.provider = provider;
+    r.sql = std::move(sql);
+    r.packetSize = packet;
+    return r;
+}
+
+wire::RowChange insertRow(QVariantMap values) {
+    return wire::RowChange{wire::RowKind::Insert, {}, std::move(values)};
+}
+
+TEST(ServerSession, SignInChecksCodeAndPasswordOnTheServer) {
+    TestServer server(QStringLiteral("初始pw"));
+    auto c = server.connect(QString());
+    EXPECT_EQ(c->call(wire::ListUsersRequest{}).codes, QStringList{QStringLiteral("SYS")});
+    EXPECT_EQ(errorOf([&] { c->call(openOf(QStringLiteral("pDq"))); }), wire::ErrorCode::NotSignedIn);
+    EXPECT_EQ(errorOf([&] { c->call(wire::SignInRequest{QStringLiteral("NOBODY"), {}, {}}); }),
+              wire::ErrorCode::UnknownUser);
+    EXPECT_EQ(errorOf([&] { c->call(wire::SignInRequest{QStringLiteral("SYS"), QStringLiteral("x"), {}}); }),
+              wire::ErrorCode::WrongPassword);
+    const wire::SignInResult me = c->call(wire::SignInRequest{QStringLiteral("SYS"), QStringLiteral("初始pw"), {}});
+    EXPECT_EQ(me.name, QStringLiteral("管理员"));
+
+    // the password never travels back and never enters the log
+    const wire::OpenResult users = c->call(openOf(QStringLiteral("pAppUser")));
+    for (const wire::Column& col : users.columns)
+        EXPECT_NE(col.name, QStringLiteral("uPassword"));
+    c->call(wire::ChangePasswordRequest{QStringLiteral("初始pw"), QStringLiteral("a-longer-new-password")});
+    EXPECT_EQ(errorOf([&] { c->call(wire::ChangePasswordRequest{QStringLiteral("wrong"), QStringLiteral("x")}); }),
+              wire::ErrorCode::WrongPassword);
+    EXPECT_FALSE(c->call(wire::CommandLogRequest{}).text.contains(QStringLiteral("a-longer-new-password")));
+    EXPECT_EQ(errorOf([&] { c->call(wire::ExecuteRequest{QStringLiteral("pTmp"), QStringLiteral("select uPassword from AppUser"), {}}); }),
+              wire::ErrorCode(0)); // a select through execute changes nothing, but is allowed
+    auto again = server.connect(QStringLiteral("SYS"), QStringLiteral("a-longer-new-password"));
+    EXPECT_TRUE(again->isConnected());
+}
+
+TEST(ServerSession, NothingBeforeHello) {
+    TestServer server;
+    QTcpSocket s;
+    s.connectToHost(QStringLiteral("127.0.0.1"), server.port);
+    ASSERT_TRUE(s.waitForConnected(5000));
+    wire::Request r{1, wire::ListUsersRequest{}};
+    s.write(wire::encodeFrame(wire::encodeRequest(r)));
+    wire::FrameReader reader;
+    std::optional<QCborMap> m;
+    while (!m && s.waitForReadyRead(5000)) {
+        reader.feed(s.readAll());
+        m = reader.next();
+    }
+    ASSERT_TRUE(m);
+    const wire::Response resp = wire::decodeResponse(*m, wire::Operation::ListUsers);
+    ASSERT_TRUE(resp.isError());
+    EXPECT_EQ(std::get<wire::ErrorInfo>(resp.outcome).code, wire::ErrorCode::HelloRequired);
+}
+
+TEST(ServerSession, OpenDeliversPacketsAndFetchesTheRest) {
+    TestServer server;
+    auto c = server.connect();
+    QList<wire::RowChange> rows;
+    for (int i = 1; i <= 120; ++i)
+        rows.append(insertRow({{"ID", i}, {"MC", QStringLiteral("地区%1").arg(i)}}));
+    ASSERT_EQ(c->call(wire::ApplyRequest{{wire::Batch{QStringLiteral("pDq"), rows}}, 0}).errorCount, 0);
+
+    const wire::OpenResult first = c->call(openOf(QStringLiteral("pDq"), std::nullopt, 50));
+    EXPECT_EQ(first.rows.size(), 50);
+    EXPECT_FALSE(first.eof);
+    ASSERT_NE(first.cursorId, 0);
+    ASSERT_EQ(first.columns.size(), 2);
+    EXPECT_EQ(first.columns[0].type, wire::ColumnType::Integer);
+    EXPECT_EQ(first.columns[1].type, wire::ColumnType::Text);
+    const wire::FetchResult second = c->call(wire::FetchRequest{first.cursorId, 50});
+    EXPECT_EQ(second.rows.size(), 50);
+    EXPECT_FALSE(second.eof);
+    const wire::FetchResult third = c->call(wire::FetchRequest{first.cursorId, 50});
+    EXPECT_EQ(third.rows.size(), 20);
+    EXPECT_TRUE(third.eof);
+    EXPECT_EQ(third.rows.last().at(1).toString(), QStringLiteral("地区120"));
+    EXPECT_EQ(errorOf([&] { c->call(wire::FetchRequest{first.cursorId, 50}); }), wire::ErrorCode::UnknownCursor);
+}
+
+TEST(ServerSession, ExecuteApplyAndTheGuard) {
+    TestServer server;
+    auto c = server.connect();
+    EXPECT_EQ(c->call(wire::ExecuteRequest{QStringLiteral("pTmp"),
+                                           QStringLiteral("insert into DQ (ID, MC) values (1, '华北')"), {}})
+                  .rowsAffected,
+              1);
+    EXPECT_EQ(errorOf([&] {
+                  c->call(wire::ExecuteRequest{QStringLiteral("pTmp"), QStringLiteral("UpDaTe DQ where ID = 1"), {}});
+              }),
+              wire::ErrorCode::CommandRefused);
+    EXPECT_TRUE(c->call(wire::CommandLogRequest{}).text.startsWith(QStringLiteral("Not Execute: UpDaTe DQ")));
+    EXPECT_EQ(errorOf([&] { c->call(wire::ExecuteRequest{QStringLiteral("pDq"), QStringLiteral("delete from DQ"), {}}); }),
+              wire::ErrorCode::BadMessage);
+
+    // the third row fails: nothing of the batch stays
+    const QList<wire::RowChange> rows = {insertRow({{"ID", 2}, {"MC", "甲"}}), insertRow({{"ID", 3}, {"MC", "乙"}}),
+                                         insertRow({{"ID", 1}, {"MC", "重复"}})};
+    const wire::ApplyResult r = c->call(wire::ApplyRequest{{wire::Batch{QStringLiteral("pDq"), rows}}, 0});
+    EXPECT_EQ(r.errorCount, 1);
+    ASSERT_EQ(r.errors.size(), 1);
+    EXPECT_EQ(r.errors[0].row, 2);
+    EXPECT_EQ(c->call(openOf(QStringLiteral("pDq"))).rows.size(), 1);
+}
+
+TEST(ServerSession, FiltersBelongToTheirSessionAndDataset) {
+    TestServer server;
+    auto a = server.connect();
+    auto b = server.connect();
+    QList<wire::RowChange> rows;
+    for (int i = 1; i <= 5; ++i)
+        rows.append(insertRow({{"ID", i}, {"MC", QStringLiteral("R%1").arg(i)}}));
+    a->call(wire::ApplyRequest{{wire::Batch{QStringLiteral("pDq"), rows}}, 0});
+
+    a->call(wire::SetFilterRequest{wire::Service::Datas, QStringLiteral("Dq"), QStringLiteral("ID > '3'")});
+    EXPECT_EQ(a->call(openOf(QStringLiteral("pDq"))).rows.size(), 2);
+    EXPECT_EQ(b->call(openOf(QStringLiteral("pDq"))).rows.size(), 5);
+    // a bad expression leaves the filter in force
+    EXPECT_NE(errorOf([&] {
+                  a->call(wire::SetFilterRequest{wire::Service::Datas, QStringLiteral("Dq"), QStringLiteral("NOPE = '1'")});
+              }),
+              wire::ErrorCode(0));
+    EXPECT_EQ(a->call(openOf(QStringLiteral("pDq"))).rows.size(), 2);
+    EXPECT_EQ(errorOf([&] {
+                  a->call(wire::SetFilterRequest{wire::Service::Datas, QStringLiteral("Nothing"), QStringLiteral("ID = '1'")});
+              }),
+              wire::ErrorCode::UnknownDataset);
+    a->call(wire::SetFilterRequest{wire::Service::Datas, QStringLiteral("Dq"), QString()});
+    EXPECT_EQ(a->call(openOf(QStringLiteral("pDq"))).rows.size(), 5);
+}
+
+TEST(ServerSession, ReportProvidersNeedACommandAndNeverWrite) {
+    TestServer server;
+    auto c = server.connect();
+    EXPECT_EQ(errorOf([&] { c->call(openOf(QStringLiteral("pKhXsHz"), std::nullopt, -1, wire::Service::Report)); }),
+              wire::ErrorCode::DatabaseError);
+    const wire::OpenResult r = c->call(
+        openOf(QStringLiteral("pKhXsHz"), QStringLiteral("select count(*) as N from KH"), -1, wire::Service::Report));
+    ASSERT_EQ(r.rows.size(), 1);
+    EXPECT_NE(errorOf([&] {
+                  c->call(openOf(QStringLiteral("pKhXsHz"), QStringLiteral("delete from KH"), -1, wire::Service::Report));
+              }),
+              wire::ErrorCode(0));
+}
+
+TEST(ServerSession, MalformedAndOversizedFramesGetAnErrorNotACrash) {
+    TestServer server;
+    auto exchange = [&](const QByteArray& bytes) {
+        QTcpSocket s;
+        s.connectToHost(QStringLiteral("127.0.0.1"), server.port);
+        EXPECT_TRUE(s.waitForConnected(5000));
+        s.write(bytes);
+        wire::FrameReader reader;
+        std::optional<QCborMap> m;
+        while (!m && s.waitForReadyRead(5000)) {
+            reader.feed(s.readAll());
+            m = reader.next();
+        }
+        return m;
+    };
+    // a frame whose payload is not CBOR
+    const QByteArray junk = QByteArray("\x00\x00\x00\x03", 4) + QByteArray("\xff\xfe\xfd", 3);
+    auto m = exchange(junk);
+    ASSERT_TRUE(m);
+    EXPECT_TRUE(m->contains(QStringLiteral("error")));
+    // a length above the limit
+    m = exchange(QByteArray("\x7f\xff\xff\xff", 4));
+    ASSERT_TRUE(m);
+    EXPECT_TRUE(m->contains(QStringLiteral("error")));
+    // the server still serves
+    auto c = server.connect();
+    EXPECT_EQ(c->call(openOf(QStringLiteral("pDq"))).rows.size(), 0);
+}
+
+} // namespace

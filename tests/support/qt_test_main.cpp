@@ -1,0 +1,11 @@
+// Test main for tests that need a Qt application object (event loops,
+// sockets, threads with event loops).
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
