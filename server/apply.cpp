@@ -174,6 +174,20 @@ QVariant Executor::ScalarOf(const QString& sql, const QVariantList& values) {
     return st.step() ? st.value(0) : QVariant();
 }
 
+QList<QVariantMap> Executor::Rows(const QString& sql, const QVariantList& values) {
+    guard(sql);
+    store::Statement st(db_, sql);
+    bindAll(st, values);
+    QList<QVariantMap> rows;
+    while (st.step()) {
+        QVariantMap row;
+        for (int c = 0; c < st.columnCount(); ++c)
+            row.insert(st.columnName(c), st.value(c));
+        rows.append(std::move(row));
+    }
+    return rows;
+}
+
 // ---- PostingContext ---------------------------------------------------------
 
 QVariant PostingContext::oldValue(const QString& column) const {

@@ -26,6 +26,8 @@ public:
     bool HasRows(const QString& sql, const QVariantList& values = {});
     // The first column of the first row, or a null value when there is no row.
     QVariant ScalarOf(const QString& sql, const QVariantList& values = {});
+    // Every row of the query, each as column name -> value.
+    QList<QVariantMap> Rows(const QString& sql, const QVariantList& values = {});
 
     store::Database& database() { return db_; }
     CommandLog& log() { return log_; }

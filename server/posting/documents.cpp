@@ -71,13 +71,13 @@ bool anyChanged(const PostingContext& c, const QStringList& columns) {
 QList<Stored> linesOf(Executor& exec, const QString& lineTable, double headerId) {
     QList<Stored> lines;
     for (QVariantMap& row :
-         selectRows(exec, QStringLiteral("SELECT * FROM %1 WHERE ZBID = ? ORDER BY HH").arg(lineTable), {headerId}))
+         exec.Rows(QStringLiteral("SELECT * FROM %1 WHERE ZBID = ? ORDER BY HH").arg(lineTable), {headerId}))
         lines.append(Stored(std::move(row)));
     return lines;
 }
 
 std::optional<Stored> headerRow(Executor& exec, const QString& headerTable, double id) {
-    QList<QVariantMap> rows = selectRows(exec, QStringLiteral("SELECT * FROM %1 WHERE ID = ?").arg(headerTable), {id});
+    QList<QVariantMap> rows = exec.Rows(QStringLiteral("SELECT * FROM %1 WHERE ID = ?").arg(headerTable), {id});
     if (rows.isEmpty())
         return std::nullopt;
     return Stored(std::move(rows.first()));

@@ -5,26 +5,6 @@
 
 namespace sylvar::server::posting {
 
-QList<QVariantMap> selectRows(Executor& exec, const QString& sql, const QVariantList& values) {
-    // Reads pass the same guard and log as the Executor's own commands.
-    if (guardRefuses(sql)) {
-        exec.log().refused(sql);
-        return {};
-    }
-    exec.log().executed(sql);
-    store::Statement st(exec.database(), sql);
-    for (int i = 0; i < values.size(); ++i)
-        st.bind(i + 1, values[i]);
-    QList<QVariantMap> rows;
-    while (st.step()) {
-        QVariantMap row;
-        for (int c = 0; c < st.columnCount(); ++c)
-            row.insert(st.columnName(c), st.value(c));
-        rows.append(std::move(row));
-    }
-    return rows;
-}
-
 double number(const QVariant& value) {
     return !value.isValid() || value.isNull() ? 0.0 : value.toDouble();
 }

@@ -11,9 +11,6 @@
 
 namespace sylvar::server::posting {
 
-// Rows of a query the rules read (a document's lines, its header), each as
-// column name -> stored value. Guarded and logged like every command.
-QList<QVariantMap> selectRows(Executor& exec, const QString& sql, const QVariantList& values = {});
 
 // A stored or posted number: a missing or null value counts as 0.
 double number(const QVariant& value);
