@@ -2,6 +2,7 @@
 
 #include "common/chinese_font.h"
 #include "common/inifile.h"
+#include "server/check.h"
 #include "server/network.h"
 #include "server/session.h"
 #include "server/window.h"
@@ -26,7 +27,8 @@ bool hasDisplay() {
 
 bool wantsHeadless(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
-        if (qstrcmp(argv[i], "--headless") == 0 || qstrcmp(argv[i], "--help") == 0 || qstrcmp(argv[i], "-h") == 0)
+        if (qstrcmp(argv[i], "--headless") == 0 || qstrcmp(argv[i], "--help") == 0 || qstrcmp(argv[i], "-h") == 0 ||
+            qstrcmp(argv[i], "--check") == 0)
             return true;
     }
     return !hasDisplay();
@@ -61,7 +63,11 @@ int main(int argc, char** argv) {
         QStringLiteral("FILE"));
     const QCommandLineOption headlessOption(
         QStringLiteral("headless"), QStringLiteral("No window: every command is also written to standard output."));
-    parser.addOptions({portOption, listenOption, dataOption, headlessOption});
+    const QCommandLineOption checkOption(
+        QStringLiteral("check"),
+        QStringLiteral("Recompute stock, balances and settled amounts from the documents, print every difference "
+                       "and exit (non-zero when there is one)."));
+    parser.addOptions({portOption, listenOption, dataOption, headlessOption, checkOption});
     parser.process(*app);
 
     const QString programDir = QCoreApplication::applicationDirPath();
@@ -83,6 +89,25 @@ int main(int argc, char** argv) {
     if (address.isNull()) {
         std::fprintf(stderr, "SylvarS: '%s' is not an address to listen on\n", qPrintable(listen));
         return 2;
+    }
+
+    if (parser.isSet(checkOption)) {
+        const QString path = QFileInfo(parser.isSet(dataOption)
+                                           ? parser.value(dataOption)
+                                           : settings.readString(section, QStringLiteral("Data"),
+                                                                 QDir(programDir).filePath(QStringLiteral("Data.db"))))
+                                 .absoluteFilePath();
+        try {
+            store::Database db(path, store::Database::Mode::ReadOnly);
+            const QStringList differences = server::checkConsistency(db);
+            for (const QString& d : differences)
+                std::fprintf(stdout, "%s\n", d.toUtf8().constData());
+            std::fprintf(stderr, "SylvarS: %lld difference(s) in %s\n", qint64(differences.size()), qPrintable(path));
+            return differences.isEmpty() ? 0 : 1;
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "SylvarS: %s\n", e.what());
+            return 2;
+        }
     }
 
     server::ServerContext context;
