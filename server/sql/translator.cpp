@@ -117,6 +117,18 @@ private:
     const Engine& engine_;
     QList<Parameter>& parameters_;
     int derivedCount_ = 0;
+    // Aggregates belong in select lists, HAVING and ORDER BY, not in WHERE,
+    // ON, GROUP BY or the values of INSERT and UPDATE.
+    bool aggregatesAllowed_ = false;
+
+    struct AggregateScope {
+        AggregateScope(Translator& t, bool allowed) : translator(t), saved(t.aggregatesAllowed_) {
+            t.aggregatesAllowed_ = allowed;
+        }
+        ~AggregateScope() { translator.aggregatesAllowed_ = saved; }
+        Translator& translator;
+        bool saved;
+    };
 
     QString selectCore(const SelectCore& c, const Scope* parent, const std::vector<OrderItem>* orderBy,
                        QList<ResultColumn>& columns);
@@ -256,7 +268,9 @@ QString Translator::selectCore(const SelectCore& c, const Scope* parent, const s
                                QList<ResultColumn>& columns) {
     Scope scope;
     scope.parent = parent;
+    AggregateScope clause(*this, false);
     const QString fromSql = c.from.empty() ? QString() : from(c.from, scope);
+    aggregatesAllowed_ = true;
 
     SelectContext ctx;
     ctx.scope = &scope;
@@ -316,16 +330,24 @@ QString Translator::selectCore(const SelectCore& c, const Scope* parent, const s
     sql += texts.join(QStringLiteral(", "));
     if (!fromSql.isEmpty())
         sql += QStringLiteral(" FROM ") + fromSql;
+    aggregatesAllowed_ = false;
     if (c.where)
         sql += QStringLiteral(" WHERE ") + condition(*c.where, scope, nullptr);
     if (!c.groupBy.empty()) {
+        // Groups are formed from this select's own sources.
+        Scope local = scope;
+        local.parent = nullptr;
         QStringList group;
         for (const ExprPtr& g : c.groupBy)
-            group.append(expr(*g, scope, nullptr).sql);
+            group.append(expr(*g, local, nullptr).sql);
         sql += QStringLiteral(" GROUP BY ") + group.join(QStringLiteral(", "));
     }
-    if (c.having)
+    aggregatesAllowed_ = true;
+    if (c.having) {
+        if (c.groupBy.empty())
+            throw SqlError(QStringLiteral("HAVING needs GROUP BY"), c.having->position);
         sql += QStringLiteral(" HAVING ") + condition(*c.having, scope, nullptr);
+    }
     if (orderBy && !orderBy->empty()) {
         QStringList order;
         for (const OrderItem& item : *orderBy) {
@@ -457,6 +479,8 @@ QString Translator::from(const std::vector<FromItemPtr>& items, Scope& scope) {
         if (join.right->kind == FromItem::Kind::Join)
             throw SqlError(QStringLiteral("nested joins on declared aliases are not supported"), join.position);
         const int right = aliasOf(*join.right);
+        if (left == right)
+            throw SqlError(QStringLiteral("%1 is joined to itself").arg(scope.sources[size_t(left)].alias), join.position);
         const int leftChain = declared[size_t(left)].chain;
         const int rightChain = declared[size_t(right)].chain;
         if (leftChain >= 0 && rightChain >= 0)
@@ -497,14 +521,27 @@ QString Translator::from(const std::vector<FromItemPtr>& items, Scope& scope) {
         }
         return QString();
     };
+    // An ON condition sees the tables written before it (and the outer
+    // select's), as the engine reads the FROM clause left to right.
+    std::vector<int> placed;
+    auto onCondition = [&](const Expr& on) {
+        Scope visible;
+        visible.parent = scope.parent;
+        for (int i : placed)
+            visible.sources.push_back(scope.sources[size_t(i)]);
+        return condition(on, visible, nullptr);
+    };
     std::function<QString(const FromItem&)> tree = [&](const FromItem& item) -> QString {
-        if (item.kind != FromItem::Kind::Join)
-            return declared[size_t(declaredIndex.at(&item))].sql;
+        if (item.kind != FromItem::Kind::Join) {
+            const int index = declaredIndex.at(&item);
+            placed.push_back(index);
+            return declared[size_t(index)].sql;
+        }
+        const QString left = tree(*item.left);
         QString right = tree(*item.right);
         if (item.right->kind == FromItem::Kind::Join)
             right = QLatin1Char('(') + right + QLatin1Char(')');
-        return tree(*item.left) + joinWord(item.join) + right + QStringLiteral(" ON ") +
-               condition(*item.on, scope, nullptr);
+        return left + joinWord(item.join) + right + QStringLiteral(" ON ") + onCondition(*item.on);
     };
 
     QStringList parts;
@@ -515,6 +552,7 @@ QString Translator::from(const std::vector<FromItemPtr>& items, Scope& scope) {
         }
         const Declared& d = declared[size_t(declaredIndex.at(item))];
         if (d.chain < 0) {
+            placed.push_back(declaredIndex.at(item));
             parts.append(d.sql);
             continue;
         }
@@ -526,9 +564,11 @@ QString Translator::from(const std::vector<FromItemPtr>& items, Scope& scope) {
         if (declaredIndex.at(item) != first)
             continue;
         QString sql = declared[size_t(chain.root)].sql;
-        for (const Step& s : chain.steps)
-            sql += joinWord(s.kind) + declared[size_t(s.declared)].sql + QStringLiteral(" ON ") +
-                   condition(*s.on, scope, nullptr);
+        placed.push_back(chain.root);
+        for (const Step& s : chain.steps) {
+            placed.push_back(s.declared);
+            sql += joinWord(s.kind) + declared[size_t(s.declared)].sql + QStringLiteral(" ON ") + onCondition(*s.on);
+        }
         parts.append(sql);
     }
     return parts.join(QStringLiteral(", "));
@@ -658,8 +698,19 @@ Emitted Translator::binary(const Expr& e, const Scope& scope, SelectContext* sel
             a = operand(left, scope, select, b.type);
         return {QStringLiteral("(%1 %2 %3)").arg(a.sql, op, b.sql), ColumnType::YesNo};
     }
-    const Emitted a = expr(*e.args[0], scope, select);
-    const Emitted b = expr(*e.args[1], scope, select);
+    // A parameter in arithmetic takes the other side's type (days beside a date).
+    const Expr& left = *e.args[0];
+    const Expr& right = *e.args[1];
+    auto expected = [&](ValueType t) -> ValueType {
+        if (op == QLatin1String("&"))
+            return ColumnType::Text;
+        return isDateType(t) ? ValueType(ColumnType::Float) : t;
+    };
+    Emitted a = expr(left, scope, select);
+    const Emitted b = right.kind == Expr::Kind::Parameter ? operand(right, scope, select, expected(a.type))
+                                                          : expr(right, scope, select);
+    if (left.kind == Expr::Kind::Parameter)
+        a = operand(left, scope, select, expected(b.type));
     if (op == QLatin1String("&"))
         return {engine_.concatenate(a.sql, b.sql), ColumnType::Text};
     if (op == QLatin1String("+")) {
@@ -698,6 +749,11 @@ Emitted Translator::call(const Expr& e, const Scope& scope, SelectContext* selec
                                       : QStringLiteral("%1() takes %2 to %3 arguments").arg(name).arg(min).arg(max),
                            e.position);
     };
+    const bool aggregate = name == QLatin1String("sum") || name == QLatin1String("count") ||
+                           name == QLatin1String("max") || name == QLatin1String("min") || name == QLatin1String("avg");
+    if (aggregate && !aggregatesAllowed_)
+        throw SqlError(QStringLiteral("%1() is not allowed here (only in the select list, HAVING and ORDER BY)").arg(name),
+                       e.position);
     if (name == QLatin1String("count") && e.star)
         return {QStringLiteral("count(*)"), ColumnType::Integer};
     if (name == QLatin1String("iif")) {

@@ -1,11 +1,16 @@
 // Random bytes and mutations of real statements through the tokenizer, the
 // parser, the translator and the filter compiler: each must either succeed
-// or raise SqlError, never crash or hang. Bounded to about two seconds;
-// SYLVAR_FUZZ_SECONDS runs it longer by hand.
+// or raise SqlError, never crash or hang, and whatever the translator accepts
+// must prepare in the engine. Bounded to about two seconds;
+// SYLVAR_FUZZ_SECONDS runs it longer and SYLVAR_FUZZ_SEED varies it by hand.
 
 #include "server/sql/error.h"
 #include "server/sql/filter.h"
+#include "server/sql/sqlite_engine.h"
 #include "server/sql/translator.h"
+#include "store/schema.h"
+
+#include <QTemporaryDir>
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
@@ -29,6 +34,12 @@ const char* const seeds[] = {
     "insert into AppDate (uId, DATASET, FIELDNAME, SETDATE, DEFAULDATE) values (1, 'Xskdzb', 'RQ', 0, :x)",
     "update THGC set DJ = 5.5 & 'x' where ZBID = ? and HPID in (1, 2) and not exists (select * from HP)",
     "select val(format(RQ + SKQX, 'yyyy')), switch(a=1, 'x') from XSKDZB where [RQ] - #2004-04-04# \\ 2 mod 3 >= 1",
+    "select Z.JE * 2 as JEA, 5 as JEB, JEA - JEB as JEC, left(DJBH, 2) & mid(DJBH, 3) from CGFKZB Z where Z.ID in "
+    "(select ZBID from CGFK group by ZBID having count(*) > 1) order by JEC desc",
+    "select '挂帐采购' as LX, RQ, ID, DJBH, JE from CGSHZB where ID > 0 and RQ between #2004-3-1# and #2004-3-31# "
+    "union all select top 3 '采购付款', RQ, ID, DJBH, JE from CGFKZB where RQ <= #2004-3-31# order by RQ desc, DJBH",
+    "insert into HPKC (CKID, HPID, QCS, JCS) select distinct 2, ID, 0, 0 from HP where ID not in (select HPID from "
+    "HPKC where CKID = 2) and exists (select * from CK where ID = 2)",
 };
 
 const char* const filterSeeds[] = {
@@ -91,7 +102,14 @@ TEST(Fuzz, TranslatorAndFilterNeitherCrashNorHang) {
     const double seconds = qEnvironmentVariableIsSet("SYLVAR_FUZZ_SECONDS")
                                ? qEnvironmentVariable("SYLVAR_FUZZ_SECONDS").toDouble()
                                : 2.0;
-    QRandomGenerator rng(20040305);
+    // Whatever the translator accepts, the engine must be able to prepare.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    store::Database db = store::openDatabase(dir.filePath(QStringLiteral("Data.db")));
+    prepareConnection(db.handle(), ConnectionAccess::ReadWrite);
+    QStringList unprepared;
+    QRandomGenerator rng(qEnvironmentVariableIsSet("SYLVAR_FUZZ_SEED") ? qEnvironmentVariable("SYLVAR_FUZZ_SEED").toUInt()
+                                                                    : 20040305u);
     QElapsedTimer timer;
     timer.start();
     int runs = 0;
@@ -108,7 +126,14 @@ TEST(Fuzz, TranslatorAndFilterNeitherCrashNorHang) {
             text = mutate(QString::fromUtf8(filterSeeds[rng.bounded(quint32(std::size(filterSeeds)))]), rng);
         try {
             if (choice < 8) {
-                translate(text);
+                const Translation t = translate(text);
+                try {
+                    store::Statement st(db, t.sql);
+                } catch (const store::DatabaseError& e) {
+                    if (unprepared.size() < 5)
+                        unprepared.append(text + QStringLiteral("\n  -> ") + t.sql + QStringLiteral("\n  -> ") +
+                                          QString::fromUtf8(e.what()));
+                }
             } else {
                 RowFilter::compile(text, filterColumns).matches({QStringLiteral("华"), QVariant(), 5.0, 1, 0.0,
                                                                 QStringLiteral("2004-03-05"), true});
@@ -118,6 +143,7 @@ TEST(Fuzz, TranslatorAndFilterNeitherCrashNorHang) {
         }
     }
     EXPECT_GT(runs, 100);
+    EXPECT_TRUE(unprepared.isEmpty()) << unprepared.join(QStringLiteral("\n")).toStdString();
     RecordProperty("runs", runs);
     RecordProperty("accepted", accepted);
 }

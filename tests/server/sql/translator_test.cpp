@@ -102,6 +102,10 @@ TEST_F(Translator, ParametersAreNumberedTypedAndBound) {
     const Translation insert = translate("insert into AppDate (uId, DATASET, FIELDNAME, SETDATE) values (:u, :d, :f, :s)");
     EXPECT_EQ(insert.parameters[3].type, ColumnType::Date);
     EXPECT_EQ(insert.table, QStringLiteral("AppDate"));
+    const Translation update = translate("update HPKC set JCS = JCS + :q where CKID = :w and HPID = :g");
+    EXPECT_EQ(update.parameters[0].type, ColumnType::Float);
+    EXPECT_EQ(update.parameters[1].type, ColumnType::Integer);
+    EXPECT_EQ(translate("select RQ + ? from CGSHZB").parameters[0].type, ColumnType::Float);
 }
 
 TEST_F(Translator, LiteralsAreQuotedAndNamesComeFromTheCatalogue) {
