@@ -78,6 +78,7 @@ TEST_F(Safety, AuthorizerDeniesTheSameOnRawSql) {
     EXPECT_FALSE(runs(QStringLiteral("SELECT * FROM sqlite_master")));
     EXPECT_FALSE(runs(QStringLiteral("SELECT load_extension('x')")));
     EXPECT_FALSE(runs(QStringLiteral("SELECT readfile('/etc/passwd')")));
+    EXPECT_FALSE(runs(QStringLiteral("SELECT writefile('%1', 'x')").arg(file)));
     EXPECT_FALSE(runs(QStringLiteral("SELECT sqlite_compileoption_get(0)")));
     // What the server itself needs still runs.
     EXPECT_TRUE(runs(QStringLiteral("PRAGMA user_version")));

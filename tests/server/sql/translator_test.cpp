@@ -138,6 +138,11 @@ TEST_F(Translator, RefusesWhatItCannotResolve) {
         "select (select ID, MC from DQ) from HP",
         "select 2 ^ 3 from HP",
         "select * from HP H, HP H",
+        "select ID from HP where count(*) > 1",        // aggregates only in select lists, HAVING, ORDER BY
+        "select count(*) from HP having count(*) > 1", // HAVING without GROUP BY
+        "update HP set JJ = max(JJ)",
+        "select * from YHCKQK Z, ZH ZC, Z left join Z on Z.ZCZHID = ZC.ID",
+        "select * from YHCKQK Z, ZH ZC, ZH ZR, Z left join ZC on Z.ZCZHID = ZR.ID, Z left join ZR on Z.ZRZHID = ZR.ID",
     };
     for (const char* sql : bad) {
         SCOPED_TRACE(sql);
