@@ -4,13 +4,6 @@
 
 namespace sylvar::sql {
 
-SqlError::SqlError(const QString& message, int position)
-    : std::runtime_error(
-          (position >= 0 ? QStringLiteral("%1 (at character %2)").arg(message).arg(position + 1) : message)
-              .toStdString()),
-      message_(message),
-      position_(position) {}
-
 bool Token::isWord(const char* word) const {
     return kind == TokenKind::Identifier && !bracketed && text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
 }

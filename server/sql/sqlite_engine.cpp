@@ -96,8 +96,8 @@ QString SqliteEngine::function(const QString& name, const QStringList& a, const 
         return one("CAST(%1 AS REAL)");
     if (name == QLatin1String("clng") || name == QLatin1String("cint"))
         return one("CAST(round(%1) AS INTEGER)");
-    if (name == QLatin1String("cdate"))
-        return one("date(%1)");
+    if (name == QLatin1String("cdate")) // also reads unpadded dates and day serials
+        return one("sylvar_format(%1, 'yyyy-mm-dd')");
     if (name == QLatin1String("abs") || name == QLatin1String("sum") || name == QLatin1String("count") ||
         name == QLatin1String("max") || name == QLatin1String("min") || name == QLatin1String("avg") ||
         name == QLatin1String("trim") || name == QLatin1String("ltrim") || name == QLatin1String("rtrim"))

@@ -44,6 +44,10 @@ QStringList Fixture::rows(const QString& jet, const QStringList& columns, const 
     while (st.step()) {
         if (st.columnCount() != t.columns.size())
             throw std::runtime_error("result column count differs from the translation's");
+        for (int i = 0; i < st.columnCount(); ++i)
+            if (st.columnName(i) != t.columns[i].name)
+                throw std::runtime_error(("result column " + st.columnName(i) + " is reported as " + t.columns[i].name)
+                                             .toStdString());
         QStringList cells;
         if (indexes.isEmpty())
             for (int i = 0; i < st.columnCount(); ++i)

@@ -52,6 +52,8 @@ TEST_F(Translator, TextFunctions) {
     EXPECT_EQ(rows("select nz(SFKFSID, 0) as S, nz(PH) as P, int(-2.5) as I, fix(-2.5) as X, abs(-3) as A "
                    "from CGSHZB where ID = 1"),
               QStringList{"0||-3|-2|3"});
+    EXPECT_EQ(rows("select cdate('2004-3-5') as D, cdate(38051) as S from DQ where ID = 1"),
+              QStringList{"2004-03-05|2004-03-05"});
 }
 
 TEST_F(Translator, DateLiteralsAndTextDatesCompareAsDates) {
