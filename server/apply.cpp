@@ -1,5 +1,6 @@
 #include "server/apply.h"
 
+#include "server/sql/guard.h"
 #include "server/storage.h"
 #include "store/dialect.h"
 
@@ -144,7 +145,7 @@ void writeRow(Executor& exec, const Provider& provider, const RowChange& row) {
 // ---- Executor ---------------------------------------------------------------
 
 void Executor::guard(const QString& sql) {
-    if (guardRefuses(sql)) {
+    if (sql::commandGuardRefuses(sql)) {
         log_.refused(sql);
         throw store::DatabaseError(SQLITE_AUTH, QStringLiteral("Not Execute: ") + sql);
     }

@@ -38,9 +38,4 @@ void CommandLog::setListener(std::function<void(const QString&)> listener) {
     listener_ = std::move(listener);
 }
 
-bool guardRefuses(const QString& command) {
-    const QString upper = command.toUpper();
-    return upper.left(6) == QStringLiteral("UPDATE") && !upper.contains(QStringLiteral("SET"));
-}
-
 } // namespace sylvar::server

@@ -35,8 +35,4 @@ private:
     std::function<void(const QString&)> listener_;
 };
 
-// The guard that runs before every command: an UPDATE whose text holds no SET
-// anywhere (letter case ignored) is not executed.
-bool guardRefuses(const QString& command);
-
 } // namespace sylvar::server

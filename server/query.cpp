@@ -36,6 +36,7 @@ wire::ColumnType wireType(const sql::ValueType& type) {
 // The declared types of a provider's columns: its base table's.
 sql::TranslateOptions optionsFor(const Provider* provider) {
     sql::TranslateOptions options;
+    options.readOnly = provider && provider->service == Service::Report;
     if (provider) {
         if (const store::Table* t = provider->baseTable()) {
             for (const store::Column& c : t->columns)
@@ -75,15 +76,11 @@ QVariant paramValue(const wire::Params& params, const sql::Parameter& p, qsizety
 void bindParameters(store::Statement& st, const sql::Translation& t, const wire::Params& params) {
     for (qsizetype i = 0; i < t.parameters.size(); ++i) {
         const sql::Parameter& p = t.parameters[i];
-        QVariant value = paramValue(params, p, i);
-        if (p.type) {
-            store::Column column;
-            column.name = p.name.isEmpty() ? QStringLiteral("?%1").arg(p.number) : p.name;
-            column.type = *p.type;
-            column.width = 1 << 30;
-            value = toStorage(column, value);
+        try {
+            st.bind(p.number, sql::storedParameterValue(paramValue(params, p, i), p.type));
+        } catch (const sql::SqlError& e) {
+            throw QueryError(wire::ErrorCode::BadMessage, e.message());
         }
-        st.bind(p.number, value);
     }
 }
 

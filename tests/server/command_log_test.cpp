@@ -9,21 +9,6 @@
 
 using namespace sylvar::server;
 
-TEST(CommandGuard, RefusesUpdateWithoutSetInAnyLetterCase) {
-    const std::pair<const char*, bool> cases[] = {
-        {"update KH where ID = 1", true},
-        {"UpDaTe KH where ID = 1", true},
-        {"update KH set MC = 'x'", false},
-        {"update KH SeT MC = 'x'", false},
-        {"update KH where MC = 'ASSET'", false}, // a SET anywhere lets it run
-        {"select * from KH", false},
-        {" update KH where ID = 1", false}, // the first six characters decide
-        {"updatex", true},
-    };
-    for (const auto& [sql, refused] : cases)
-        EXPECT_EQ(guardRefuses(QString::fromLatin1(sql)), refused) << sql;
-}
-
 TEST(CommandLog, NewestFirstAndCutAtTheLimit) {
     CommandLog log;
     log.executed(QStringLiteral("select 1"));

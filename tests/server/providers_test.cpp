@@ -1,4 +1,5 @@
 #include "server/providers.h"
+#include "server/sql/translator.h"
 
 #include <gtest/gtest.h>
 
@@ -56,4 +57,32 @@ TEST(Providers, LookupIsPerService) {
     EXPECT_EQ(findProvider(Service::Main, QStringLiteral("pHp"))->key, (QStringList{"ID", "ITMP"}));
     EXPECT_EQ(findProvider(Service::Main, QStringLiteral("pCgfkzb"))->key, (QStringList{"ID", "SYJY"}));
     EXPECT_EQ(findProvider(Service::Main, QStringLiteral("pAppUser"))->keyMatch, KeyMatch::KeyAndChangedOld);
+}
+
+// Every default command is of the client's dialect and returns at least the
+// columns of its base table, which is what the provider declares.
+TEST(Providers, DefaultCommandsTranslateAndCoverTheirTable) {
+    for (const Provider& p : providers()) {
+        if (p.defaultCommand.isEmpty())
+            continue;
+        SCOPED_TRACE(p.name.toStdString());
+        sylvar::sql::Translation t;
+        try {
+            t = sylvar::sql::translate(p.defaultCommand);
+        } catch (const sylvar::sql::SqlError& e) {
+            ADD_FAILURE() << e.message().toStdString();
+            continue;
+        }
+        EXPECT_EQ(t.kind, sylvar::sql::StatementKind::Select);
+        QStringList names;
+        for (const auto& c : t.columns)
+            names.append(c.name.toUpper());
+        if (const sylvar::store::Table* table = p.baseTable()) {
+            for (const sylvar::store::Column& c : table->columns) {
+                if (c.name != QStringLiteral("uPassword")) {
+                    EXPECT_TRUE(names.contains(c.name.toUpper())) << c.name.toStdString();
+                }
+            }
+        }
+    }
 }
