@@ -119,76 +119,86 @@ QList<Provider> build() {
     all += view("pHpSjXx",
                 QStringLiteral("select Z.MC, S.SJ from SJZL Z left join HPSJ S on S.SJZLID = Z.ID order by Z.XH"));
 
-    // ---- purchases
-    const QString supplier = QStringLiteral("G.BH as aGYSBH, G.MC as aGYSMC");
-    const QString customer = QStringLiteral("K.BH as aKHBH, K.MC as aKHMC");
+    // ---- purchases and sales: one description of each side's documents
     const QString payNames = QStringLiteral("S.MC as aSFKFSMC, Z.MC as aZHMC");
-    all += header("pCgddzb", "CGDDZB",
-                  supplier + QStringLiteral(", ") + yesNoText(QStringLiteral("M.ZT")) + QStringLiteral(" as aZT"),
-                  QStringLiteral("inner join GYS G on M.GYSID = G.ID"));
-    all += goodsLines("pCgdd", "CGDD", false,
-                      QStringLiteral(", (select sum(SL) from CGSH where DDID = M.ZBID and HPID = M.HPID) as aSHSL, "
-                                     "iif(M.SL > aSHSL, M.SL - aSHSL, 0) as aMSSL"));
-    all += header("pCgshzb", "CGSHZB",
-                  QStringLiteral("%1, C.MC as aCKMC, %2, %3 as aCGLX, %4 as aFPLX, iif(M.CGLX = 1, M.JE, M.YFJE) as "
-                                 "YFJE1, M.JE - YFJE1 as MFJE")
-                      .arg(supplier, payNames, codeText(QStringLiteral("M.CGLX"), "CGSHZB", "CGLX"),
-                           codeText(QStringLiteral("M.FPLX"), "CGSHZB", "FPLX")),
-                  QStringLiteral("inner join GYS G on M.GYSID = G.ID|inner join CK C on M.CKID = C.ID|"
-                                 "left join SFKFS S on M.SFKFSID = S.ID|left join ZH Z on M.ZHID = Z.ID"));
-    all += goodsLines("pCgsh", "CGSH", true);
-    all += header("pCgthzb", "CGTHZB",
-                  QStringLiteral("%1, C.MC as aCKMC, %2, %3 as aTHLX")
-                      .arg(supplier, payNames, codeText(QStringLiteral("M.THLX"), "CGTHZB", "THLX")),
-                  QStringLiteral("inner join GYS G on M.GYSID = G.ID|inner join CK C on M.CKID = C.ID|"
-                                 "inner join SFKFS S on M.SFKFSID = S.ID|inner join ZH Z on M.ZHID = Z.ID"));
-    all += goodsLines("pCgth", "CGTH", true);
-    Provider cgfkzb = header("pCgfkzb", "CGFKZB",
-                             QStringLiteral("%1, %2, %3 as aFKLX")
-                                 .arg(supplier, payNames, codeText(QStringLiteral("M.FKLX"), "CGFKZB", "FKLX")),
-                             QStringLiteral("inner join GYS G on M.GYSID = G.ID|inner join SFKFS S on M.SFKFSID = "
-                                            "S.ID|inner join ZH Z on M.ZHID = Z.ID"));
-    cgfkzb.key = {QStringLiteral("ID"), QStringLiteral("SYJY")};
-    all += cgfkzb;
-    all += table("pCgfk", "CGFK",
-                 QStringLiteral("select M.*, D.DJBH as aDDBH, D.RQ as aDDRQ, D.JE as aDDJE, D.YFJE as aYFJE, "
-                                "D.JE - D.YFJE as aMFJE from CGFK M left join CGSHZB D on M.DDID = D.ID "
-                                "order by M.ZBID, M.HH"),
-                 lineKey, true);
+    struct Side {
+        const char* order;      // order header, lines, and the table of lines that fulfil it
+        const char* receipt;    // receipt (purchase) or delivery (sales)
+        const char* returns;
+        const char* payment;    // payment (purchase) or receipt of money (sales)
+        const char* kind;       // cash or credit
+        const char* settled;    // amount settled by payments
+        const char* paid;       // the derived settled and open amounts
+        const char* open;
+        const char* taken;      // order quantity received or delivered, and still open
+        const char* untaken;
+        const char* party;      // join and derived names of the party
+        const char* partyNames;
+        const char* due;        // how a payment line shows the settled document's date
+    };
+    const Side sides[] = {
+        {"Cgdd", "Cgsh", "Cgth", "Cgfk", "CGLX", "YFJE", "YFJE1", "MFJE", "aSHSL", "aMSSL",
+         "inner join GYS G on M.GYSID = G.ID", "G.BH as aGYSBH, G.MC as aGYSMC", "D.RQ as aDDRQ"},
+        {"Xsdd", "Xskd", "Xsth", "Xssk", "XSLX", "YSJE", "YSJE1", "MSJE", "aYTSL", "aMTSL",
+         "inner join KH K on M.KHID = K.ID", "K.BH as aKHBH, K.MC as aKHMC", "D.RQ + D.SKQX as aSKQX"},
+    };
+    for (const Side& side : sides) {
+        const auto name = [](const char* stem, const char* suffix) {
+            return (QByteArrayLiteral("p") + stem + suffix);
+        };
+        const auto tableOf = [](const char* stem, const char* suffix) {
+            return (QByteArray(stem) + suffix).toUpper();
+        };
+        const QString party = QString::fromLatin1(side.party);
+        const QString partyNames = QString::fromLatin1(side.partyNames);
+        const QString fullJoins = QStringLiteral("|inner join CK C on M.CKID = C.ID|inner join SFKFS S on M.SFKFSID = "
+                                                 "S.ID|inner join ZH Z on M.ZHID = Z.ID");
 
-    // ---- sales
-    all += header("pXsddzb", "XSDDZB",
-                  customer + QStringLiteral(", ") + yesNoText(QStringLiteral("M.ZT")) + QStringLiteral(" as aZT"),
-                  QStringLiteral("inner join KH K on M.KHID = K.ID"));
-    all += goodsLines("pXsdd", "XSDD", false,
-                      QStringLiteral(", (select sum(SL) from XSKD where DDID = M.ZBID and HPID = M.HPID) as aYTSL, "
-                                     "iif(M.SL > aYTSL, M.SL - aYTSL, 0) as aMTSL"));
-    all += header("pXskdzb", "XSKDZB",
-                  QStringLiteral("%1, C.MC as aCKMC, %2, %3 as aXSLX, %4 as aFPLX, iif(M.XSLX = 1, M.JE, M.YSJE) as "
-                                 "YSJE1, M.JE - YSJE1 as MSJE")
-                      .arg(customer, payNames, codeText(QStringLiteral("M.XSLX"), "XSKDZB", "XSLX"),
-                           codeText(QStringLiteral("M.FPLX"), "XSKDZB", "FPLX")),
-                  QStringLiteral("inner join KH K on M.KHID = K.ID|inner join CK C on M.CKID = C.ID|"
-                                 "left join SFKFS S on M.SFKFSID = S.ID|left join ZH Z on M.ZHID = Z.ID"));
-    all += goodsLines("pXskd", "XSKD", true);
-    all += header("pXsthzb", "XSTHZB",
-                  QStringLiteral("%1, C.MC as aCKMC, %2, %3 as aTHLX")
-                      .arg(customer, payNames, codeText(QStringLiteral("M.THLX"), "XSTHZB", "THLX")),
-                  QStringLiteral("inner join KH K on M.KHID = K.ID|inner join CK C on M.CKID = C.ID|"
-                                 "inner join SFKFS S on M.SFKFSID = S.ID|inner join ZH Z on M.ZHID = Z.ID"));
-    all += goodsLines("pXsth", "XSTH", true);
-    Provider xsskzb = header("pXsskzb", "XSSKZB",
-                             QStringLiteral("%1, %2, %3 as aFKLX")
-                                 .arg(customer, payNames, codeText(QStringLiteral("M.FKLX"), "XSSKZB", "FKLX")),
-                             QStringLiteral("inner join KH K on M.KHID = K.ID|inner join SFKFS S on M.SFKFSID = "
-                                            "S.ID|inner join ZH Z on M.ZHID = Z.ID"));
-    xsskzb.key = {QStringLiteral("ID"), QStringLiteral("SYJY")};
-    all += xsskzb;
-    all += table("pXssk", "XSSK",
-                 QStringLiteral("select M.*, D.DJBH as aDDBH, D.RQ + D.SKQX as aSKQX, D.JE as aDDJE, D.YSJE as "
-                                "aYSJE, D.JE - D.YSJE as aMSJE from XSSK M left join XSKDZB D on M.DDID = D.ID "
-                                "order by M.ZBID, M.HH"),
-                 lineKey, true);
+        all += header(name(side.order, "zb").constData(), tableOf(side.order, "zb").constData(),
+                      partyNames + QStringLiteral(", ") + yesNoText(QStringLiteral("M.ZT")) + QStringLiteral(" as aZT"),
+                      party);
+        all += goodsLines(name(side.order, "").constData(), tableOf(side.order, "").constData(), false,
+                          QStringLiteral(", (select sum(SL) from %1 where DDID = M.ZBID and HPID = M.HPID) as %2, "
+                                         "iif(M.SL > %2, M.SL - %2, 0) as %3")
+                              .arg(QString::fromLatin1(tableOf(side.receipt, "")), QString::fromLatin1(side.taken),
+                                   QString::fromLatin1(side.untaken)));
+
+        const QByteArray receiptZb = tableOf(side.receipt, "zb");
+        const QString kind = QString::fromLatin1(side.kind);
+        all += header(name(side.receipt, "zb").constData(), receiptZb.constData(),
+                      QStringLiteral("%1, C.MC as aCKMC, %2, %3 as a%4, %5 as aFPLX, iif(M.%4 = 1, M.JE, M.%6) as %7, "
+                                     "M.JE - %7 as %8")
+                          .arg(partyNames, payNames, codeText(QStringLiteral("M.") + kind, receiptZb.constData(), side.kind),
+                               kind, codeText(QStringLiteral("M.FPLX"), receiptZb.constData(), "FPLX"),
+                               QString::fromLatin1(side.settled), QString::fromLatin1(side.paid),
+                               QString::fromLatin1(side.open)),
+                      party + QStringLiteral("|inner join CK C on M.CKID = C.ID|left join SFKFS S on M.SFKFSID = S.ID|"
+                                             "left join ZH Z on M.ZHID = Z.ID"));
+        all += goodsLines(name(side.receipt, "").constData(), tableOf(side.receipt, "").constData(), true);
+
+        const QByteArray returnZb = tableOf(side.returns, "zb");
+        all += header(name(side.returns, "zb").constData(), returnZb.constData(),
+                      QStringLiteral("%1, C.MC as aCKMC, %2, %3 as aTHLX")
+                          .arg(partyNames, payNames, codeText(QStringLiteral("M.THLX"), returnZb.constData(), "THLX")),
+                      party + fullJoins);
+        all += goodsLines(name(side.returns, "").constData(), tableOf(side.returns, "").constData(), true);
+
+        const QByteArray paymentZb = tableOf(side.payment, "zb");
+        Provider payment = header(
+            name(side.payment, "zb").constData(), paymentZb.constData(),
+            QStringLiteral("%1, %2, %3 as aFKLX").arg(partyNames, payNames,
+                                                    codeText(QStringLiteral("M.FKLX"), paymentZb.constData(), "FKLX")),
+            party + QStringLiteral("|inner join SFKFS S on M.SFKFSID = S.ID|inner join ZH Z on M.ZHID = Z.ID"));
+        payment.key = {QStringLiteral("ID"), QStringLiteral("SYJY")};
+        all += payment;
+        const QString settled = QString::fromLatin1(side.settled);
+        all += table(name(side.payment, "").constData(), tableOf(side.payment, "").constData(),
+                     QStringLiteral("select M.*, D.DJBH as aDDBH, %1, D.JE as aDDJE, D.%2 as a%2, D.JE - D.%2 as "
+                                    "a%3 from %4 M left join %5 D on M.DDID = D.ID order by M.ZBID, M.HH")
+                         .arg(QString::fromLatin1(side.due), settled, QString::fromLatin1(side.open),
+                              QString::fromLatin1(tableOf(side.payment, "")), QString::fromLatin1(receiptZb)),
+                     lineKey, true);
+    }
 
     // ---- stock
     for (const auto& [zb, lines] : {std::pair{"LLZB", "LL"}, std::pair{"TLZB", "TL"}, std::pair{"CPJCZB", "CPJC"},
@@ -234,6 +244,8 @@ QList<Provider> build() {
                  {QStringLiteral("ID")}, true);
 
     // ---- document pickers
+    const QString supplier = QStringLiteral("G.BH as aGYSBH, G.MC as aGYSMC");
+    const QString customer = QStringLiteral("K.BH as aKHBH, K.MC as aKHMC");
     all += view("pCgddHelp", QStringLiteral("select M.ID, M.DJBH, M.RQ, M.JE, M.JHRQ, %1 from CGDDZB M inner join "
                                             "GYS G on M.GYSID = G.ID where not M.ZT order by M.DJBH")
                                  .arg(supplier));
