@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QCborMap>
+#include <QDate>
 #include <QTcpSocket>
 
 using namespace sylvar;
@@ -198,6 +199,48 @@ TEST(ServerSession, MalformedAndOversizedFramesGetAnErrorNotACrash) {
     // the server still serves
     auto c = server.connect();
     EXPECT_EQ(c->call(openOf(QStringLiteral("pDq"))).rows.size(), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ServerSession, AMissingDatabaseFailsTheRequestNotTheServer) {
+    TestServer server;
+    server.context.databasePath = server.dir.filePath(QStringLiteral("no/such/folder/Data.db"));
+    auto c = server.connect(QString());
+    EXPECT_EQ(errorOf([&] { c->call(wire::ListUsersRequest{}); }), wire::ErrorCode::DatabaseError);
+    EXPECT_TRUE(c->isConnected());
+    EXPECT_EQ(errorOf([&] { c->call(wire::ListUsersRequest{}); }), wire::ErrorCode::DatabaseError);
+}
+
+// A document saved as the client saves it, header and lines in one request:
+// the posting rules run behind the protocol.
+TEST(ServerSession, ApplyOverTheProtocolRunsThePostingRules) {
+    TestServer server;
+    auto c = server.connect();
+    auto apply = [&](QList<wire::Batch> batches) {
+        const wire::ApplyResult r = c->call(wire::ApplyRequest{std::move(batches), 0});
+        EXPECT_EQ(r.errorCount, 0) << (r.errors.isEmpty() ? std::string() : r.errors[0].message.toStdString());
+    };
+    apply({wire::Batch{QStringLiteral("pGys"), {insertRow({{"ID", 1}, {"BH", "G1"}, {"QCJE", 100.0}})}},
+           wire::Batch{QStringLiteral("pCk"), {insertRow({{"ID", 1}, {"XH", 1}, {"MC", "主仓"}})}}});
+    c->call(wire::ExecuteRequest{QStringLiteral("pTmp"), QStringLiteral("insert into HP (ID, BH, JJ) values (1, 'H1', 4)"), {}});
+    c->call(wire::ExecuteRequest{QStringLiteral("pTmp"),
+                                 QStringLiteral("insert into HPKC (CKID, HPID, QCS, JCS) values (1, 1, 0, 0)"), {}});
+    apply({wire::Batch{QStringLiteral("pCgshzb"),
+                       {insertRow({{"ID", 1}, {"DJBH", "CS2612150001"}, {"RQ", QDate(2026, 12, 15)}, {"GYSID", 1},
+                                   {"CKID", 1}, {"CGLX", 2}, {"JE", 50.0}})}},
+           wire::Batch{QStringLiteral("pCgsh"),
+                       {insertRow({{"ZBID", 1}, {"HH", 1}, {"RQ", QDate(2026, 12, 15)}, {"CKID", 1}, {"HPID", 1},
+                                   {"SL", 10.0}, {"DJ", 5.0}, {"NSL", 100.0}})}}});
+    const wire::OpenResult r = c->call(openOf(
+        QStringLiteral("pTmp"),
+        QStringLiteral("select H.JQJ, H.JJ, H.JJJ, K.JCS, G.QMJE from HP H, HPKC K, GYS G where K.HPID = H.ID and G.ID = 1")));
+    ASSERT_EQ(r.rows.size(), 1);
+    EXPECT_EQ(r.rows[0], (wire::Row{5.0, 5.0, 4.0, 10.0, 150.0}));
+    // the supplier's opening balance became an opening document
+    EXPECT_EQ(c->call(openOf(QStringLiteral("pTmp"), QStringLiteral("select DJBH from CGSHZB where ID = -1"))).rows.size(), 1);
 }
 
 } // namespace
