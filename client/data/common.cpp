@@ -1,0 +1,226 @@
+#include "client/data/common.h"
+
+#include "client/data/datamodule.h"
+#include "client/data/format.h"
+#include "common/values.h"
+
+#include <QPainter>
+
+namespace sylvar::client {
+
+namespace {
+
+// A scratch dataset opened on a query and closed again however the caller leaves.
+class ScratchQuery {
+public:
+    ScratchQuery(const QString& sql, const QVariantList& params) : ds_(ScratchDataSet()) {
+        ds_.CommandText = sql;
+        ds_.Params = params;
+        ds_.Open();
+    }
+    ~ScratchQuery() {
+        try {
+            ds_.Close();
+        } catch (...) {
+            // Closing only drops the local rows; nothing to report.
+        }
+    }
+    ScratchQuery(const ScratchQuery&) = delete;
+    ScratchQuery& operator=(const ScratchQuery&) = delete;
+    ClientDataSet* operator->() { return &ds_; }
+    ClientDataSet& operator*() { return ds_; }
+
+private:
+    ClientDataSet& ds_;
+};
+
+} // namespace
+
+ClientDataSet& ScratchDataSet() {
+    return TData::Instance().ScratchDataSet();
+}
+
+qint64 ExecStatement(const QString& sql, const QVariantList& params) {
+    ClientDataSet& ds = ScratchDataSet();
+    ds.CommandText = sql;
+    ds.Params = params;
+    return ds.Execute();
+}
+
+bool QueryHasRows(const QString& sql, const QVariantList& params) {
+    ScratchQuery q(sql, params);
+    return !q->IsEmpty();
+}
+
+QVariant QueryScalar(const QString& sql, const QVariantList& params) {
+    ScratchQuery q(sql, params);
+    if (q->FieldCount() == 0)
+        return {};
+    Field& first = q->FieldAt(0);
+    if (!q->IsEmpty())
+        return first.Value();
+    switch (first.DataType()) {
+    case FieldType::Text:
+    case FieldType::Memo:
+        return QString();
+    case FieldType::Float:
+        return 0.0;
+    case FieldType::Integer:
+    case FieldType::SmallInt:
+    case FieldType::Boolean:
+        return qint64(0);
+    default:
+        return {};
+    }
+}
+
+bool FillFields(const QString& sql, ClientDataSet& target, const QString& fields, bool clearWhenNone,
+                const QVariantList& params) {
+    ScratchQuery q(sql, params);
+    const QStringList names = fields.split(u';', Qt::SkipEmptyParts);
+    auto editing = [&target] {
+        if (target.State() != DataSetState::Edit && target.State() != DataSetState::Insert)
+            target.Edit();
+    };
+    if (!q->IsEmpty()) {
+        for (int i = 0; i < names.size() && i < q->FieldCount(); ++i) {
+            editing();
+            target.FieldByName(names[i].trimmed()).SetValue(q->FieldAt(i).Value());
+        }
+        return true;
+    }
+    if (clearWhenNone) {
+        for (const QString& name : names) {
+            editing();
+            Field& f = target.FieldByName(name.trimmed());
+            if (f.IsNumeric())
+                f.SetValue(0);
+            else if (f.DataType() == FieldType::Text || f.DataType() == FieldType::Memo)
+                f.SetValue(QString());
+        }
+    }
+    return false;
+}
+
+void FillListFromQuery(QStringList& list, const QString& sql, const QVariantList& params) {
+    list.clear();
+    ScratchQuery q(sql, params);
+    q->FetchAll();
+    for (int r = 0; r < q->RecordCount(); ++r)
+        list.append(q->ValueAt(r, 0).toString());
+}
+
+QString SqlText(const QString& text) {
+    return u'\'' + QString(text).replace(u'\'', QStringLiteral("''")) + u'\'';
+}
+
+QString ExpandPlaceholders(ClientDataSet& dataSet, const QString& sqlTemplate) {
+    QString out;
+    qsizetype pos = 0;
+    while (pos < sqlTemplate.size()) {
+        const qsizetype open = sqlTemplate.indexOf(u'[', pos);
+        const qsizetype close = open < 0 ? -1 : sqlTemplate.indexOf(u']', open + 1);
+        if (close < 0) {
+            out += sqlTemplate.mid(pos);
+            break;
+        }
+        out += sqlTemplate.mid(pos, open - pos);
+        const Field& f = dataSet.FieldByName(sqlTemplate.mid(open + 1, close - open - 1).trimmed());
+        switch (f.DataType()) {
+        case FieldType::Text:
+        case FieldType::Memo:
+            out += SqlText(f.AsString());
+            break;
+        case FieldType::Integer:
+        case FieldType::SmallInt:
+        case FieldType::Float:
+        case FieldType::Boolean:
+            out += ToNumberText(f.Value());
+            break;
+        case FieldType::Date:
+            out += u'#' + f.FormatValue(f.Value(), true) + u'#';
+            break;
+        case FieldType::Unknown:
+            out += f.Value().toString();
+            break;
+        }
+        pos = close + 1;
+    }
+    return out;
+}
+
+bool HasReferences(ClientDataSet& dataSet, const QString& tables, const QString& conditions) {
+    const QStringList tableList = tables.split(u';');
+    const QStringList conditionList = conditions.split(u';');
+    QString condition;
+    for (int i = 0; i < tableList.size(); ++i) {
+        const QString table = tableList[i].trimmed();
+        if (i < conditionList.size() && !conditionList[i].trimmed().isEmpty())
+            condition = ExpandPlaceholders(dataSet, conditionList[i].trimmed());
+        if (table.isEmpty())
+            continue;
+        const QString sql = QStringLiteral("select count(*) from ") + table +
+                            (condition.isEmpty() ? QString() : QStringLiteral(" where ") + condition);
+        if (ToFloat(QueryScalar(sql)) > 0)
+            return true;
+    }
+    return false;
+}
+
+double SellingPrice(qint64 good, qint64 priceKind) {
+    return ToFloat(QueryScalar(QStringLiteral("select SJ from HPSJ where HPID = ? and SJZLID = ?"),
+                               {good, priceKind}));
+}
+
+QString NewDjbh(const QString& prefix, const QString& table, const QDate& date) {
+    const QString key = prefix + date.toString(QStringLiteral("yyMMdd"));
+    const QString highest = QueryScalar(QStringLiteral("select top 1 DJBH from ") + table +
+                                        QStringLiteral(" where ID > 0 and DJBH like ") + SqlText(key + u'%') +
+                                        QStringLiteral(" order by DJBH desc"))
+                                .toString();
+    if (highest.isEmpty())
+        return key + QStringLiteral("0001");
+    // Characters 9 to 12: the sequence after the two-letter prefix and the date.
+    const QString sequence = highest.mid(8, 4);
+    const bool digits = sequence.size() == 4 && std::all_of(sequence.cbegin(), sequence.cend(), [](QChar c) {
+                            return c >= u'0' && c <= u'9';
+                        });
+    if (!digits)
+        throw ConversionError(QStringLiteral("'%1' is not a valid integer value").arg(sequence));
+    return key + QStringLiteral("%1").arg(sequence.toInt() + 1, 4, 10, QChar(u'0'));
+}
+
+QString ReconcileMessage(const QString& serverMessage) {
+    if (serverMessage.contains(QStringLiteral("Record changed by another user")))
+        return QStringLiteral("记录正被其他用户使用!");
+    if (serverMessage.contains(QStringLiteral("duplicate values")))
+        return QStringLiteral("已有重复资料!");
+    return serverMessage;
+}
+
+QPoint CellTextOrigin(const QFontMetrics& metrics, Qt::Alignment alignment, const QRect& rect, const QString& text) {
+    const int width = metrics.horizontalAdvance(text);
+    const int y = rect.top() + (rect.height() - metrics.height()) / 2;
+    int x = rect.left() + 2;
+    if (alignment & Qt::AlignRight)
+        x = rect.left() + rect.width() - 2 - width;
+    else if (alignment & Qt::AlignHCenter)
+        x = rect.left() + (rect.width() - width) / 2;
+    return {x, y};
+}
+
+void DrawCellText(QPainter& painter, Qt::Alignment alignment, const QRect& rect, const QString& text) {
+    const QFontMetrics metrics = painter.fontMetrics();
+    const QPoint origin = CellTextOrigin(metrics, alignment, rect, text);
+    painter.drawText(origin.x(), origin.y() + metrics.ascent(), text);
+}
+
+void DrawColoredCell(QPainter& painter, const QRect& rect, const QColor& colour, bool selected, const Field& column) {
+    painter.save();
+    painter.fillRect(rect, selected ? colour : QColor(Qt::white));
+    painter.setPen(selected ? QColor(Qt::white) : colour);
+    DrawCellText(painter, column.Alignment(), rect, column.DisplayText());
+    painter.restore();
+}
+
+} // namespace sylvar::client

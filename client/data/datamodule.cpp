@@ -1,0 +1,458 @@
+#include "client/data/datamodule.h"
+
+#include "client/data/common.h"
+#include "client/data/format.h"
+#include "client/data/messages.h"
+#include "common/inifile.h"
+#include "common/values.h"
+#include "store/catalogue.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QHostAddress>
+#include <QHostInfo>
+#include <QNetworkInterface>
+#include <QProcess>
+#include <QThread>
+
+namespace sylvar::client {
+
+namespace {
+
+TData* instance = nullptr;
+
+const QString kAmount = QStringLiteral("#,0.00");
+
+QString yesNoText(Field& field, bool displayText, const char* set, const char* clear) {
+    if (!displayText)
+        return field.FormatValue(field.Value(), false);
+    return field.AsBoolean() ? QString::fromUtf8(set) : QString::fromUtf8(clear);
+}
+
+QString codedText(Field& field, bool displayText, std::initializer_list<const char*> texts) {
+    if (!displayText)
+        return field.FormatValue(field.Value(), false);
+    if (field.IsNull())
+        return {};
+    const qint64 code = field.AsInteger();
+    if (code < 1 || code > qint64(texts.size()))
+        return {};
+    return QString::fromUtf8(*(texts.begin() + (code - 1)));
+}
+
+void setHandler(ClientDataSet& ds, const char* field, std::function<QString(Field&, bool)> handler) {
+    if (Field* f = ds.FindField(QString::fromLatin1(field)))
+        f->OnGetText = std::move(handler);
+}
+
+} // namespace
+
+// ---- Text handlers -------------------------------------------------------------------
+
+QString ConverHphsff(Field& field, bool displayText) {
+    return codedText(field, displayText, {"库存商品", "服务/劳务", "其它收入", "其它支出", "折扣"});
+}
+
+QString NSLGetText(Field& field, bool displayText) {
+    if (!displayText)
+        return field.FormatValue(field.Value(), false);
+    return (field.IsNull() ? QString() : ToNumberText(field.Value())) + u'%';
+}
+
+QString ZhYHLGetText(Field& field, bool displayText) {
+    return yesNoText(field, displayText, "银行存款类", "现金类");
+}
+
+QString SrzclbSRLGetText(Field& field, bool displayText) {
+    return yesNoText(field, displayText, "收入类", "支出类");
+}
+
+QString QtkcbdlxRKLGetText(Field& field, bool displayText) {
+    return yesNoText(field, displayText, "入库类", "出库类");
+}
+
+QString QtkcbdlxTHBZGetText(Field& field, bool displayText) {
+    return yesNoText(field, displayText, "需要", "不需要");
+}
+
+QString YgJSFFGetText(Field& field, bool displayText) {
+    return codedText(field, displayText, {"月薪", "计件"});
+}
+
+QString AppMenumCaptionGetText(Field& field, bool displayText) {
+    if (!displayText)
+        return field.AsString();
+    const Field* level = field.DataSet().FindField(QStringLiteral("mLevel"));
+    const int indent = level ? int(level->AsInteger()) : 0;
+    return (RepeatText(QStringLiteral("    "), indent) + field.AsString()).left(50);
+}
+
+// ---- Server address --------------------------------------------------------------------
+
+ServerAddress ReadServerAddress(const QString& programDir) {
+    const IniFile ini(QDir(programDir).filePath(QStringLiteral("System/Server.ini")));
+    ServerAddress address;
+    const QString host = ini.readString(QStringLiteral("Server"), QStringLiteral("Host")).trimmed();
+    if (!host.isEmpty())
+        address.host = host;
+    const int port = ini.readInteger(QStringLiteral("Server"), QStringLiteral("Port"), address.port);
+    if (port > 0 && port <= 65535)
+        address.port = quint16(port);
+    return address;
+}
+
+bool IsThisMachine(const QString& host) {
+    const QString h = host.trimmed();
+    if (h.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0 ||
+        h.compare(QHostInfo::localHostName(), Qt::CaseInsensitive) == 0)
+        return true;
+    const QHostAddress address(h);
+    if (address.isNull())
+        return false;
+    if (address.isLoopback())
+        return true;
+    const QList<QHostAddress> own = QNetworkInterface::allAddresses();
+    return std::any_of(own.begin(), own.end(), [&](const QHostAddress& a) { return a.isEqual(address); });
+}
+
+bool StartLocalServer(const QString& programDir, quint16 port) {
+    const QString program = QDir(programDir).filePath(QStringLiteral("SylvarS"));
+    return QProcess::startDetached(program, {QStringLiteral("--port"), QString::number(port)}, programDir);
+}
+
+DataModuleOptions DataModuleOptions::FromProgramFolder(const QString& programDir) {
+    DataModuleOptions options;
+    options.programDir = programDir;
+    options.address = ReadServerAddress(programDir);
+    return options;
+}
+
+// ---- TData ---------------------------------------------------------------------------
+
+TData::TData(DataModuleOptions options) : options_(std::move(options)) {
+    if (instance)
+        throw std::logic_error("TData exists once per run");
+    cn_ = std::make_unique<wire::Connection>(options_.requestTimeout);
+    cnBb_ = std::make_unique<wire::Connection>(options_.requestTimeout);
+    connectService(*cn_);
+    connectService(*cnBb_);
+    setUpDataSets();
+    instance = this;
+}
+
+TData::~TData() {
+    if (instance == this)
+        instance = nullptr;
+    pool_.clear();
+    dataSets_.clear();
+}
+
+TData& TData::Instance() {
+    if (!instance)
+        throw std::logic_error("the data module has not been created");
+    return *instance;
+}
+
+bool TData::Exists() {
+    return instance != nullptr;
+}
+
+void TData::connectService(wire::Connection& connection) {
+    const ServerAddress& a = options_.address;
+    const QString client = QStringLiteral("Sylvar");
+    try {
+        connection.connectToServer(a.host, a.port, client);
+        return;
+    } catch (const wire::WireError& e) {
+        if (e.code() != wire::ErrorCode::ConnectFailed || !IsThisMachine(a.host))
+            throw;
+        const bool started = options_.startServer ? options_.startServer(a)
+                                                  : StartLocalServer(options_.programDir, a.port);
+        if (!started)
+            throw;
+    }
+    // The server was started just now: it answers once it has opened its database.
+    QDeadlineTimer deadline(options_.startWait);
+    for (;;) {
+        try {
+            connection.connectToServer(a.host, a.port, client);
+            return;
+        } catch (const wire::WireError& e) {
+            if (e.code() != wire::ErrorCode::ConnectFailed || deadline.hasExpired())
+                throw;
+        }
+        QThread::msleep(200);
+    }
+}
+
+QStringList TData::UserCodes() {
+    return cn_->call(wire::ListUsersRequest{}).codes;
+}
+
+wire::SignInResult TData::SignIn(const QString& code, const QString& password, const QString& computerName) {
+    const wire::SignInRequest request{code, password, computerName};
+    wire::SignInResult result = cn_->call(request);
+    cnBb_->call(request);
+    return result;
+}
+
+void TData::ChangePassword(const QString& oldPassword, const QString& newPassword) {
+    cn_->call(wire::ChangePasswordRequest{oldPassword, newPassword});
+}
+
+void TData::SetFilter(const QString& dataSet, const QString& expression, wire::Service service) {
+    wire::Connection& c = service == wire::Service::Report ? *cnBb_ : *cn_;
+    c.call(wire::SetFilterRequest{service, dataSet, expression});
+}
+
+ClientDataSet* TData::FindDataSet(const QString& name) {
+    for (Entry& e : dataSets_) {
+        if (e.dataSet->Name().compare(name, Qt::CaseInsensitive) == 0)
+            return e.dataSet.get();
+    }
+    return nullptr;
+}
+
+ClientDataSet& TData::DataSet(const QString& name) {
+    if (ClientDataSet* ds = FindDataSet(name))
+        return *ds;
+    throw DataSetError(QStringLiteral("no dataset %1 in the data module").arg(name));
+}
+
+DataSource& TData::Source(const QString& name) {
+    for (Entry& e : dataSets_) {
+        if (e.source->Name().compare(name, Qt::CaseInsensitive) == 0 ||
+            e.dataSet->Name().compare(name, Qt::CaseInsensitive) == 0)
+            return *e.source;
+    }
+    throw DataSetError(QStringLiteral("no data source %1 in the data module").arg(name));
+}
+
+QStringList TData::DataSetNames() const {
+    QStringList names;
+    for (const Entry& e : dataSets_)
+        names.append(e.dataSet->Name());
+    return names;
+}
+
+ClientDataSet& TData::ScratchDataSet() {
+    for (auto& ds : pool_) {
+        if (!ds->Active()) {
+            ds->CommandText.clear();
+            ds->Params = QVariantList();
+            return *ds;
+        }
+    }
+    auto ds = std::make_unique<ClientDataSet>(QStringLiteral("TMP%1").arg(pool_.size()));
+    ds->SetRemoteServer(cn_.get());
+    ds->ProviderName = QStringLiteral("pTmp");
+    pool_.push_back(std::move(ds));
+    return *pool_.back();
+}
+
+void TData::SetID(ClientDataSet& dataSet) {
+    if (dataSet.State() != DataSetState::Insert)
+        return;
+    FillFields(QStringLiteral("select iif(isnull(max(ID)), 1, max(ID)+1) from ") + dataSet.Name() +
+                   QStringLiteral(" where ID > 0"),
+               dataSet, QStringLiteral("ID"), false);
+}
+
+ReconcileAction TData::ReconcileError(ClientDataSet&, const ReconcileErrorInfo& error) {
+    const MessageButton answer = AppMessages().error(QStringLiteral("存盘错误"),
+                                                     ReconcileMessage(error.message) + QStringLiteral(" 重试？"),
+                                                     QMessageBox::Yes | QMessageBox::No);
+    return answer == QMessageBox::Yes ? ReconcileAction::Refresh : ReconcileAction::Abort;
+}
+
+void TData::openIfClosed(const QString& name) {
+    ClientDataSet& ds = DataSet(name);
+    if (!ds.Active())
+        ds.Open();
+}
+
+ClientDataSet& TData::add(const QString& name, const QString& provider, const QStringList& catalogue) {
+    Entry e;
+    e.dataSet = std::make_unique<ClientDataSet>(name);
+    e.source = std::make_unique<DataSource>(QStringLiteral("s") + name);
+    ClientDataSet& ds = *e.dataSet;
+    ds.SetRemoteServer(cn_.get());
+    ds.ProviderName = provider;
+    if (!catalogue.isEmpty()) {
+        ds.CatalogueTables = catalogue;
+    } else if (store::findTable(name)) {
+        ds.CatalogueTables = {name.toUpper()};
+    }
+    if (!ds.CatalogueTables.isEmpty()) {
+        if (const store::Table* t = store::findTable(ds.CatalogueTables.front()))
+            ds.KeyFields = t->key;
+    }
+    // Numbers are edited without thousands separators.
+    ds.SetupFields = [](ClientDataSet& d) {
+        for (int i = 0; i < d.FieldCount(); ++i) {
+            Field& f = d.FieldAt(i);
+            if (f.IsNumeric() && !f.DisplayFormat.isEmpty() && f.EditFormat.isEmpty())
+                f.EditFormat = EditFormatOf(f.DisplayFormat);
+        }
+    };
+    ds.OnReconcileError = [this](ClientDataSet& d, const ReconcileErrorInfo& info) { return ReconcileError(d, info); };
+    e.source->SetDataSet(&ds);
+    dataSets_.push_back(std::move(e));
+    return ds;
+}
+
+void TData::setUpDataSets() {
+    const auto p = [](const QString& name) { return QStringLiteral("p") + name; };
+    auto addSame = [&](std::initializer_list<const char*> names) {
+        for (const char* n : names)
+            add(QString::fromLatin1(n), p(QString::fromLatin1(n)));
+    };
+
+    // Scratch datasets: any select or statement.
+    for (const char* n : {"Tmp", "Tmpf", "Tmpl"})
+        add(QString::fromLatin1(n), p(QString::fromLatin1(n)));
+
+    // Application tables.
+    for (const char* n : {"AppUserGroup", "AppUser", "AppGroupDesktopClass"}) {
+        const QString name = QString::fromLatin1(n);
+        add(name, p(name)).CommandText = QStringLiteral("select * from ") + name;
+    }
+    ClientDataSet& menu = add(QStringLiteral("AppMenu"), QStringLiteral("pAppMenu"));
+    menu.CommandText = QStringLiteral("select * from AppMenu order by mIndex");
+    menu.PacketRecords = -1;
+    addSame({"AppSelect", "AppLog"});
+
+    // Master data.
+    addSame({"Dq", "Kh", "Gys", "Zh", "Sfkfs", "Srzclb", "Hplb", "Sjzl", "Cyjsdw", "Hphsff", "Ck", "Bm", "Yglb", "Yg",
+             "Hp", "Qtkcbdlx"});
+    add(QStringLiteral("HpCkXx"), QStringLiteral("pHpCkXx"), {QStringLiteral("CK"), QStringLiteral("HPKC")});
+    add(QStringLiteral("HpSjXx"), QStringLiteral("pHpSjXx"), {QStringLiteral("SJZL"), QStringLiteral("HPSJ")});
+    DataSet(QStringLiteral("Kh")).AutoCalcFields = false;
+    add(QStringLiteral("Hpkc"), QStringLiteral("pHpkc")).PacketRecords = 5;
+    add(QStringLiteral("Hpsj"), QStringLiteral("pHpsj")).PacketRecords = 5;
+    // Second copies of the master lists for pickers.
+    for (const char* n : {"Kh", "Gys", "Hp", "Srzclb"}) {
+        const QString base = QString::fromLatin1(n);
+        add(base + QStringLiteral("Help"), p(base), {base.toUpper()});
+    }
+
+    // Documents: headers and lines.
+    addSame({"Cgddzb", "Cgdd", "Cgshzb", "Cgsh", "Cgthzb", "Cgth", "Cgfkzb", "Cgfk", "Xsddzb", "Xsdd", "Xskdzb",
+             "Xskd", "Xsthzb", "Xsth", "Xsskzb", "Xssk", "Llzb", "Ll", "Tlzb", "Tl", "Cpjczb", "Cpjc", "Kcpdzb",
+             "Kcpd", "Chtjzb", "Chtj", "Ckdbzb", "Ckdb", "Qtkcbdzb", "Qtkcbd", "Fykzzb", "Fykz", "Qtsrzb", "Qtsr",
+             "Yhckqk", "Thgc"});
+    // Document pickers read their header tables.
+    for (const char* n : {"Cgdd", "Xsdd", "Cgsh", "Xskd"}) {
+        const QString base = QString::fromLatin1(n);
+        add(base + QStringLiteral("Help"), p(base + QStringLiteral("Help")), {base.toUpper() + QStringLiteral("ZB")})
+            .ReadOnly = true;
+    }
+    // Settlement and delivery histories and the goods of other-stock-change lines, over free SQL.
+    add(QStringLiteral("XsSkgc"), QStringLiteral("pTmp"), {QStringLiteral("XSSKZB")});
+    add(QStringLiteral("CgFkgc"), QStringLiteral("pTmp"), {QStringLiteral("CGFKZB")});
+    add(QStringLiteral("XsThgc"), QStringLiteral("pTmp"),
+        {QStringLiteral("XSKD"), QStringLiteral("XSKDZB"), QStringLiteral("HP")});
+    add(QStringLiteral("QtkcbdHpHelp"), QStringLiteral("pTmp"));
+    for (const char* n : {"XsSkgc", "CgFkgc", "XsThgc", "QtkcbdHpHelp"})
+        DataSet(QString::fromLatin1(n)).KeyFields.clear();
+
+    // ---- Calculated fields.
+    const FieldDefinition amount{QStringLiteral("cJE"), FieldType::Float, FieldKind::Calculated,
+                                 QStringLiteral("金额"), kAmount, 0};
+    auto value = [](ClientDataSet& ds, const char* name) {
+        const Field* f = ds.FindField(QString::fromLatin1(name));
+        return f ? f->AsFloat() : 0.0;
+    };
+    // Lines with a rate: SL × DJ × NSL / 100.
+    auto rateAmount = [value](ClientDataSet& ds) {
+        ds.FieldByName(QStringLiteral("cJE")).SetValue(value(ds, "SL") * value(ds, "DJ") * (value(ds, "NSL") / 100));
+    };
+    for (const char* n : {"Cgdd", "Cgth", "Xsdd", "Xsth"}) {
+        ClientDataSet& ds = DataSet(QString::fromLatin1(n));
+        ds.AddedFields = {amount};
+        ds.OnCalcFields = rateAmount;
+    }
+    // Receipts and deliveries also show the number of the order a line was taken from,
+    // looked up once per line and kept while the line stays in memory.
+    for (const auto& [n, orders] : {std::pair{"Cgsh", "CGDDZB"}, std::pair{"Xskd", "XSDDZB"}}) {
+        ClientDataSet& ds = DataSet(QString::fromLatin1(n));
+        ds.AddedFields = {amount, FieldDefinition{QStringLiteral("cDDBH"), FieldType::Text, FieldKind::Calculated,
+                                                  QStringLiteral("订单号"), QString(), 12}};
+        const QString lookup = QStringLiteral("select DJBH from %1 where ID = ").arg(QString::fromLatin1(orders));
+        ds.OnCalcFields = [rateAmount, value, lookup](ClientDataSet& d) {
+            rateAmount(d);
+            Field& number = d.FieldByName(QStringLiteral("cDDBH"));
+            const double order = value(d, "DDID");
+            if (order == 0)
+                number.Clear();
+            else if (number.AsString().isEmpty())
+                number.SetValue(QueryScalar(lookup + ToNumberText(order)));
+        };
+    }
+    for (const char* n : {"Ll", "Tl", "Cpjc", "Kcpd", "Ckdb", "Qtkcbd"}) {
+        ClientDataSet& ds = DataSet(QString::fromLatin1(n));
+        ds.AddedFields = {amount};
+        ds.OnCalcFields = [value](ClientDataSet& d) {
+            d.FieldByName(QStringLiteral("cJE")).SetValue(value(d, "SL") * value(d, "DJ"));
+        };
+    }
+    {
+        ClientDataSet& ds = DataSet(QStringLiteral("Chtj"));
+        FieldDefinition change = amount;
+        change.caption = QStringLiteral("调价金额");
+        ds.AddedFields = {change};
+        // The change of stock value the adjustment causes.
+        ds.OnCalcFields = [value](ClientDataSet& d) {
+            d.FieldByName(QStringLiteral("cJE")).SetValue((value(d, "DJ") - value(d, "JDJ")) * value(d, "SL"));
+        };
+    }
+
+    // ---- Text handlers, installed each time the fields are created.
+    auto withHandlers = [this](const QString& name, std::function<void(ClientDataSet&)> install) {
+        ClientDataSet& ds = DataSet(name);
+        auto base = ds.SetupFields;
+        ds.SetupFields = [base, install](ClientDataSet& d) {
+            base(d);
+            install(d);
+        };
+    };
+    withHandlers(QStringLiteral("Hphsff"), [](ClientDataSet& d) { setHandler(d, "LB", ConverHphsff); });
+    for (const char* n : {"Hp", "HpHelp"})
+        withHandlers(QString::fromLatin1(n), [](ClientDataSet& d) { setHandler(d, "HPSXID", ConverHphsff); });
+    for (const char* n : {"Cgdd", "Cgsh", "Cgth", "Xsdd", "Xskd", "Xsth", "XsThgc"})
+        withHandlers(QString::fromLatin1(n), [](ClientDataSet& d) { setHandler(d, "NSL", NSLGetText); });
+    withHandlers(QStringLiteral("Zh"), [](ClientDataSet& d) { setHandler(d, "YHL", ZhYHLGetText); });
+    for (const char* n : {"Srzclb", "SrzclbHelp"})
+        withHandlers(QString::fromLatin1(n), [](ClientDataSet& d) { setHandler(d, "SRL", SrzclbSRLGetText); });
+    withHandlers(QStringLiteral("Qtkcbdlx"), [](ClientDataSet& d) {
+        setHandler(d, "RKL", QtkcbdlxRKLGetText);
+        setHandler(d, "THBZ", QtkcbdlxTHBZGetText);
+    });
+    withHandlers(QStringLiteral("Yg"), [](ClientDataSet& d) { setHandler(d, "JSFF", YgJSFFGetText); });
+    withHandlers(QStringLiteral("AppMenu"), [](ClientDataSet& d) {
+        setHandler(d, "mCaption", AppMenumCaptionGetText);
+        if (Field* f = d.FindField(QStringLiteral("mCaption")))
+            f->DisplayLabel = QStringLiteral("项目");
+    });
+
+    // ---- Before opening a document header, the lookups its display needs.
+    auto opensFirst = [this](const QString& name, QStringList lookups) {
+        DataSet(name).BeforeOpen = [this, lookups](ClientDataSet&) {
+            for (const QString& l : lookups)
+                openIfClosed(l);
+        };
+    };
+    const QString sfkfs = QStringLiteral("Sfkfs"), ck = QStringLiteral("Ck");
+    for (const char* n : {"Cgshzb", "Xskdzb", "Cgthzb", "Xsthzb"})
+        opensFirst(QString::fromLatin1(n), {sfkfs, ck});
+    for (const char* n : {"Cgfkzb", "Xsskzb", "Fykzzb", "Qtsrzb"})
+        opensFirst(QString::fromLatin1(n), {sfkfs});
+    for (const char* n : {"Llzb", "Tlzb", "Cpjczb", "Kcpdzb", "Ckdbzb"})
+        opensFirst(QString::fromLatin1(n), {ck});
+    opensFirst(QStringLiteral("Qtkcbdzb"), {ck, QStringLiteral("Qtkcbdlx")});
+    opensFirst(QStringLiteral("Yhckqk"), {QStringLiteral("Zh")});
+    opensFirst(sfkfs, {QStringLiteral("Zh")});
+}
+
+} // namespace sylvar::client

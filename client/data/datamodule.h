@@ -1,0 +1,106 @@
+#pragma once
+// TData, the client's single data module: the two connections to the server
+// (the main data service and the report service), one client dataset with a
+// data source per provider, the scratch dataset pool, sign-in, identifier
+// assignment, calculated fields, text handlers and the refused-row handler.
+
+#include "client/data/dataset.h"
+#include "wire/connection.h"
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace sylvar::client {
+
+// Where the server listens: "System/Server.ini" beside the client program,
+// section [Server], keys Host and Port.
+struct ServerAddress {
+    QString host = QStringLiteral("127.0.0.1");
+    quint16 port = 6120;
+};
+ServerAddress ReadServerAddress(const QString& programDir);
+// Whether the host names this computer (loopback, its name or one of its addresses).
+bool IsThisMachine(const QString& host);
+// Starts SylvarS from the folder, detached, on the given port; false when it cannot start.
+bool StartLocalServer(const QString& programDir, quint16 port);
+
+struct DataModuleOptions {
+    ServerAddress address;
+    QString programDir; // where the server program is looked for
+    // Starts the server when it is on this machine and does not answer; empty:
+    // StartLocalServer from programDir.
+    std::function<bool(const ServerAddress&)> startServer;
+    std::chrono::milliseconds startWait = std::chrono::seconds(8); // for a started server to answer
+    std::chrono::milliseconds requestTimeout = std::chrono::seconds(60);
+
+    // The settings of the client program beside which it runs.
+    static DataModuleOptions FromProgramFolder(const QString& programDir);
+};
+
+class TData {
+public:
+    // Connects Cn and then CnBb; a failure raises wire::WireError to the start-up code.
+    explicit TData(DataModuleOptions options);
+    ~TData();
+    TData(const TData&) = delete;
+    TData& operator=(const TData&) = delete;
+
+    // The one instance of the run.
+    static TData& Instance();
+    static bool Exists();
+
+    wire::Connection& Cn() { return *cn_; }
+    wire::Connection& CnBb() { return *cnBb_; }
+
+    // ---- Login: passwords are checked by the server only.
+    QStringList UserCodes();
+    wire::SignInResult SignIn(const QString& code, const QString& password, const QString& computerName);
+    void ChangePassword(const QString& oldPassword, const QString& newPassword);
+    // Narrows every later result of a dataset on the server ("" turns it off).
+    void SetFilter(const QString& dataSet, const QString& expression, wire::Service service = wire::Service::Datas);
+
+    // ---- Datasets and data sources by name ("Kh", "sKh").
+    ClientDataSet& DataSet(const QString& name);
+    ClientDataSet* FindDataSet(const QString& name);
+    DataSource& Source(const QString& name);
+    QStringList DataSetNames() const;
+
+    // A closed scratch dataset on pTmp; the pool grows only when all are open.
+    ClientDataSet& ScratchDataSet();
+    int ScratchPoolSize() const { return int(pool_.size()); }
+
+    // When the dataset is inserting: its ID := the table's largest positive ID + 1 (1 for none).
+    void SetID(ClientDataSet& dataSet);
+    // For each refused row: the server's message with the retry question.
+    ReconcileAction ReconcileError(ClientDataSet& dataSet, const ReconcileErrorInfo& error);
+
+private:
+    struct Entry {
+        std::unique_ptr<ClientDataSet> dataSet;
+        std::unique_ptr<DataSource> source;
+    };
+    void connectService(wire::Connection& connection);
+    ClientDataSet& add(const QString& name, const QString& provider, const QStringList& catalogue = {});
+    void setUpDataSets();
+    void openIfClosed(const QString& name);
+
+    DataModuleOptions options_;
+    std::unique_ptr<wire::Connection> cn_;
+    std::unique_ptr<wire::Connection> cnBb_;
+    std::vector<Entry> dataSets_;
+    std::vector<std::unique_ptr<ClientDataSet>> pool_;
+};
+
+// ---- Text handlers (a field shows the text; editing keeps the stored value).
+QString ConverHphsff(Field& field, bool displayText);
+QString NSLGetText(Field& field, bool displayText);
+QString ZhYHLGetText(Field& field, bool displayText);
+QString SrzclbSRLGetText(Field& field, bool displayText);
+QString QtkcbdlxRKLGetText(Field& field, bool displayText);
+QString QtkcbdlxTHBZGetText(Field& field, bool displayText);
+QString YgJSFFGetText(Field& field, bool displayText);
+QString AppMenumCaptionGetText(Field& field, bool displayText);
+
+} // namespace sylvar::client

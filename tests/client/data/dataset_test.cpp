@@ -1,0 +1,445 @@
+// The client dataset against a real server: states, the change log and its
+// application, refused rows, packets, order, positions and events.
+
+#include "fixture.h"
+
+#include "common/values.h"
+
+namespace sylvar::client::testing {
+namespace {
+
+class DataSetTest : public ClientTest {
+protected:
+    // Regions 1..n named R1..Rn.
+    void regions(int n) {
+        for (int i = 1; i <= n; ++i)
+            exec(QStringLiteral("insert into DQ (ID, MC) values (%1, 'R%1')").arg(i));
+    }
+    ClientDataSet& dq() { return openWith(QStringLiteral("Dq"), QStringLiteral("select * from DQ order by ID")); }
+    QStringList serverNames() {
+        QStringList names;
+        FillListFromQuery(names, QStringLiteral("select MC from DQ order by ID"));
+        return names;
+    }
+    QStringList localNames(ClientDataSet& d) {
+        QStringList names;
+        for (int r = 0; r < d.RecordCount(); ++r)
+            names.append(d.ValueAt(r, d.FieldByName(QStringLiteral("MC")).Index()).toString());
+        return names;
+    }
+};
+
+TEST_F(DataSetTest, EditInsertAppendDeleteAndCancelKeepAChangeLog) {
+    regions(3);
+    ClientDataSet& d = dq();
+    ASSERT_EQ(d.State(), DataSetState::Browse);
+    Field& mc = d.FieldByName(QStringLiteral("MC"));
+
+    // A value cannot be set in browse state.
+    EXPECT_THROW(mc.SetValue(QStringLiteral("x")), DataSetError);
+
+    d.Next(); // R2
+    d.Edit();
+    EXPECT_EQ(d.State(), DataSetState::Edit);
+    mc.SetValue(QStringLiteral("Second"));
+    d.Cancel();
+    EXPECT_EQ(mc.AsString(), QStringLiteral("R2"));
+    EXPECT_EQ(d.ChangeCount(), 0);
+
+    d.Edit();
+    mc.SetValue(QStringLiteral("Second"));
+    d.Post();
+    EXPECT_EQ(d.CurrentUpdateStatus(), UpdateStatus::Modified);
+    EXPECT_EQ(mc.OldValue().toString(), QStringLiteral("R2"));
+    // Editing without changing anything logs nothing.
+    d.First();
+    d.Edit();
+    d.Post();
+    EXPECT_EQ(d.ChangeCount(), 1);
+
+    // Insert goes before the current row, Append after the last.
+    d.SetRecNo(1);
+    d.Insert();
+    EXPECT_EQ(d.State(), DataSetState::Insert);
+    EXPECT_EQ(d.RecNo(), 1);
+    d.FieldByName(QStringLiteral("ID")).SetValue(10);
+    mc.SetValue(QStringLiteral("Inserted"));
+    d.Post();
+    d.Append();
+    d.FieldByName(QStringLiteral("ID")).SetValue(11);
+    mc.SetValue(QStringLiteral("Appended"));
+    d.Post();
+    // A cancelled insert leaves no row.
+    d.First();
+    d.Insert();
+    d.Cancel();
+    EXPECT_EQ(localNames(d),
+              (QStringList{QStringLiteral("R1"), QStringLiteral("Inserted"), QStringLiteral("Second"),
+                           QStringLiteral("R3"), QStringLiteral("Appended")}));
+
+    // Delete R3; delete the appended row, which the server never saw.
+    ASSERT_TRUE(d.Locate(QStringLiteral("MC"), {QStringLiteral("R3")}));
+    d.Delete();
+    ASSERT_TRUE(d.Locate(QStringLiteral("ID"), {11}));
+    d.Delete();
+    EXPECT_EQ(d.ChangeCount(), 3); // modified R2, inserted 10, deleted R3
+    EXPECT_EQ(serverNames(), (QStringList{QStringLiteral("R1"), QStringLiteral("R2"), QStringLiteral("R3")}));
+
+    EXPECT_EQ(d.ApplyUpdates(0), 0);
+    EXPECT_EQ(d.ChangeCount(), 0);
+    EXPECT_EQ(serverNames(), (QStringList{QStringLiteral("R1"), QStringLiteral("Second"), QStringLiteral("Inserted")}));
+    EXPECT_TRUE(messages.shown.isEmpty());
+
+    // After the merge a later change is logged against the applied values.
+    ASSERT_TRUE(d.Locate(QStringLiteral("ID"), {10}));
+    d.Edit();
+    mc.SetValue(QStringLiteral("Ten"));
+    d.Post();
+    EXPECT_EQ(mc.OldValue().toString(), QStringLiteral("Inserted"));
+    EXPECT_EQ(d.ApplyUpdates(0), 0);
+    EXPECT_EQ(QueryScalar(QStringLiteral("select MC from DQ where ID = 10")).toString(), QStringLiteral("Ten"));
+}
+
+TEST_F(DataSetTest, EmptyAndReadOnlyDataSetsRefuseChanges) {
+    ClientDataSet& d = dq();
+    EXPECT_TRUE(d.IsEmpty());
+    EXPECT_TRUE(d.Bof() && d.Eof());
+    try {
+        d.Delete();
+        FAIL() << "deleting from an empty dataset";
+    } catch (const DataSetError& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("empty dataset")));
+    }
+    // Editing an empty dataset starts a new row.
+    d.Edit();
+    EXPECT_EQ(d.State(), DataSetState::Insert);
+    d.Cancel();
+
+    d.FieldByName(QStringLiteral("MC")).Required = true;
+    d.Append();
+    d.FieldByName(QStringLiteral("ID")).SetValue(1);
+    try {
+        d.Post();
+        FAIL() << "posting without a required value";
+    } catch (const DataSetError& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("Field value required")));
+    }
+    EXPECT_EQ(d.State(), DataSetState::Insert);
+    d.Cancel();
+
+    d.ReadOnly = true;
+    EXPECT_THROW(d.Append(), DataSetError);
+    d.ReadOnly = false;
+}
+
+// Rows the server refuses go to the reconcile handler: Yes re-reads the row and
+// drops the change, No keeps every refused change pending. With no tolerance
+// the server rolls the whole batch back, so the good row stays pending too.
+TEST_F(DataSetTest, RefusedRowsFollowTheReconcileAnswer) {
+    struct Case {
+        const char* name;
+        MessageButton answer;
+        qsizetype questions;
+        QStringList localAfter;
+        int pendingAfter;
+    };
+    const Case cases[] = {
+        // Row 3 is gone (re-read: removed); the duplicate 2 re-reads as the server's R2;
+        // only the deletion of R2 is left.
+        {"refresh", QMessageBox::Yes, 2, {QStringLiteral("R1"), QStringLiteral("R2")}, 1},
+        // The first No stops reconciling: all three changes stay.
+        {"abort", QMessageBox::No, 1, {QStringLiteral("R1"), QStringLiteral("Three"), QStringLiteral("Dup")}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(QStringLiteral("delete from DQ"));
+        regions(3);
+        ClientDataSet& d = dq();
+        Field& mc = d.FieldByName(QStringLiteral("MC"));
+        d.Last();
+        d.Edit();
+        mc.SetValue(QStringLiteral("Three"));
+        d.Post();
+        d.Append();
+        d.FieldByName(QStringLiteral("ID")).SetValue(2);
+        mc.SetValue(QStringLiteral("Dup"));
+        d.Post();
+        d.SetRecNo(1); // R2
+        d.Delete();
+        exec(QStringLiteral("delete from DQ where ID = 3")); // another user
+
+        messages.shown.clear();
+        messages.answer(c.answer);
+        messages.answer(c.answer);
+        EXPECT_EQ(d.ApplyUpdates(0), 2);
+        messages.answers.clear();
+        EXPECT_EQ(serverNames(), (QStringList{QStringLiteral("R1"), QStringLiteral("R2")}));
+        ASSERT_EQ(messages.shown.size(), c.questions);
+        EXPECT_EQ(messages.shown[0].title, QStringLiteral("存盘错误"));
+        EXPECT_EQ(messages.shown[0].text, QStringLiteral("记录正被其他用户使用! 重试？"));
+        EXPECT_EQ(messages.shown[0].kind, MessageKind::Error);
+        EXPECT_EQ(messages.shown[0].buttons, MessageButtons(QMessageBox::Yes | QMessageBox::No));
+        if (c.questions > 1) {
+            EXPECT_EQ(messages.shown[1].text, QStringLiteral("已有重复资料! 重试？"));
+        }
+        EXPECT_EQ(d.ChangeCount(), c.pendingAfter);
+        QStringList names = localNames(d);
+        names.sort();
+        QStringList expected = c.localAfter;
+        expected.sort();
+        EXPECT_EQ(names, expected);
+    }
+}
+
+TEST_F(DataSetTest, ToleratedErrorsCommitTheRestAndKeepTheRefusedPending) {
+    regions(2);
+    ClientDataSet& d = dq();
+    d.Append();
+    d.FieldByName(QStringLiteral("ID")).SetValue(1); // duplicate
+    d.FieldByName(QStringLiteral("MC")).SetValue(QStringLiteral("Dup"));
+    d.Post();
+    d.First();
+    d.Edit();
+    d.FieldByName(QStringLiteral("MC")).SetValue(QStringLiteral("One"));
+    d.Post();
+    d.OnReconcileError = [](ClientDataSet&, const ReconcileErrorInfo& info) {
+        EXPECT_EQ(info.kind, UpdateKind::Insert);
+        EXPECT_EQ(info.newValues.value(QStringLiteral("MC")).toString(), QStringLiteral("Dup"));
+        return ReconcileAction::Skip;
+    };
+    EXPECT_EQ(d.ApplyUpdates(wire::kAnyErrors), 1);
+    EXPECT_EQ(serverNames(), (QStringList{QStringLiteral("One"), QStringLiteral("R2")}));
+    EXPECT_EQ(d.ChangeCount(), 1);
+    d.CancelUpdates();
+    EXPECT_EQ(d.ChangeCount(), 0);
+    EXPECT_EQ(localNames(d), (QStringList{QStringLiteral("One"), QStringLiteral("R2")}));
+}
+
+// A header and its lines go in one request and one transaction: a refused line
+// undoes the header too, and both stay pending.
+TEST_F(DataSetTest, SeveralDataSetsApplyInOneTransaction) {
+    regions(1);
+    exec(QStringLiteral("insert into CK (ID, XH, MC) values (1, 1, 'Main')"));
+    ClientDataSet& regionsSet = dq();
+    ClientDataSet& stores = openWith(QStringLiteral("Ck"), QStringLiteral("select * from CK"));
+    regionsSet.Append();
+    regionsSet.FieldByName(QStringLiteral("ID")).SetValue(2);
+    regionsSet.FieldByName(QStringLiteral("MC")).SetValue(QStringLiteral("North"));
+    regionsSet.Post();
+    stores.Append();
+    stores.FieldByName(QStringLiteral("ID")).SetValue(1); // duplicate
+    stores.FieldByName(QStringLiteral("MC")).SetValue(QStringLiteral("Again"));
+    stores.Post();
+
+    messages.answer(QMessageBox::No);
+    EXPECT_EQ(ApplyUpdatesTogether({&regionsSet, &stores}, 0), 1);
+    EXPECT_EQ(serverNames(), QStringList{QStringLiteral("R1")});
+    EXPECT_EQ(regionsSet.ChangeCount(), 1);
+    EXPECT_EQ(stores.ChangeCount(), 1);
+
+    stores.Last();
+    stores.FieldByName(QStringLiteral("ID")); // the refused row is still the last one
+    stores.Edit();
+    stores.FieldByName(QStringLiteral("ID")).SetValue(2);
+    stores.Post();
+    EXPECT_EQ(ApplyUpdatesTogether({&regionsSet, &stores}, 0), 0);
+    EXPECT_EQ(serverNames(), (QStringList{QStringLiteral("R1"), QStringLiteral("North")}));
+    EXPECT_EQ(QueryScalar(QStringLiteral("select MC from CK where ID = 2")).toString(), QStringLiteral("Again"));
+    EXPECT_EQ(regionsSet.ChangeCount() + stores.ChangeCount(), 0);
+}
+
+TEST_F(DataSetTest, PacketsAreFetchedWhenMovingPastTheLastRow) {
+    regions(120);
+    ClientDataSet& d = dq();
+    EXPECT_EQ(d.RecordCount(), 50);
+    EXPECT_TRUE(d.HasMoreRows());
+    d.SetRecNo(49);
+    EXPECT_EQ(d.RecordCount(), 50);
+    d.Next();
+    EXPECT_EQ(d.RecordCount(), 100);
+    EXPECT_EQ(d.FieldByName(QStringLiteral("ID")).AsInteger(), 51);
+    // Locating a row beyond the fetched ones fetches until it is found.
+    EXPECT_TRUE(d.Locate(QStringLiteral("MC"), {QStringLiteral("R110")}));
+    EXPECT_EQ(d.RecordCount(), 120);
+    EXPECT_FALSE(d.HasMoreRows());
+    d.Next();
+    d.Last();
+    EXPECT_TRUE(d.Eof());
+    EXPECT_EQ(d.FieldByName(QStringLiteral("ID")).AsInteger(), 120);
+    d.Next();
+    EXPECT_TRUE(d.Eof());
+
+    // Closing before the last packet frees the server's cursor; reopening starts over.
+    d.Close();
+    d.Open();
+    EXPECT_EQ(d.RecordCount(), 50);
+    d.Close();
+    d.PacketRecords = -1;
+    d.Open();
+    EXPECT_EQ(d.RecordCount(), 120);
+    d.PacketRecords = 50;
+}
+
+TEST_F(DataSetTest, RefreshKeepsThePositionAndRefusesPendingChanges) {
+    regions(3);
+    ClientDataSet& d = dq();
+    d.SetRecNo(2);
+    exec(QStringLiteral("update DQ set MC = 'Changed' where ID = 3"));
+    d.Refresh();
+    EXPECT_EQ(d.RecNo(), 2);
+    EXPECT_EQ(d.FieldByName(QStringLiteral("MC")).AsString(), QStringLiteral("Changed"));
+
+    d.Edit();
+    d.FieldByName(QStringLiteral("MC")).SetValue(QStringLiteral("Mine"));
+    EXPECT_THROW(d.Refresh(), DataSetError); // posts, then finds a pending change
+
+    // Reopening with a new command text drops the change log.
+    d.Close();
+    d.CommandText = QStringLiteral("select * from DQ where ID < 3 order by ID");
+    d.Open();
+    EXPECT_EQ(d.RecordCount(), 2);
+    EXPECT_EQ(d.ChangeCount(), 0);
+}
+
+TEST_F(DataSetTest, LocalOrderLocateAndBookmarks) {
+    exec(QStringLiteral("insert into CK (ID, XH, MC) values (1, 2, 'b')"));
+    exec(QStringLiteral("insert into CK (ID, XH, MC) values (2, 1, 'a')"));
+    exec(QStringLiteral("insert into CK (ID, XH, MC) values (3, 2, 'a')"));
+    exec(QStringLiteral("insert into CK (ID, XH, MC) values (4, 1, 'c')"));
+    ClientDataSet& d = openWith(QStringLiteral("Ck"), QStringLiteral("select * from CK order by ID"));
+    auto ids = [&d] {
+        QList<qint64> out;
+        for (int r = 0; r < d.RecordCount(); ++r)
+            out.append(d.ValueAt(r, d.FieldByName(QStringLiteral("ID")).Index()).toLongLong());
+        return out;
+    };
+    d.SetRecNo(2); // ID 3
+    const Bookmark mark = d.GetBookmark();
+    d.SortBy({QStringLiteral("XH"), QStringLiteral("MC")}, {QStringLiteral("XH")});
+    EXPECT_EQ(ids(), (QList<qint64>{3, 1, 2, 4}));
+    EXPECT_EQ(d.FieldByName(QStringLiteral("ID")).AsInteger(), 3); // the current row stays current
+    d.SortBy({QStringLiteral("MC"), QStringLiteral("ID")}, {QStringLiteral("ID")});
+    EXPECT_EQ(ids(), (QList<qint64>{3, 2, 1, 4}));
+    // Bookmarks survive sorting.
+    d.Last();
+    EXPECT_TRUE(d.BookmarkValid(mark));
+    d.GotoBookmark(mark);
+    EXPECT_EQ(d.FieldByName(QStringLiteral("ID")).AsInteger(), 3);
+    // The order survives a refresh; the rows are new ones.
+    d.Refresh();
+    EXPECT_EQ(ids(), (QList<qint64>{3, 2, 1, 4}));
+    EXPECT_FALSE(d.BookmarkValid(mark));
+
+    EXPECT_TRUE(d.Locate(QStringLiteral("XH;MC"), {2, QStringLiteral("B")}, {.caseInsensitive = true}));
+    EXPECT_EQ(d.FieldByName(QStringLiteral("ID")).AsInteger(), 1);
+    EXPECT_FALSE(d.Locate(QStringLiteral("MC"), {QStringLiteral("B")}));
+    EXPECT_EQ(d.FieldByName(QStringLiteral("ID")).AsInteger(), 1); // no match: no move
+    EXPECT_THROW(d.SortBy({QStringLiteral("NOPE")}), DataSetError);
+}
+
+TEST_F(DataSetTest, EventsRunInOrderAndAreSavedAndRestored) {
+    regions(2);
+    ClientDataSet& d = dq();
+    QStringList log;
+    auto note = [&log](const char* what) { return [&log, what](ClientDataSet&) { log.append(QString::fromLatin1(what)); }; };
+    d.BeforeInsert = note("BeforeInsert");
+    d.AfterInsert = note("AfterInsert");
+    d.OnNewRecord = [&log](ClientDataSet& ds) {
+        log.append(QStringLiteral("OnNewRecord"));
+        ds.FieldByName(QStringLiteral("MC")).SetValue(QStringLiteral("default"));
+    };
+    d.BeforePost = note("BeforePost");
+    d.AfterPost = note("AfterPost");
+    d.BeforeScroll = note("BeforeScroll");
+    d.AfterScroll = note("AfterScroll");
+    d.BeforeDelete = note("BeforeDelete");
+    d.AfterDelete = note("AfterDelete");
+    d.BeforeCancel = note("BeforeCancel");
+    d.AfterCancel = note("AfterCancel");
+    d.BeforeEdit = note("BeforeEdit");
+    d.AfterEdit = note("AfterEdit");
+
+    d.Append();
+    EXPECT_EQ(d.FieldByName(QStringLiteral("MC")).AsString(), QStringLiteral("default"));
+    d.FieldByName(QStringLiteral("ID")).SetValue(3);
+    d.First(); // posts before moving
+    d.Edit();
+    d.Cancel();
+    d.Delete();
+    EXPECT_EQ(log, (QStringList{"BeforeInsert", "BeforeScroll", "OnNewRecord", "AfterInsert", "AfterScroll",
+                                "BeforePost", "AfterPost", "BeforeScroll", "AfterScroll", "BeforeEdit", "AfterEdit",
+                                "BeforeCancel", "AfterCancel", "BeforeDelete", "BeforeScroll", "AfterDelete",
+                                "AfterScroll"}));
+
+    // A before-event that throws stops the operation.
+    d.BeforeEdit = [](ClientDataSet&) { throw DataSetError(QStringLiteral("stop")); };
+    EXPECT_THROW(d.Edit(), DataSetError);
+    EXPECT_EQ(d.State(), DataSetState::Browse);
+
+    // A window borrows the dataset: saves, installs its own, restores.
+    d.FieldByName(QStringLiteral("MC")).OnChange = [&log](Field&) { log.append(QStringLiteral("module change")); };
+    const SavedDataSetEvents saved = SaveDataSetEvents(d);
+    static_cast<DataSetEvents&>(d) = DataSetEvents{};
+    d.BeforePost = note("window BeforePost");
+    d.FieldByName(QStringLiteral("MC")).OnChange = [&log](Field&) { log.append(QStringLiteral("window change")); };
+    log.clear();
+    d.Edit();
+    d.FieldByName(QStringLiteral("MC")).SetValue(QStringLiteral("x"));
+    d.Post();
+    EXPECT_EQ(log, (QStringList{"window change", "window BeforePost"}));
+
+    RestoreDataSetEvents(d, saved);
+    d.BeforeEdit = nullptr;
+    log.clear();
+    d.Edit();
+    d.FieldByName(QStringLiteral("MC")).SetValue(QStringLiteral("y"));
+    d.Post();
+    d.Next();
+    EXPECT_EQ(log, (QStringList{"AfterEdit", "module change", "BeforePost", "AfterPost", "BeforeScroll",
+                                "AfterScroll"}));
+}
+
+TEST_F(DataSetTest, FieldsTakeCaptionsFormatsAndTypesFromTheCatalogue) {
+    exec(QStringLiteral("insert into HPLB (ID, MC) values (1, 'Cat')"));
+    exec(QStringLiteral("insert into HP (ID, BH, HPLBID, PM, HPSXID, JJ, QCJE, ZT) "
+                        "values (1, 'G1', 1, 'Bolt', 1, 1234.5, 0.004, true)"));
+    exec(QStringLiteral("insert into YG (ID, BH, XM, CSRQ) values (1, 'E1', 'Li', #1990-02-03#)"));
+    ClientDataSet& hp = openWith(QStringLiteral("Hp"), QString());
+    Field& jj = hp.FieldByName(QStringLiteral("JJ"));
+    EXPECT_EQ(jj.DisplayLabel, QStringLiteral("最近进价"));
+    EXPECT_EQ(jj.DataType(), FieldType::Float);
+    EXPECT_EQ(jj.DisplayText(), QStringLiteral("1,234.5"));
+    EXPECT_EQ(jj.EditText(), QStringLiteral("1234.5"));
+    EXPECT_EQ(hp.FieldByName(QStringLiteral("QCJE")).DisplayText(), QStringLiteral("0.00"));
+    EXPECT_EQ(hp.FieldByName(QStringLiteral("ZT")).DisplayText(), QStringLiteral("√"));
+    EXPECT_EQ(jj.Alignment(), Qt::AlignRight | Qt::AlignVCenter);
+    EXPECT_EQ(hp.FieldByName(QStringLiteral("PM")).Size, 40);
+
+    hp.Edit();
+    jj.SetText(QStringLiteral("1,000.25"));
+    EXPECT_DOUBLE_EQ(jj.AsFloat(), 1000.25);
+    EXPECT_THROW(jj.SetText(QStringLiteral("abc")), ConversionError);
+    jj.SetText(QString());
+    EXPECT_TRUE(jj.IsNull());
+    hp.Cancel();
+
+    ClientDataSet& yg = openWith(QStringLiteral("Yg"), QString());
+    Field& born = yg.FieldByName(QStringLiteral("CSRQ"));
+    EXPECT_EQ(born.DataType(), FieldType::Date);
+    EXPECT_EQ(born.DisplayText(), QStringLiteral("1990-02-03"));
+    yg.Edit();
+    born.SetText(QStringLiteral("2001-12-31"));
+    EXPECT_EQ(born.AsDate(), QDate(2001, 12, 31));
+    try {
+        born.SetText(QStringLiteral("31.12.2001"));
+        FAIL() << "a date in another form";
+    } catch (const DataSetError& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("not a valid date")));
+    }
+    yg.Post();
+    EXPECT_EQ(yg.ApplyUpdates(0), 0);
+    EXPECT_EQ(QueryScalar(QStringLiteral("select CSRQ from YG where ID = 1")).toDate(), QDate(2001, 12, 31));
+}
+
+} // namespace
+} // namespace sylvar::client::testing
