@@ -2,11 +2,13 @@
 // scripts and for tests. Output is JSON on standard output; errors go to
 // standard error with a non-zero exit.
 
+#include "cli/demo.h"
 #include "cli/json.h"
 #include "wire/connection.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDate>
 #include <QFile>
 #include <QJsonDocument>
 #include <QTextStream>
@@ -147,6 +149,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("sylvar-cli"));
 
+    using QOption = QCommandLineOption;
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Command-line client of the Sylvar server.\n\n"
@@ -159,7 +162,8 @@ int main(int argc, char** argv) {
         "  log                        the command log (administrator only)\n"
         "  passwd OLD NEW             change the signed-in user's password\n"
         "  users                      the user codes\n"
-        "  session                    one JSON command per line on standard input, one answer per line"));
+        "  session                    one JSON command per line on standard input, one answer per line\n"
+        "  demo                       fill an empty database with the demo company (--scale, --seed)"));
     parser.addHelpOption();
     const QCommandLineOption host(QStringLiteral("host"), QStringLiteral("Server address (default 127.0.0.1)."),
                                   QStringLiteral("H"), QStringLiteral("127.0.0.1"));
@@ -175,7 +179,16 @@ int main(int argc, char** argv) {
                                        QStringLiteral("Refused rows tolerated by apply (default 0; -1 any)."),
                                        QStringLiteral("N"), QStringLiteral("0"));
     const QCommandLineOption report(QStringLiteral("report"), QStringLiteral("Use the report service."));
-    parser.addOptions({host, port, user, password, maxErrors, report});
+    const QOption scale(QStringLiteral("scale"), QStringLiteral("demo: small, medium or large (default small)."),
+                        QStringLiteral("S"), QStringLiteral("small"));
+    const QOption seed(QStringLiteral("seed"), QStringLiteral("demo: the seed of the generator."), QStringLiteral("N"),
+                       QString::number(cli::DemoOptions().seed));
+    const QOption until(QStringLiteral("until"), QStringLiteral("demo: date of the last documents (default today)."),
+                        QStringLiteral("YYYY-MM-DD"));
+    const QOption perRequest(QStringLiteral("per-request"),
+                             QStringLiteral("demo: documents sent in one apply request (default 32)."),
+                             QStringLiteral("N"), QString::number(cli::DemoOptions().documentsPerRequest));
+    parser.addOptions({host, port, user, password, maxErrors, report, scale, seed, until, perRequest});
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("What to do (see above)."));
     parser.process(app);
 
@@ -189,6 +202,7 @@ int main(int argc, char** argv) {
     if (parser.isSet(report))
         cmd.insert(QStringLiteral("service"), QStringLiteral("report"));
     cmd.insert(QStringLiteral("maxErrors"), parser.value(maxErrors).toLongLong());
+    cli::DemoOptions demo;
     auto need = [&](qsizetype n, qsizetype most) {
         if (args.size() < n + 1 || args.size() > most + 1)
             throw UsageError("wrong number of arguments for " + command.toStdString());
@@ -219,6 +233,19 @@ int main(int argc, char** argv) {
             need(2, 2);
             cmd.insert(QStringLiteral("old"), args[1]);
             cmd.insert(QStringLiteral("new"), args[2]);
+        } else if (command == QStringLiteral("demo")) {
+            need(0, 0);
+            const auto s = cli::demoScaleFromName(parser.value(scale));
+            bool seedOk = false;
+            bool perOk = false;
+            demo.seed = parser.value(seed).toULongLong(&seedOk);
+            demo.documentsPerRequest = parser.value(perRequest).toInt(&perOk);
+            if (parser.isSet(until))
+                demo.until = QDate::fromString(parser.value(until), Qt::ISODate);
+            if (!s || !seedOk || !perOk || demo.documentsPerRequest < 1 || (parser.isSet(until) && !demo.until.isValid()))
+                throw UsageError("demo needs --scale small|medium|large, a numeric --seed, --until YYYY-MM-DD and "
+                                 "--per-request of at least 1");
+            demo.scale = *s;
         } else if (command != QStringLiteral("log") && command != QStringLiteral("users") &&
                    command != QStringLiteral("session")) {
             throw UsageError("unknown command: " + command.toStdString());
@@ -244,6 +271,13 @@ int main(int argc, char** argv) {
         }
         if (command == QStringLiteral("session"))
             return session(c);
+        if (command == QStringLiteral("demo")) {
+            c.setTimeout(std::chrono::minutes(10));
+            print(cli::fillDemoCompany(c, demo, [](const QString& line) {
+                std::fprintf(stderr, "%s\n", line.toUtf8().constData());
+            }));
+            return 0;
+        }
         print(run(c, cmd));
         return 0;
     } catch (const wire::WireError& e) {
