@@ -482,13 +482,21 @@ ClientDataSet::Row ClientDataSet::makeRow(const wire::Row& values) {
             if (!typed)
                 v = f.Converted(v);
         }
+        // A text equal to the previous row's shares its storage: lists repeat
+        // names, kinds and operators on row after row.
+        if (v.typeId() == QMetaType::QString && !rows_.empty()) {
+            const QVariant& above = rows_.back().values[i];
+            if (above.typeId() == QMetaType::QString && above == v)
+                v = above;
+        }
         row.values.append(std::move(v));
     }
     return row;
 }
 
 void ClientDataSet::addRows(const QList<wire::Row>& rows) {
-    rows_.reserve(rows_.size() + std::size_t(rows.size()));
+    // Geometric growth only: reserving exactly one packet more would move every
+    // row fetched so far once per packet.
     for (const wire::Row& r : rows) {
         Row row = makeRow(r);
         calculate(row.values);
