@@ -239,8 +239,11 @@ QStringList TData::DataSetNames() const {
 ClientDataSet& TData::ScratchDataSet() {
     for (auto& ds : pool_) {
         if (!ds->Active()) {
+            // Whatever the last caller left behind does not reach the next one.
+            static_cast<DataSetEvents&>(*ds) = DataSetEvents{};
             ds->CommandText.clear();
             ds->Params = QVariantList();
+            ds->PacketRecords = 50;
             return *ds;
         }
     }

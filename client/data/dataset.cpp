@@ -148,6 +148,8 @@ QString Field::AsString() const {
     const QVariant v = Value();
     if (isNull(v))
         return {};
+    if (IsNumeric())
+        return ToNumberText(v);
     return type_ == FieldType::Text || type_ == FieldType::Memo ? v.toString() : FormatValue(v, false);
 }
 

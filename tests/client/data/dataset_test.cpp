@@ -248,6 +248,61 @@ TEST_F(DataSetTest, SeveralDataSetsApplyInOneTransaction) {
     EXPECT_EQ(regionsSet.ChangeCount() + stores.ChangeCount(), 0);
 }
 
+// The change log carries what the posting rules need: complete old rows, so
+// that a changed line takes back its old effect before adding the new one.
+TEST_F(DataSetTest, ADocumentSavedThroughTheClientIsPosted) {
+    exec(QStringLiteral("insert into HPLB (ID, MC) values (1, 'Cat')"));
+    exec(QStringLiteral("insert into HP (ID, BH, HPLBID, PM, DW) values (1, 'G1', 1, 'Bolt', 'pc')"));
+    exec(QStringLiteral("insert into CK (ID, XH, MC) values (1, 1, 'Main')"));
+    exec(QStringLiteral("insert into HPKC (CKID, HPID, QCS, JCS) values (1, 1, 0, 0)"));
+    exec(QStringLiteral("insert into GYS (ID, BH, MC, QCJE, QMJE, YXJE) values (1, 'S1', 'Sup', 0, 0, 0)"));
+    auto stock = [] { return QueryScalar(QStringLiteral("select JCS from HPKC where HPID = 1 and CKID = 1")).toDouble(); };
+    auto payable = [] { return QueryScalar(QStringLiteral("select QMJE from GYS where ID = 1")).toDouble(); };
+
+    ClientDataSet& header = openWith(QStringLiteral("Cgshzb"), QStringLiteral("select * from CGSHZB where ID > 0"));
+    ClientDataSet& lines = openWith(QStringLiteral("Cgsh"), QStringLiteral("select * from CGSH where ZBID = 0"));
+    const QDate day(2026, 3, 15);
+    header.Append();
+    data->SetID(header);
+    header.FieldByName(QStringLiteral("DJBH")).SetValue(NewDjbh(QStringLiteral("CS"), QStringLiteral("CGSHZB"), day));
+    header.FieldByName(QStringLiteral("RQ")).SetValue(day);
+    header.FieldByName(QStringLiteral("GYSID")).SetValue(1);
+    header.FieldByName(QStringLiteral("CKID")).SetValue(1);
+    header.FieldByName(QStringLiteral("CGLX")).SetValue(2); // credit: the supplier's payable
+    header.FieldByName(QStringLiteral("JE")).SetValue(50);
+    header.FieldByName(QStringLiteral("YFJE")).SetValue(0);
+    header.Post();
+    lines.Append();
+    for (const auto& [name, value] : std::initializer_list<std::pair<const char*, QVariant>>{
+             {"ZBID", 1}, {"HH", 1}, {"RQ", day}, {"HPID", 1}, {"SL", 10}, {"DJ", 5}, {"CKID", 1}, {"NSL", 100},
+             {"DDID", 0}})
+        lines.FieldByName(QString::fromLatin1(name)).SetValue(value);
+    lines.Post();
+    ASSERT_EQ(ApplyUpdatesTogether({&header, &lines}, 0), 0);
+    EXPECT_EQ(QueryScalar(QStringLiteral("select DJBH from CGSHZB where ID = 1")).toString(),
+              QStringLiteral("CS2603150001"));
+    EXPECT_EQ(stock(), 10);
+    EXPECT_EQ(payable(), 50);
+
+    lines.Edit();
+    lines.FieldByName(QStringLiteral("SL")).SetValue(4);
+    lines.Post();
+    header.Edit();
+    header.FieldByName(QStringLiteral("JE")).SetValue(20);
+    header.Post();
+    ASSERT_EQ(ApplyUpdatesTogether({&header, &lines}, 0), 0);
+    EXPECT_EQ(stock(), 4);
+    EXPECT_EQ(payable(), 20);
+
+    // Deleted lines first, then the header.
+    lines.Delete();
+    header.Delete();
+    ASSERT_EQ(ApplyUpdatesTogether({&lines, &header}, 0), 0);
+    EXPECT_EQ(stock(), 0);
+    EXPECT_EQ(payable(), 0);
+    EXPECT_FALSE(QueryHasRows(QStringLiteral("select * from CGSHZB where ID > 0")));
+}
+
 TEST_F(DataSetTest, PacketsAreFetchedWhenMovingPastTheLastRow) {
     regions(120);
     ClientDataSet& d = dq();
