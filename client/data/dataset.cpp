@@ -523,13 +523,25 @@ void ClientDataSet::Open() {
         for (DataSource* s : sources_)
             emit s->aboutToReset();
     clearRows();
-    createFields(result.columns);
     cursorId_ = result.eof ? 0 : result.cursorId;
-    state_ = DataSetState::Browse;
-    addRows(result.rows);
-    if (!sortFields_.isEmpty()) {
-        FetchAll();
-        applySort();
+    try {
+        createFields(result.columns);
+        state_ = DataSetState::Browse;
+        addRows(result.rows);
+        if (!sortFields_.isEmpty()) {
+            FetchAll();
+            applySort();
+        }
+    } catch (...) {
+        // A failing field set-up or calculation leaves the dataset closed, as before.
+        closeCursor();
+        clearRows();
+        fields_.clear();
+        state_ = DataSetState::Inactive;
+        if (disableCount_ == 0)
+            for (DataSource* s : sources_)
+                emit s->reset();
+        throw;
     }
     recNo_ = rows_.empty() ? -1 : 0;
     bof_ = true;

@@ -111,6 +111,11 @@ TEST_F(ModelTest, BoundControlsFollowTheCurrentRowAndWriteBack) {
     BindLineEdit(&price, &source, QStringLiteral("JJ"));
     BindCheckBox(&stopped, &source, QStringLiteral("ZT"));
     BindComboBox(&attribute, &source, QStringLiteral("HPSXID"), ComboValue::Position);
+    QComboBox category; // names shown, IDs stored
+    category.addItem(QStringLiteral("Cat"), 1);
+    category.addItem(QStringLiteral("Other"), 2);
+    BindComboBox(&category, &source, QStringLiteral("HPLBID"), ComboValue::ItemData);
+    EXPECT_EQ(category.currentIndex(), 0);
 
     EXPECT_EQ(name.text(), QStringLiteral("P1"));
     EXPECT_EQ(price.text(), QStringLiteral("1,000.5"));
@@ -132,10 +137,13 @@ TEST_F(ModelTest, BoundControlsFollowTheCurrentRowAndWriteBack) {
     emit price.textEdited(price.text());
     stopped.setChecked(true);
     emit attribute.activated(2);
+    emit category.activated(1);
     hp.Post(); // the pending number is stored before the row is posted
     EXPECT_DOUBLE_EQ(hp.FieldByName(QStringLiteral("JJ")).AsFloat(), 12.5);
     EXPECT_TRUE(hp.FieldByName(QStringLiteral("ZT")).AsBoolean());
     EXPECT_EQ(hp.FieldByName(QStringLiteral("HPSXID")).AsInteger(), 3);
+    EXPECT_EQ(hp.FieldByName(QStringLiteral("HPLBID")).AsInteger(), 2);
+    EXPECT_EQ(category.currentText(), QStringLiteral("Other"));
     EXPECT_EQ(price.text(), QStringLiteral("12.5"));
 
     // A value the field refuses is reported and the field keeps its value.
