@@ -1,0 +1,83 @@
+#include "client/shell/application.h"
+
+#include "client/data/messages.h"
+#include "client/shell/error_text.h"
+#include "common/chinese_font.h"
+#include "wire/errors.h"
+
+#include <QLibraryInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QTranslator>
+#include <QWidget>
+
+#include <unistd.h>
+
+namespace sylvar::client {
+
+QString ErrorText(const std::exception& e) {
+    if (const auto* w = dynamic_cast<const wire::WireError*>(&e))
+        return TranslateErrorMessage(w->message());
+    return TranslateErrorMessage(QString::fromUtf8(e.what()));
+}
+
+void ShowError(const std::exception& e) {
+    AppMessages().warning(QStringLiteral("系统提示"), ErrorText(e));
+}
+
+SylvarApplication::SylvarApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    setApplicationName(QStringLiteral("Sylvar"));
+    useChineseFont(*this);
+    // Qt's own buttons and dialogs in Chinese ("是", "否", "取消").
+    auto* translator = new QTranslator(this);
+    if (translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(translator);
+}
+
+bool SylvarApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& e) {
+        ShowError(e);
+    }
+    return false;
+}
+
+QString SylvarApplication::instanceName() const {
+    // One client per user and desktop.
+    QString display = qEnvironmentVariable("DISPLAY", qEnvironmentVariable("WAYLAND_DISPLAY"));
+    display.replace(u':', u'_').replace(u'/', u'_');
+    return QStringLiteral("Sylvar-%1-%2").arg(::getuid()).arg(display);
+}
+
+bool SylvarApplication::anotherInstanceRuns() {
+    QLocalSocket probe;
+    probe.connectToServer(instanceName());
+    if (probe.waitForConnected(500)) {
+        probe.write("show\n");
+        probe.waitForBytesWritten(500);
+        return true;
+    }
+    guard_ = new QLocalServer(this);
+    if (!guard_->listen(instanceName())) {
+        // A guard left by a client that crashed: take its place.
+        QLocalServer::removeServer(instanceName());
+        guard_->listen(instanceName());
+    }
+    return false;
+}
+
+void SylvarApplication::raiseOnRequest(QWidget* window) {
+    if (!guard_)
+        return;
+    connect(guard_, &QLocalServer::newConnection, window, [this, window] {
+        while (QLocalSocket* s = guard_->nextPendingConnection())
+            s->deleteLater();
+        window->showNormal();
+        window->raise();
+        window->activateWindow();
+    });
+}
+
+} // namespace sylvar::client

@@ -1,0 +1,74 @@
+#pragma once
+// The login window (用户登录) and the change-password window (更改密码).
+// Passwords go to the server's operations, which check them there; the client
+// never sees a stored password.
+
+#include <QDialog>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+namespace sylvar::client {
+
+class TData;
+
+// Moves the focus on with Enter, as Tab does; Enter on a button presses it.
+class TfrmComForm : public QDialog {
+    Q_OBJECT
+public:
+    using QDialog::QDialog;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+class TfrmLogin : public TfrmComForm {
+    Q_OBJECT
+public:
+    // programDir: the folder whose "System/Login.ini" remembers the last code per computer.
+    TfrmLogin(TData& data, const QString& programDir, QWidget* parent = nullptr);
+
+    int failedCodes() const { return failedCodes_; }
+    int failedPasswords() const { return failedPasswords_; }
+
+    QComboBox* cbCode;
+    QLineEdit* edtPassword;
+    QPushButton* btnOk;
+    QPushButton* btnCancel;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void done(int result) override;
+
+private:
+    void btnOkClick();
+    QString loginIni() const;
+
+    TData& data_;
+    QString programDir_;
+    int failedCodes_ = 0;
+    int failedPasswords_ = 0;
+    bool shown_ = false;
+};
+
+class TfrmPassword : public TfrmComForm {
+    Q_OBJECT
+public:
+    explicit TfrmPassword(TData& data, QWidget* parent = nullptr);
+
+    QLineEdit* Edit1; // old
+    QLineEdit* Edit2; // new
+    QLineEdit* Edit3; // confirmation
+    QPushButton* btnOk;
+    QPushButton* btnCancel;
+
+private:
+    void btnOkClick();
+    TData& data_;
+};
+
+// Writes the operation log row of an event of the signed-in user ("进入系统", "退出系统").
+void WriteAppLog(const QString& operation);
+
+} // namespace sylvar::client

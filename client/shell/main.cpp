@@ -1,0 +1,57 @@
+// Sylvar, the client: start-up in order — the single-instance guard, the
+// splash window, the data module, the main window with the login, then the
+// shared tool windows.
+
+#include "client/data/datamodule.h"
+#include "client/shell/application.h"
+#include "client/shell/main_window.h"
+#include "client/shell/pictures.h"
+
+#include <QScreen>
+
+#include <memory>
+
+using namespace sylvar::client;
+
+int main(int argc, char** argv) {
+    SylvarApplication app(argc, argv);
+    if (app.anotherInstanceRuns())
+        return 0;
+    QApplication::setApplicationDisplayName(ApplicationTitle());
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+
+    auto splash = std::make_unique<TfrmStart>();
+    splash->show();
+    splash->repaint();
+    QApplication::processEvents();
+
+    const QString programDir = QCoreApplication::applicationDirPath();
+    std::unique_ptr<TData> data;
+    try {
+        data = std::make_unique<TData>(DataModuleOptions::FromProgramFolder(programDir));
+    } catch (const std::exception& e) {
+        QApplication::restoreOverrideCursor();
+        splash.reset();
+        ShowError(e);
+        return 1;
+    }
+
+    TfrmMain main(*data, programDir);
+    splash.reset(); // the login window takes its place
+    QApplication::restoreOverrideCursor();
+    try {
+        if (!main.Login())
+            return 0;
+    } catch (const std::exception& e) {
+        ShowError(e);
+        return 1;
+    }
+    app.raiseOnRequest(&main);
+    if (QScreen* screen = QApplication::primaryScreen())
+        main.setGeometry(screen->availableGeometry()); // where no window manager maximizes
+    main.showMaximized();
+    main.BeginShow(nullptr);
+    // The shared tool windows are created here, once for the run, as they come.
+    main.EndShow();
+    return app.exec();
+}
