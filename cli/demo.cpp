@@ -824,7 +824,7 @@ void Company::purchaseOrder(const QDate& day) {
     o.date = day;
     double total = 0;
     QList<QVariantMap> lines;
-    for (int g : someGoods(random_.between(2, 20))) {
+    for (int g : someGoods(random_.between(3, 24))) {
         const Line l{g, double(random_.between(2, 12) * 5), round2(goods_[g].purchasePrice * random_.between(0.96, 1.03)),
                      100, 0};
         lines.append(pricedLine(h, int(lines.size()) + 1, goods_[g], l, total));
@@ -885,7 +885,7 @@ void Company::purchaseReceipt(const QDate& day) {
             purchaseOrders_.removeAt(at);
     }
     if (lines.isEmpty()) {
-        for (int g : someGoods(random_.between(2, 20))) {
+        for (int g : someGoods(random_.between(3, 24))) {
             lines.append(Line{g, double(random_.between(2, 12) * 5),
                               round2(goods_[g].purchasePrice * random_.between(0.96, 1.04)), 100, 0});
             orderIds.append(0);
@@ -1031,7 +1031,7 @@ void Company::salesOrder(const QDate& day) {
     o.date = day;
     double total = 0;
     QList<QVariantMap> lines;
-    for (int g : someGoods(random_.between(2, 18))) {
+    for (int g : someGoods(random_.between(3, 22))) {
         const Line l{g, double(random_.between(1, 30)), goods_[g].prices[customers_[o.party].priceKind], 100, 0};
         lines.append(pricedLine(h, int(lines.size()) + 1, goods_[g], l, total));
         o.lines.append(l);
@@ -1067,7 +1067,7 @@ void Company::delivery(const QDate& day) {
         salesOrders_.removeAt(at);
     }
     if (lines.isEmpty()) {
-        const int want = random_.between(1, 20);
+        const int want = random_.between(2, 24);
         QSet<int> seen;
         for (int tries = 0; lines.size() < want && tries < want * 4; ++tries) {
             const int g = random_.below(int(goods_.size()));
@@ -1155,7 +1155,7 @@ void Company::stockDocument(Kind kind, const QDate& day) {
         h("JSR", anyEmployee());
     if (kind == Finished)
         h("PH", QStringLiteral("P") + day.toString(QStringLiteral("yyMMdd")) + random_.digits(2));
-    const int count = kind == Count ? random_.between(5, scale_.countLines) : random_.between(1, 12);
+    const int count = kind == Count ? random_.between(5, scale_.countLines) : random_.between(2, 16);
     double total = 0;
     QList<QVariantMap> rows;
     for (int gi : someGoods(count)) {
@@ -1163,7 +1163,8 @@ void Company::stockDocument(Kind kind, const QDate& day) {
         double q = double(random_.between(1, 20));
         double price = g.cost;
         switch (kind) {
-        case Issue:
+        case Issue: // what the warehouse holds, when it holds anything
+            q = g.stock[w] >= 1 ? std::min(q, g.stock[w]) : q;
             g.stock[w] -= q;
             break;
         case IssueReturn:
@@ -1199,7 +1200,7 @@ void Company::transfer(const QDate& day) {
     h("DCCID", I(out + 1))("DRCID", I(in + 1))("BZ", S("补货调拨"));
     double total = 0;
     QList<QVariantMap> rows;
-    for (int gi : someGoods(random_.between(1, 15))) {
+    for (int gi : someGoods(random_.between(2, 14))) {
         Good& g = goods_[gi];
         const double q = std::max(1.0, std::min(double(random_.between(5, 40)), std::floor(g.stock[out] / 2)));
         g.stock[out] -= q;

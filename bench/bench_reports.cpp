@@ -1,0 +1,211 @@
+// Reports on a large database: the customer sales summary (客户销售汇总表) and
+// the stock summary (库存总帐, all warehouses) composed in the client's
+// dialect as their report windows compose them, opened through the server's
+// report service to the last row, against the translated SQL run directly by
+// the sqlite3 command-line shell. Prints the best of three runs of each.
+//
+//   bench_reports --data Data.db   a database filled by "sylvar-cli demo --scale large"
+//   bench_reports --smoke          makes a small demo company first
+
+#include "bench/bench_support.h"
+
+#include "cli/demo.h"
+#include "server/sql/translator.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+
+using namespace sylvar;
+using namespace sylvar::bench;
+
+namespace {
+
+QString date(const QDate& d) {
+    return QStringLiteral("#%1#").arg(d.toString(QStringLiteral("yyyy-MM-dd")));
+}
+
+// The sales line source: delivery lines and, negated, sales return lines of
+// the period, with customer, region, goods and category joined in.
+QString salesLines(const QDate& s, const QDate& e) {
+    const QString part = QStringLiteral(
+        "select %1 as LX, M.ZBID, Z.DJBH, Z.RQ, Z.KHID, Z.YWY, D.MC as DQMC, L.MC as HPLBMC, M.HPID, %2 as SL1, M.DJ, "
+        "M.CBDJ, M.NSL from ((((%3 Z inner join %4 M on Z.ID = M.ZBID) inner join KH K on K.ID = Z.KHID) inner join "
+        "DQ D on D.ID = K.DQID) inner join HP H on H.ID = M.HPID) inner join HPLB L on L.ID = H.HPLBID where M.RQ "
+        "between %5 and %6");
+    return part.arg(QStringLiteral("iif(Z.XSLX = 1, '现金销售', '挂帐销售')"), QStringLiteral("M.SL"),
+                    QStringLiteral("XSKDZB"), QStringLiteral("XSKD"), date(s), date(e)) +
+           QStringLiteral(" union all ") +
+           part.arg(QStringLiteral("'销售退货'"), QStringLiteral("-M.SL"), QStringLiteral("XSTHZB"), QStringLiteral("XSTH"),
+                    date(s), date(e));
+}
+
+QString customerSalesSummary(const QDate& s, const QDate& e) {
+    return QStringLiteral("select K.ID, K.BH, K.MC, A.JEA, A.JEB, A.JEA + A.JEB as JEC from KH K inner join (select KHID, "
+                          "sum(SL1 * DJ * NSL / 100) as JEA, sum(SL1 * DJ * NSL / 100) as JEB from (%1) as S group by "
+                          "KHID) as A on K.ID = A.KHID order by K.BH")
+        .arg(salesLines(s, e));
+}
+
+// The stock movement source up to a date, all warehouses and goods.
+QString stockMovements(const QDate& e) {
+    struct Part {
+        int kind;         // JCLX
+        const char* warehouse;
+        const char* type; // LX
+        const char* sign;
+        const char* header;
+        const char* lines;
+        const char* counterpart; // join of the name MC1
+        const char* condition;
+    };
+    const char* warehouse = "inner join CK C on C.ID = Z.CKID";
+    const Part parts[] = {
+        {1, "M.CKID", "iif(Z.CGLX = 1, '现金采购', '挂帐采购')", "", "CGSHZB", "CGSH", "inner join GYS C on C.ID = Z.GYSID", ""},
+        {1, "M.CKID", "'采购退货'", "-", "CGTHZB", "CGTH", "inner join GYS C on C.ID = Z.GYSID", ""},
+        {2, "M.CKID", "iif(Z.XSLX = 1, '现金销售', '挂帐销售')", "-", "XSKDZB", "XSKD", "inner join KH C on C.ID = Z.KHID", ""},
+        {2, "M.CKID", "'销售退货'", "", "XSTHZB", "XSTH", "inner join KH C on C.ID = Z.KHID", ""},
+        {2, "M.CKID", "'领料'", "-", "LLZB", "LL", warehouse, ""},
+        {1, "M.CKID", "'退料'", "", "TLZB", "TL", warehouse, ""},
+        {1, "M.CKID", "'产品进仓'", "", "CPJCZB", "CPJC", warehouse, ""},
+        {1, "M.CKID", "'库存调整'", "", "KCPDZB", "KCPD", warehouse, ""},
+        {2, "M.DCCID", "'仓库调出'", "-", "CKDBZB", "CKDB", "inner join CK C on C.ID = Z.DCCID", ""},
+        {1, "M.DRCID", "'仓库调入'", "", "CKDBZB", "CKDB", "inner join CK C on C.ID = Z.DRCID", ""},
+        {2, "M.CKID", "'其它库存变动-减少'", "-", "QTKCBDZB", "QTKCBD", warehouse, " and Z.CRLX = 1"},
+        {1, "M.CKID", "'其它库存变动-增加'", "", "QTKCBDZB", "QTKCBD", warehouse, " and Z.CRLX = 2"},
+        {1, "Z.CKID", "'其它库存变动-退还增加'", "", "QTKCBDZB", "THGC", warehouse, " and Z.CRLX = 1"},
+        {2, "Z.CKID", "'其它库存变动-退还减少'", "-", "QTKCBDZB", "THGC", warehouse, " and Z.CRLX = 2"},
+    };
+    QStringList selects;
+    for (const Part& p : parts)
+        selects.append(QStringLiteral("select %1 as JCLX, %2 as CKID, M.HPID, M.ZBID, %3 as LX, Z.RQ, Z.DJBH, C.MC as "
+                                      "MC1, %4M.SL as SL1, M.DJ as DJ1 from (%5 Z inner join %6 M on Z.ID = M.ZBID) %7 "
+                                      "where Z.RQ <= %8%9")
+                           .arg(p.kind)
+                           .arg(QString::fromLatin1(p.warehouse), QString::fromUtf8(p.type), QString::fromLatin1(p.sign),
+                                QString::fromLatin1(p.header), QString::fromLatin1(p.lines),
+                                QString::fromLatin1(p.counterpart), date(e), QString::fromLatin1(p.condition)));
+    return selects.join(QStringLiteral(" union all "));
+}
+
+QString stockSummary(const QDate& s, const QDate& e) {
+    const QString before = QStringLiteral("RQ < %1").arg(date(s));
+    const QString in = QStringLiteral("RQ >= %1 and JCLX = 1").arg(date(s));
+    const QString out = QStringLiteral("RQ >= %1 and JCLX = 2").arg(date(s));
+    return QStringLiteral(
+               "select * from (select O.ID, O.BH, O.PM, O.DW, O.QCS1 + nz(T.QCJCSL, 0) as SLA, O.QCJE1 + nz(T.QCJCJE, 0) "
+               "as JEA, nz(T.BQSRSL, 0) as SLB, nz(T.BQSRJE, 0) as JEB, -nz(T.BQFCSL, 0) as SLC, -nz(T.BQFCJE, 0) as JEC, "
+               "SLA + SLB - SLC as SLD, JEA + JEB - JEC as JED from (select H.ID, H.BH, H.PM, H.DW, sum(K.QCS) as QCS1, "
+               "sum(K.QCS) * H.QCJQJ as QCJE1 from HPKC K inner join HP H on H.ID = K.HPID group by H.ID, H.BH, H.PM, "
+               "H.DW, H.QCJQJ) as O left join (select HPID, sum(iif(%1, SL1, 0)) as QCJCSL, sum(iif(%1, SL1 * DJ1, 0)) as "
+               "QCJCJE, sum(iif(%2, SL1, 0)) as BQSRSL, sum(iif(%2, SL1 * DJ1, 0)) as BQSRJE, sum(iif(%3, SL1, 0)) as "
+               "BQFCSL, sum(iif(%3, SL1 * DJ1, 0)) as BQFCJE from (%4) as V group by HPID) as T on O.ID = T.HPID) as R "
+               "where R.SLA <> 0 or R.SLB <> 0 or R.SLC <> 0 or R.SLD <> 0 order by R.BH")
+        .arg(before, in, out, stockMovements(e));
+}
+
+struct Timing {
+    double seconds = 1e100;
+    qint64 rows = 0;
+};
+
+Timing throughServer(wire::Connection& c, const QString& provider, const QString& sql) {
+    Timing best;
+    for (int run = 0; run < 4; ++run) { // the first run warms the page cache
+        QElapsedTimer t;
+        t.start();
+        wire::OpenRequest r;
+        r.service = wire::Service::Report;
+        r.provider = provider;
+        r.sql = sql;
+        r.packetSize = wire::kAllRows;
+        wire::OpenResult result = c.call(r);
+        qint64 rows = result.rows.size();
+        while (!result.eof && result.cursorId) {
+            const wire::FetchResult more = c.call(wire::FetchRequest{result.cursorId, wire::kAllRows});
+            rows += more.rows.size();
+            result.eof = more.eof;
+        }
+        if (run > 0)
+            best.seconds = std::min(best.seconds, seconds(t));
+        best.rows = rows;
+    }
+    return best;
+}
+
+Timing bySqliteShell(const QString& path, const QString& sql) {
+    Timing best;
+    for (int run = 0; run < 4; ++run) {
+        QElapsedTimer t;
+        t.start();
+        QProcess p;
+        p.start(QStringLiteral("sqlite3"), {QStringLiteral("-readonly"), path});
+        p.write((sql + QStringLiteral(";\n")).toUtf8());
+        p.closeWriteChannel();
+        if (!p.waitForFinished(600000) || p.exitCode() != 0)
+            throw std::runtime_error("sqlite3 failed: " + p.readAllStandardError().toStdString());
+        const QByteArray out = p.readAllStandardOutput();
+        if (run > 0)
+            best.seconds = std::min(best.seconds, seconds(t));
+        best.rows = out.count('\n');
+    }
+    return best;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const Arguments args(argc, argv);
+    say(machine());
+    QTemporaryDir dir;
+    QString path = args.value("--data");
+    if (path.isEmpty()) {
+        if (!args.smoke()) {
+            std::fprintf(stderr, "bench_reports: give --data FILE (a large demo database) or --smoke\n");
+            return 2;
+        }
+        path = dir.filePath(QStringLiteral("Data.db"));
+        LocalServer server(path);
+        cli::DemoOptions o;
+        o.until = QDate(2026, 3, 31);
+        cli::fillDemoCompany(*server.connect(), o, [](const QString&) {});
+    }
+    LocalServer server(path);
+    auto c = server.connect();
+    const QList<wire::Row> counts = queryRows(
+        *c, QStringLiteral("select max(RQ), (select count(*) from XSKD) + (select count(*) from XSTH), (select count(*) "
+                           "from HP) from XSKDZB where ID > 0"));
+    const QDate e = counts.first().value(0).toDate();
+    const QDate s = e.addYears(-1).addDays(1);
+    say(QStringLiteral("reports: period %1 to %2; %3 sales lines and %4 goods in the database")
+            .arg(s.toString(Qt::ISODate), e.toString(Qt::ISODate))
+            .arg(counts.first().value(1).toLongLong())
+            .arg(counts.first().value(2).toLongLong()));
+    const struct {
+        const char* name;
+        const char* provider;
+        QString sql;
+    } reports[] = {
+        {"customer sales summary", "pKhXsHz", customerSalesSummary(s, e)},
+        {"stock summary, all warehouses", "pCkkcHz", stockSummary(s, e)},
+    };
+    for (const auto& r : reports) {
+        sql::TranslateOptions options;
+        options.readOnly = true;
+        const QString translated = sql::translate(r.sql, options).sql;
+        const Timing served = throughServer(*c, QString::fromLatin1(r.provider), r.sql);
+        const Timing shell = bySqliteShell(path, translated);
+        say(QStringLiteral("  %1: through the server %2 s (%3 rows), sqlite3 shell %4 s (%5 rows), ratio %6")
+                .arg(QString::fromLatin1(r.name))
+                .arg(served.seconds, 0, 'f', 3)
+                .arg(served.rows)
+                .arg(shell.seconds, 0, 'f', 3)
+                .arg(shell.rows)
+                .arg(served.seconds / shell.seconds, 0, 'f', 2));
+        if (served.rows != shell.rows)
+            throw std::runtime_error("the server and the shell disagree on the number of rows");
+    }
+    return 0;
+}

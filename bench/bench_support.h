@@ -1,0 +1,202 @@
+#pragma once
+// What the benchmark programs share: the machine they ran on, a server on a
+// loopback port in this process, and a purchase receipt saved exactly as the
+// document window saves it (number query, identifier query, then the header
+// and line batches in one apply request).
+//
+// The programs print plain figures. They take --smoke for a tiny run that
+// only shows they still work, and ignore --benchmark_* options so that
+// scripts/bench can run them with the Google Benchmark programs.
+
+#include "server/network.h"
+#include "server/session.h"
+#include "wire/connection.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QHostAddress>
+#include <QSemaphore>
+#include <QThread>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace sylvar::bench {
+
+inline QString machine() {
+    QString cpu;
+    QFile info(QStringLiteral("/proc/cpuinfo"));
+    if (info.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : info.readAll().split('\n')) {
+            if (line.startsWith("model name")) {
+                cpu = QString::fromUtf8(line.mid(line.indexOf(':') + 1)).trimmed();
+                break;
+            }
+        }
+    }
+    double gib = 0;
+    QFile mem(QStringLiteral("/proc/meminfo"));
+    if (mem.open(QIODevice::ReadOnly)) {
+        const QList<QByteArray> parts = mem.readLine().simplified().split(' ');
+        if (parts.size() >= 2)
+            gib = parts[1].toDouble() / 1024 / 1024;
+    }
+    return QStringLiteral("machine: %1 cores, %2 GiB, %3")
+        .arg(std::thread::hardware_concurrency())
+        .arg(gib, 0, 'f', 1)
+        .arg(cpu.isEmpty() ? QStringLiteral("unknown CPU") : cpu);
+}
+
+inline void say(const QString& line) {
+    std::printf("%s\n", line.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+// --smoke, --name VALUE; other arguments (--benchmark_min_time=…) are ignored.
+struct Arguments {
+    Arguments(int argc, char** argv) {
+        for (int i = 1; i < argc; ++i)
+            args.append(QString::fromLocal8Bit(argv[i]));
+    }
+    bool smoke() const { return args.contains(QStringLiteral("--smoke")); }
+    QString value(const char* name, const QString& fallback = {}) const {
+        const qsizetype at = args.indexOf(QString::fromLatin1(name));
+        return at >= 0 && at + 1 < args.size() ? args[at + 1] : fallback;
+    }
+    QStringList args;
+};
+
+inline double seconds(const QElapsedTimer& t) {
+    return double(t.nsecsElapsed()) / 1e9;
+}
+
+// The server on a loopback port, on its own thread, over the given database
+// (created with the administrator SYS when missing).
+class LocalServer {
+public:
+    explicit LocalServer(const QString& databasePath) {
+        context.databasePath = databasePath;
+        server::prepareDatabase(databasePath, {});
+        QSemaphore ready;
+        thread.reset(QThread::create([this, &ready] {
+            server::Listener listener(context);
+            listener.listen(QHostAddress::LocalHost, 0);
+            port = listener.serverPort();
+            ready.release();
+            QEventLoop loop;
+            loop.exec();
+        }));
+        thread->start();
+        ready.acquire();
+    }
+    ~LocalServer() {
+        thread->quit();
+        thread->wait();
+    }
+    LocalServer(const LocalServer&) = delete;
+    LocalServer& operator=(const LocalServer&) = delete;
+
+    std::unique_ptr<wire::Connection> connect() const {
+        auto c = std::make_unique<wire::Connection>(std::chrono::minutes(10));
+        c->connectToServer(QStringLiteral("127.0.0.1"), port, QStringLiteral("bench"));
+        c->call(wire::SignInRequest{QStringLiteral("SYS"), QString(), QStringLiteral("bench")});
+        return c;
+    }
+
+    server::ServerContext context;
+    quint16 port = 0;
+
+private:
+    std::unique_ptr<QThread> thread;
+};
+
+inline wire::RowChange insert(const QVariantMap& values) {
+    return wire::RowChange{wire::RowKind::Insert, {}, values};
+}
+
+inline QList<wire::Row> queryRows(wire::Connection& c, const QString& sql) {
+    wire::OpenRequest r;
+    r.provider = QStringLiteral("pTmp");
+    r.sql = sql;
+    r.packetSize = wire::kAllRows;
+    return c.call(r).rows;
+}
+
+inline void applyOrThrow(wire::Connection& c, const QList<wire::Batch>& batches) {
+    const wire::ApplyResult r = c.call(wire::ApplyRequest{batches, 0});
+    if (r.errorCount > 0)
+        throw std::runtime_error("refused: " + r.errors.first().message.toStdString());
+}
+
+// One warehouse, one supplier and `goods` goods with their stock rows, as the
+// windows save them.
+inline void postingMasterData(wire::Connection& c, int goods) {
+    applyOrThrow(c, {{QStringLiteral("pCk"), {insert({{QStringLiteral("ID"), 1}, {QStringLiteral("XH"), 1},
+                                                       {QStringLiteral("MC"), QStringLiteral("总仓")}})}},
+                     {QStringLiteral("pGys"), {insert({{QStringLiteral("ID"), 1}, {QStringLiteral("BH"), QStringLiteral("G0001")},
+                                                        {QStringLiteral("MC"), QStringLiteral("宁波华兴纸业")},
+                                                        {QStringLiteral("QCJE"), 0.0}})}}});
+    for (int from = 1; from <= goods; from += 5000) {
+        wire::Batch hp{QStringLiteral("pHp"), {}};
+        wire::Batch hpkc{QStringLiteral("pHpkc"), {}};
+        for (int id = from; id < from + 5000 && id <= goods; ++id) {
+            hp.rows.append(insert({{QStringLiteral("ID"), id},
+                                   {QStringLiteral("BH"), QStringLiteral("%1").arg(id, 6, 10, QChar(u'0'))},
+                                   {QStringLiteral("PM"), QStringLiteral("复印纸A4 70g/500张 %1").arg(id)},
+                                   {QStringLiteral("DW"), QStringLiteral("包")},
+                                   {QStringLiteral("JQJ"), 20.0},
+                                   {QStringLiteral("JJ"), 20.0}}));
+            hpkc.rows.append(insert({{QStringLiteral("CKID"), 1}, {QStringLiteral("HPID"), id},
+                                     {QStringLiteral("QCS"), 100.0}, {QStringLiteral("JCS"), 100.0}}));
+        }
+        applyOrThrow(c, {hp, hpkc});
+    }
+}
+
+// The rows of a purchase receipt of `lines` lines, as the window sends them.
+inline QList<wire::Batch> receiptBatches(qint64 id, const QString& number, const QDate& day, int lines, int goods,
+                                         int seed) {
+    QVariantMap head{{QStringLiteral("ID"), id},       {QStringLiteral("DJBH"), number},
+                     {QStringLiteral("RQ"), day},      {QStringLiteral("GYSID"), 1},
+                     {QStringLiteral("CKID"), 1},      {QStringLiteral("CGLX"), 2},
+                     {QStringLiteral("FPLX"), 1},      {QStringLiteral("SFKFSID"), 0},
+                     {QStringLiteral("ZHID"), 0},      {QStringLiteral("FKQX"), 30},
+                     {QStringLiteral("YFJE"), 0.0},    {QStringLiteral("CZY"), QStringLiteral("管理员")}};
+    wire::Batch rows{QStringLiteral("pCgsh"), {}};
+    double total = 0;
+    for (int i = 0; i < lines; ++i) {
+        const int good = 1 + (seed * 7919 + i * 104729) % goods;
+        const double quantity = 10 + i;
+        const double price = 18.5 + (i % 5) * 0.25;
+        total += quantity * price;
+        rows.rows.append(insert({{QStringLiteral("ZBID"), id}, {QStringLiteral("HH"), i + 1},
+                                 {QStringLiteral("RQ"), day}, {QStringLiteral("CKID"), 1},
+                                 {QStringLiteral("HPID"), good}, {QStringLiteral("SL"), quantity},
+                                 {QStringLiteral("DJ"), price}, {QStringLiteral("NSL"), 100.0},
+                                 {QStringLiteral("DDID"), 0}}));
+    }
+    head.insert(QStringLiteral("JE"), total);
+    return {{QStringLiteral("pCgshzb"), {insert(head)}}, rows};
+}
+
+// Saves a receipt as the window does: the number when the date is set, the
+// identifier when the header is posted, then header and lines. Returns false
+// when the server refused it (two sessions took the same identifier).
+inline bool saveReceipt(wire::Connection& c, const QDate& day, int lines, int goods, int seed) {
+    const QString key = QStringLiteral("CS") + day.toString(QStringLiteral("yyMMdd"));
+    const QList<wire::Row> last = queryRows(
+        c, QStringLiteral("select top 1 DJBH from CGSHZB where ID > 0 and DJBH like '%1%' order by DJBH desc").arg(key));
+    const int serial = last.isEmpty() ? 1 : last.first().value(0).toString().mid(8, 4).toInt() + 1;
+    const QString number = key + QStringLiteral("%1").arg(serial, 4, 10, QChar(u'0'));
+    const qint64 id =
+        queryRows(c, QStringLiteral("select iif(isnull(max(ID)), 1, max(ID)+1) from Cgshzb where ID > 0")).first().value(0).toLongLong();
+    const wire::ApplyResult r = c.call(wire::ApplyRequest{receiptBatches(id, number, day, lines, goods, seed), 0});
+    return r.errorCount == 0;
+}
+
+} // namespace sylvar::bench
