@@ -171,6 +171,7 @@ void TfrmComMain::buildStatusBar() {
     common->setPopupMode(QToolButton::InstantPopup);
     common->setMenu(pmnInCommonUse_);
     common->setAutoRaise(true);
+    common->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
     panel0->addWidget(common);
     panel0->addWidget(new MaintenanceLabel(this, pageScroller1));
     bar->addWidget(pageScroller1);
