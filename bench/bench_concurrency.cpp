@@ -25,6 +25,7 @@ constexpr int kGoods = 1000;
 struct Figures {
     double perSecond = 0;
     int collisions = 0;
+    int mostTries = 0;
     qint64 duplicateNumbers = 0;
     QStringList differences;
 };
@@ -35,6 +36,7 @@ Figures run(const QString& path, int sessions, int documents) {
         LocalServer server(path);
         postingMasterData(*server.connect(), kGoods);
         std::atomic<int> collisions = 0;
+        std::atomic<int> mostTries = 0; // consecutive refusals of one receipt, at most
         std::atomic<int> ready = 0;
         std::atomic<bool> go = false;
         std::atomic<bool> failed = false;
@@ -51,10 +53,16 @@ Figures run(const QString& path, int sessions, int documents) {
                         std::this_thread::yield();
                     for (int i = 0; i < each; ++i) {
                         int tries = 0;
-                        while (!saveReceipt(*c, QDate(2026, 3, 2), kLines, kGoods, s * each + i)) {
+                        for (;;) {
+                            const QString refused = saveReceipt(*c, QDate(2026, 3, 2), kLines, kGoods, s * each + i);
+                            if (refused.isEmpty())
+                                break;
                             ++collisions;
-                            if (++tries > 50)
-                                throw std::runtime_error("a receipt was refused 50 times");
+                            if (++tries > 1000)
+                                throw std::runtime_error("a receipt was refused 1000 times: " + refused.toStdString());
+                            int most = mostTries;
+                            while (tries > most && !mostTries.compare_exchange_weak(most, tries)) {
+                            }
                         }
                     }
                 } catch (const std::exception& e) {
@@ -75,6 +83,7 @@ Figures run(const QString& path, int sessions, int documents) {
         if (failed)
             throw std::runtime_error("a session failed");
         f.collisions = collisions;
+        f.mostTries = mostTries;
     }
     store::Database db = store::openDatabase(path);
     f.duplicateNumbers =
@@ -96,11 +105,12 @@ int main(int argc, char** argv) {
     QTemporaryDir dir;
     for (int sessions : {1, 2, 4, 8}) {
         const Figures f = run(dir.filePath(QStringLiteral("s%1.db").arg(sessions)), sessions, documents);
-        say(QStringLiteral("  %1 session(s): %2 documents/s, %3 identifier collision(s) saved again, %4 duplicate "
-                           "number(s), consistency check: %5")
+        say(QStringLiteral("  %1 session(s): %2 documents/s, %3 identifier collision(s) saved again (one receipt "
+                           "at most %4 times), %5 duplicate number(s), consistency check: %6")
                 .arg(sessions)
                 .arg(f.perSecond, 0, 'f', 1)
                 .arg(f.collisions)
+                .arg(f.mostTries)
                 .arg(f.duplicateNumbers)
                 .arg(f.differences.isEmpty() ? QStringLiteral("clean")
                                              : QStringLiteral("%1 difference(s)").arg(f.differences.size())));

@@ -27,15 +27,16 @@ QDate dayOf(int document) {
     return kFirstDay.addDays(document / 1000);
 }
 
-double endToEnd(const QString& path, int documents) {
+double endToEnd(const QString& path, int documents, SaveTimes& times) {
     LocalServer server(path);
     auto c = server.connect();
     postingMasterData(*c, kGoods);
     QElapsedTimer t;
     t.start();
     for (int i = 0; i < documents; ++i) {
-        if (!saveReceipt(*c, dayOf(i), kLines, kGoods, i))
-            throw std::runtime_error("a receipt was refused");
+        const QString refused = saveReceipt(*c, dayOf(i), kLines, kGoods, i, &times);
+        if (!refused.isEmpty())
+            throw std::runtime_error("a receipt was refused: " + refused.toStdString());
     }
     return documents / seconds(t);
 }
@@ -81,9 +82,13 @@ int main(int argc, char** argv) {
     say(machine());
     say(QStringLiteral("posting: purchase receipts of 1 header and %1 lines, %2 documents each way").arg(kLines).arg(documents));
     QTemporaryDir dir;
-    const double e2e = endToEnd(dir.filePath(QStringLiteral("e2e.db")), documents);
+    SaveTimes times;
+    const double e2e = endToEnd(dir.filePath(QStringLiteral("e2e.db")), documents, times);
     const double in = direct(dir.filePath(QStringLiteral("direct.db")), documents);
     say(QStringLiteral("  end to end (number and identifier queries, one apply request): %1 documents/s").arg(e2e, 0, 'f', 1));
+    say(QStringLiteral("    per document: %1 ms in the two queries, %2 ms in the apply request")
+            .arg(times.queries * 1000 / documents, 0, 'f', 2)
+            .arg(times.apply * 1000 / documents, 0, 'f', 2));
     say(QStringLiteral("  direct (the server's apply engine in process):                 %1 documents/s").arg(in, 0, 'f', 1));
     say(QStringLiteral("  ratio end to end / direct: %1 (goal: at least 0.5)").arg(e2e / in, 0, 'f', 2));
     return 0;

@@ -5,7 +5,7 @@
 // the sqlite3 command-line shell. Prints the best of three runs of each.
 //
 //   bench_reports --data Data.db   a database filled by "sylvar-cli demo --scale large"
-//   bench_reports --smoke          makes a small demo company first
+//   bench_reports                  makes a medium demo company first (--smoke: a small one)
 
 #include "bench/bench_support.h"
 
@@ -162,14 +162,16 @@ int main(int argc, char** argv) {
     QTemporaryDir dir;
     QString path = args.value("--data");
     if (path.isEmpty()) {
-        if (!args.smoke()) {
-            std::fprintf(stderr, "bench_reports: give --data FILE (a large demo database) or --smoke\n");
-            return 2;
-        }
+        // Without a database (as scripts/bench runs it) a demo company is made
+        // first: small for the smoke run, else medium (the large one takes
+        // minutes; make it once with sylvar-cli demo --scale large).
         path = dir.filePath(QStringLiteral("Data.db"));
         LocalServer server(path);
         cli::DemoOptions o;
+        o.scale = args.smoke() ? cli::DemoScale::Small : cli::DemoScale::Medium;
         o.until = QDate(2026, 3, 31);
+        say(QStringLiteral("reports: no --data FILE, making a %1 demo company first")
+                .arg(args.smoke() ? QStringLiteral("small") : QStringLiteral("medium")));
         cli::fillDemoCompany(*server.connect(), o, [](const QString&) {});
     }
     LocalServer server(path);

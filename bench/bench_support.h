@@ -184,10 +184,20 @@ inline QList<wire::Batch> receiptBatches(qint64 id, const QString& number, const
     return {{QStringLiteral("pCgshzb"), {insert(head)}}, rows};
 }
 
+// Time spent in the parts of a save, summed over saves.
+struct SaveTimes {
+    double queries = 0; // number and identifier queries
+    double apply = 0;   // the apply request
+};
+
 // Saves a receipt as the window does: the number when the date is set, the
-// identifier when the header is posted, then header and lines. Returns false
-// when the server refused it (two sessions took the same identifier).
-inline bool saveReceipt(wire::Connection& c, const QDate& day, int lines, int goods, int seed) {
+// identifier when the header is posted, then header and lines. Returns the
+// server's message when it refused the receipt (two sessions took the same
+// identifier), else an empty text.
+inline QString saveReceipt(wire::Connection& c, const QDate& day, int lines, int goods, int seed,
+                           SaveTimes* times = nullptr) {
+    QElapsedTimer t;
+    t.start();
     const QString key = QStringLiteral("CS") + day.toString(QStringLiteral("yyMMdd"));
     const QList<wire::Row> last = queryRows(
         c, QStringLiteral("select top 1 DJBH from CGSHZB where ID > 0 and DJBH like '%1%' order by DJBH desc").arg(key));
@@ -195,8 +205,13 @@ inline bool saveReceipt(wire::Connection& c, const QDate& day, int lines, int go
     const QString number = key + QStringLiteral("%1").arg(serial, 4, 10, QChar(u'0'));
     const qint64 id =
         queryRows(c, QStringLiteral("select iif(isnull(max(ID)), 1, max(ID)+1) from Cgshzb where ID > 0")).first().value(0).toLongLong();
+    const double queried = seconds(t);
     const wire::ApplyResult r = c.call(wire::ApplyRequest{receiptBatches(id, number, day, lines, goods, seed), 0});
-    return r.errorCount == 0;
+    if (times) {
+        times->queries += queried;
+        times->apply += seconds(t) - queried;
+    }
+    return r.errorCount == 0 ? QString() : r.errors.first().message;
 }
 
 } // namespace sylvar::bench
