@@ -13,6 +13,8 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 using namespace sylvar;
 using namespace sylvar::bench;
 
@@ -27,51 +29,37 @@ QDate dayOf(int document) {
     return kFirstDay.addDays(document / 1000);
 }
 
-double endToEnd(const QString& path, int documents, SaveTimes& times) {
-    LocalServer server(path);
-    auto c = server.connect();
-    postingMasterData(*c, kGoods);
-    QElapsedTimer t;
-    t.start();
-    for (int i = 0; i < documents; ++i) {
-        const QString refused = saveReceipt(*c, dayOf(i), kLines, kGoods, i, &times);
-        if (!refused.isEmpty())
-            throw std::runtime_error("a receipt was refused: " + refused.toStdString());
+// The server's own path to the database, for the direct side: the same
+// rules, the same statements, a connection prepared as a session's is.
+class Direct {
+public:
+    explicit Direct(const QString& path) : db_(store::openDatabase(path)), exec_(db_, log_) {
+        sql::prepareConnection(db_.handle(), sql::ConnectionAccess::ReadWrite);
+        server::registerPostingRules(rules_);
     }
-    return documents / seconds(t);
-}
-
-double direct(const QString& path, int documents) {
-    {
-        LocalServer server(path);
-        postingMasterData(*server.connect(), kGoods);
-    }
-    store::Database db = store::openDatabase(path);
-    sql::prepareConnection(db.handle(), sql::ConnectionAccess::ReadWrite);
-    server::CommandLog log;
-    server::Executor exec(db, log);
-    server::PostingRules rules;
-    server::registerPostingRules(rules);
-    QElapsedTimer t;
-    t.start();
-    int serial = 0;
-    for (int i = 0; i < documents; ++i) {
-        const QDate day = dayOf(i);
-        serial = i % 1000 == 0 ? 1 : serial + 1;
+    void save(int document) {
+        const QDate day = dayOf(document);
+        serial_ = document % 1000 == 0 ? 1 : serial_ + 1;
         const QString number = QStringLiteral("CS") + day.toString(QStringLiteral("yyMMdd")) +
-                               QStringLiteral("%1").arg(serial, 4, 10, QChar(u'0'));
+                               QStringLiteral("%1").arg(serial_, 4, 10, QChar(u'0'));
         QList<server::ApplyBatch> batches;
-        for (const wire::Batch& b : receiptBatches(i + 1, number, day, kLines, kGoods, i)) {
+        for (const wire::Batch& b : receiptBatches(document + 1, number, day, kLines, kGoods, document)) {
             server::ApplyBatch batch{server::findProvider(server::Service::Main, b.provider), {}};
             for (const wire::RowChange& row : b.rows)
                 batch.rows.append(server::RowChange{server::ChangeKind::Insert, {}, row.newValues});
             batches.append(batch);
         }
-        if (!server::applyBatches(exec, batches, 0, rules).committed)
+        if (!server::applyBatches(exec_, batches, 0, rules_).committed)
             throw std::runtime_error("a receipt was refused");
     }
-    return documents / seconds(t);
-}
+
+private:
+    store::Database db_;
+    server::CommandLog log_;
+    server::Executor exec_;
+    server::PostingRules rules_;
+    int serial_ = 0;
+};
 
 } // namespace
 
@@ -82,14 +70,46 @@ int main(int argc, char** argv) {
     say(machine());
     say(QStringLiteral("posting: purchase receipts of 1 header and %1 lines, %2 documents each way").arg(kLines).arg(documents));
     QTemporaryDir dir;
+    const QString directPath = dir.filePath(QStringLiteral("direct.db"));
+    {
+        LocalServer setup(directPath);
+        postingMasterData(*setup.connect(), kGoods);
+    }
+    Direct direct(directPath);
+    LocalServer server(dir.filePath(QStringLiteral("e2e.db")));
+    auto c = server.connect();
+    postingMasterData(*c, kGoods);
+
+    // The two sides take turns in rounds, so that both meet the same disk:
+    // the time of a synchronous commit drifts on a shared machine.
+    const int rounds = std::max(1, documents / 250);
+    const int each = documents / rounds;
     SaveTimes times;
-    const double e2e = endToEnd(dir.filePath(QStringLiteral("e2e.db")), documents, times);
-    const double in = direct(dir.filePath(QStringLiteral("direct.db")), documents);
+    double endToEndSeconds = 0;
+    double directSeconds = 0;
+    for (int round = 0; round < rounds; ++round) {
+        QElapsedTimer t;
+        t.start();
+        for (int i = round * each; i < (round + 1) * each; ++i) {
+            const QString refused = saveReceipt(*c, dayOf(i), kLines, kGoods, i, &times);
+            if (!refused.isEmpty())
+                throw std::runtime_error("a receipt was refused: " + refused.toStdString());
+        }
+        endToEndSeconds += seconds(t);
+        t.restart();
+        for (int i = round * each; i < (round + 1) * each; ++i)
+            direct.save(i);
+        directSeconds += seconds(t);
+    }
+    const int saved = rounds * each;
+    const double e2e = saved / endToEndSeconds;
+    const double in = saved / directSeconds;
     say(QStringLiteral("  end to end (number and identifier queries, one apply request): %1 documents/s").arg(e2e, 0, 'f', 1));
     say(QStringLiteral("    per document: %1 ms in the two queries, %2 ms in the apply request")
-            .arg(times.queries * 1000 / documents, 0, 'f', 2)
-            .arg(times.apply * 1000 / documents, 0, 'f', 2));
+            .arg(times.queries * 1000 / saved, 0, 'f', 2)
+            .arg(times.apply * 1000 / saved, 0, 'f', 2));
     say(QStringLiteral("  direct (the server's apply engine in process):                 %1 documents/s").arg(in, 0, 'f', 1));
+    say(QStringLiteral("    per document: %1 ms").arg(directSeconds * 1000 / saved, 0, 'f', 2));
     say(QStringLiteral("  ratio end to end / direct: %1 (goal: at least 0.5)").arg(e2e / in, 0, 'f', 2));
     return 0;
 }
