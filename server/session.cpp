@@ -4,7 +4,11 @@
 #include "server/posting/rules.h"
 #include "server/sql/sqlite_engine.h"
 #include "server/storage.h"
+#include "server/transfer.h"
 #include "store/schema.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <sqlite3.h>
 
@@ -122,6 +126,10 @@ wire::Result Session::dispatch(const wire::RequestBody& body) {
                     return apply(r);
                 else if constexpr (std::is_same_v<T, wire::SetFilterRequest>)
                     return setFilter(r);
+                else if constexpr (std::is_same_v<T, wire::BackupReadRequest>)
+                    return backupRead(r);
+                else if constexpr (std::is_same_v<T, wire::RestoreWriteRequest>)
+                    return restoreWrite(r);
                 else
                     return commandLog();
             }
@@ -320,6 +328,65 @@ wire::Result Session::commandLog() {
     if (!user_->isAdministrator())
         throw RequestError(wire::ErrorCode::NotAllowed, QStringLiteral("only the administrator reads the command log"));
     return wire::CommandLogResult{context_.log.text()};
+}
+
+namespace {
+
+std::unique_ptr<QTemporaryFile> transferFile(const QString& databasePath) {
+    auto file = std::make_unique<QTemporaryFile>(
+        QDir(QFileInfo(databasePath).absolutePath()).filePath(QStringLiteral(".transfer-XXXXXX")));
+    if (!file->open())
+        throw RequestError(wire::ErrorCode::ServerError,
+                           QStringLiteral("cannot create a temporary file: ") + file->errorString());
+    return file;
+}
+
+} // namespace
+
+wire::Result Session::backupRead(const wire::BackupReadRequest& r) {
+    qint64 id = r.transferId;
+    if (id == 0) {
+        Transfer t{transferFile(context_.databasePath), 0};
+        t.file->close();
+        writeSnapshot(mainExec().database(), t.file->fileName());
+        if (!t.file->open())
+            throw RequestError(wire::ErrorCode::ServerError, t.file->errorString());
+        t.total = t.file->size();
+        id = nextTransfer_++;
+        transfers_.emplace(id, std::move(t));
+    }
+    auto it = transfers_.find(id);
+    if (it == transfers_.end() || !it->second.file->isReadable())
+        throw RequestError(wire::ErrorCode::UnknownCursor, QStringLiteral("no backup %1 in progress").arg(id));
+    wire::BackupReadResult out;
+    out.totalBytes = it->second.total;
+    out.bytes = it->second.file->read(r.maxBytes);
+    out.eof = it->second.file->atEnd();
+    out.transferId = out.eof ? 0 : id;
+    if (out.eof)
+        transfers_.erase(it);
+    return out;
+}
+
+wire::Result Session::restoreWrite(const wire::RestoreWriteRequest& r) {
+    qint64 id = r.transferId;
+    if (id == 0) {
+        id = nextTransfer_++;
+        transfers_.emplace(id, Transfer{transferFile(context_.databasePath), 0});
+    }
+    auto it = transfers_.find(id);
+    if (it == transfers_.end() || !it->second.file->isWritable())
+        throw RequestError(wire::ErrorCode::UnknownCursor, QStringLiteral("no restore %1 in progress").arg(id));
+    if (it->second.file->write(r.bytes) != r.bytes.size())
+        throw RequestError(wire::ErrorCode::ServerError, it->second.file->errorString());
+    if (!r.finish)
+        return wire::RestoreWriteResult{id};
+    Transfer t = std::move(it->second);
+    transfers_.erase(it);
+    t.file->close();
+    context_.log.executed(QStringLiteral("RESTORE DATABASE"));
+    restoreDatabase(mainExec().database(), t.file->fileName());
+    return wire::RestoreWriteResult{0};
 }
 
 } // namespace sylvar::server

@@ -11,8 +11,10 @@
 #include "wire/messages.h"
 
 #include <QHash>
+#include <QTemporaryFile>
 #include <QString>
 
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -71,6 +73,8 @@ private:
     wire::Result apply(const wire::ApplyRequest& r);
     wire::Result setFilter(const wire::SetFilterRequest& r);
     wire::Result commandLog();
+    wire::Result backupRead(const wire::BackupReadRequest& r);
+    wire::Result restoreWrite(const wire::RestoreWriteRequest& r);
 
     // The read-write connection, opened on first use so that a missing or
     // locked file fails the request and not the session.
@@ -90,6 +94,14 @@ private:
     QHash<qint64, Cursor> cursors_;
     qint64 nextCursor_ = 1;
     QHash<QString, Filter> filters_; // by service and dataset, lower case
+    // Backups being read and restores being written, each a temporary file
+    // beside the database, removed when done or when the session ends.
+    struct Transfer {
+        std::unique_ptr<QTemporaryFile> file;
+        qint64 total = 0;
+    };
+    std::map<qint64, Transfer> transfers_;
+    qint64 nextTransfer_ = 1;
 };
 
 } // namespace sylvar::server

@@ -51,6 +51,18 @@ void createSchema(Database& db) {
     });
 }
 
+void upgradeSchema(Database& db) {
+    int version = schemaVersion(db);
+    while (version >= 1 && version < SchemaVersion) {
+        const int step = version; // migrations()[k] upgrades version k+1 to k+2
+        inTransaction(db, [&] {
+            migrations().at(step - 1)(db);
+            db.exec(QStringLiteral("PRAGMA user_version = %1").arg(version + 1));
+        });
+        ++version;
+    }
+}
+
 Database openDatabase(const QString& path) {
     Database db(path, Database::Mode::ReadWriteCreate);
     configureConnection(db);
@@ -60,7 +72,7 @@ Database openDatabase(const QString& path) {
     }
     if (!isSylvarDatabase(db))
         throw DatabaseError(SQLITE_NOTADB, QStringLiteral("not a database of this system: %1").arg(path));
-    int version = schemaVersion(db);
+    const int version = schemaVersion(db);
     if (version < 1)
         throw DatabaseError(SQLITE_NOTADB, QStringLiteral("database without a schema version: %1").arg(path));
     if (version > SchemaVersion)
@@ -69,14 +81,7 @@ Database openDatabase(const QString& path) {
                                 .arg(version)
                                 .arg(SchemaVersion)
                                 .arg(path));
-    while (version < SchemaVersion) {
-        const int step = version; // migrations()[k] upgrades version k+1 to k+2
-        inTransaction(db, [&] {
-            migrations().at(step - 1)(db);
-            db.exec(QStringLiteral("PRAGMA user_version = %1").arg(version + 1));
-        });
-        ++version;
-    }
+    upgradeSchema(db);
     return db;
 }
 

@@ -18,6 +18,10 @@ bool isSylvarDatabase(Database& db);
 // another application or of a newer version with DatabaseError.
 Database openDatabase(const QString& path);
 
+// Brings a database of this system of an older version to the current one,
+// step by step, each step in its own transaction.
+void upgradeSchema(Database& db);
+
 // Creates every table and index of the catalogue in an empty database and
 // stamps it with the application id and schema version, in one transaction.
 void createSchema(Database& db);

@@ -1,5 +1,6 @@
 #include "wire/messages.h"
 
+#include "wire/frame.h"
 #include "wire/values.h"
 
 #include <QCborArray>
@@ -81,6 +82,12 @@ public:
         return has(key) ? checkBool(map_.value(key), key) : absent;
     }
 
+    QByteArray bytes(const QString& key) const {
+        const QCborValue v = required(key);
+        if (!v.isByteArray())
+            fail(pathOf(key), QStringLiteral("must be a byte string"));
+        return v.toByteArray();
+    }
     QCborArray array(const QString& key) const {
         const QCborValue v = required(key);
         if (!v.isArray())
@@ -144,14 +151,15 @@ struct Names {
     }
 };
 
-constexpr Names<Operation, 11> kOperations{{"hello", "listUsers", "signIn", "changePassword", "open", "fetch",
-                                            "closeCursor", "execute", "apply", "setFilter", "commandLog"}};
+constexpr Names<Operation, 13> kOperations{{"hello", "listUsers", "signIn", "changePassword", "open", "fetch",
+                                            "closeCursor", "execute", "apply", "setFilter", "commandLog",
+                                            "backupRead", "restoreWrite"}};
 constexpr Names<Service, 2> kServices{{"datas", "report"}};
 constexpr Names<RowKind, 3> kRowKinds{{"insert", "modify", "delete"}};
 constexpr Names<ColumnType, 8> kColumnTypes{
     {"integer", "smallint", "float", "text", "boolean", "date", "memo", "unknown"}};
 
-static_assert(std::variant_size_v<RequestBody> == 11 && std::variant_size_v<Result> == 11,
+static_assert(std::variant_size_v<RequestBody> == 13 && std::variant_size_v<Result> == 13,
               "one request and one result per Operation");
 
 template <typename E, std::size_t N>
@@ -296,6 +304,14 @@ QCborMap encodeArgs(const SetFilterRequest& r) {
             {QStringLiteral("expression"), r.expression}};
 }
 QCborMap encodeArgs(const CommandLogRequest&) { return {}; }
+QCborMap encodeArgs(const BackupReadRequest& r) {
+    return {{QStringLiteral("transfer"), r.transferId}, {QStringLiteral("maxBytes"), r.maxBytes}};
+}
+QCborMap encodeArgs(const RestoreWriteRequest& r) {
+    return {{QStringLiteral("transfer"), r.transferId},
+            {QStringLiteral("bytes"), r.bytes},
+            {QStringLiteral("finish"), r.finish}};
+}
 
 RequestBody decodeArgs(Operation op, const Fields& a) {
     switch (op) {
@@ -366,6 +382,12 @@ RequestBody decodeArgs(Operation op, const Fields& a) {
                                 a.nonEmptyText(QStringLiteral("dataset")), a.text(QStringLiteral("expression"))};
     case Operation::CommandLog:
         return CommandLogRequest{};
+    case Operation::BackupRead:
+        return BackupReadRequest{a.integer(QStringLiteral("transfer"), 0),
+                                 a.integer(QStringLiteral("maxBytes"), 1, kMaxFrameSize / 2)};
+    case Operation::RestoreWrite:
+        return RestoreWriteRequest{a.integer(QStringLiteral("transfer"), 0), a.bytes(QStringLiteral("bytes")),
+                                   a.boolean(QStringLiteral("finish"))};
     }
     fail(a.path(), QStringLiteral("unhandled operation"));
 }
@@ -415,6 +437,13 @@ QCborMap encodeResult(const ApplyResult& r) {
 }
 QCborMap encodeResult(const SetFilterResult&) { return {}; }
 QCborMap encodeResult(const CommandLogResult& r) { return {{QStringLiteral("text"), r.text}}; }
+QCborMap encodeResult(const BackupReadResult& r) {
+    return {{QStringLiteral("transfer"), r.transferId},
+            {QStringLiteral("total"), r.totalBytes},
+            {QStringLiteral("bytes"), r.bytes},
+            {QStringLiteral("eof"), r.eof}};
+}
+QCborMap encodeResult(const RestoreWriteResult& r) { return {{QStringLiteral("transfer"), r.transferId}}; }
 
 Result decodeResult(Operation op, const Fields& f) {
     switch (op) {
@@ -485,6 +514,11 @@ Result decodeResult(Operation op, const Fields& f) {
         return SetFilterResult{};
     case Operation::CommandLog:
         return CommandLogResult{f.text(QStringLiteral("text"))};
+    case Operation::BackupRead:
+        return BackupReadResult{f.integer(QStringLiteral("transfer"), 0), f.integer(QStringLiteral("total"), 0),
+                                f.bytes(QStringLiteral("bytes")), f.boolean(QStringLiteral("eof"))};
+    case Operation::RestoreWrite:
+        return RestoreWriteResult{f.integer(QStringLiteral("transfer"), 0)};
     }
     fail(f.path(), QStringLiteral("unhandled operation"));
 }

@@ -37,6 +37,8 @@ enum class Operation {
     Apply,
     SetFilter,
     CommandLog,
+    BackupRead,
+    RestoreWrite,
 };
 
 // The wire name ("listUsers") and its inverse (nullopt for an unknown name).
@@ -137,10 +139,29 @@ struct CommandLogRequest {
     bool operator==(const CommandLogRequest&) const = default;
 };
 
+// A backup is read in pieces: transfer 0 asks the server for a consistent
+// snapshot of the database and returns its first piece; later requests name
+// the transfer and get the next piece until eof.
+struct BackupReadRequest {
+    qint64 transferId = 0;
+    qint64 maxBytes = 1 << 20;
+    bool operator==(const BackupReadRequest&) const = default;
+};
+
+// A restore is sent in pieces: transfer 0 starts one; the request with finish
+// set makes the server check the file and put it in place of the database.
+struct RestoreWriteRequest {
+    qint64 transferId = 0;
+    QByteArray bytes;
+    bool finish = false;
+    bool operator==(const RestoreWriteRequest&) const = default;
+};
+
 // Alternatives in the order of Operation.
 using RequestBody = std::variant<HelloRequest, ListUsersRequest, SignInRequest, ChangePasswordRequest,
                                  OpenRequest, FetchRequest, CloseCursorRequest, ExecuteRequest,
-                                 ApplyRequest, SetFilterRequest, CommandLogRequest>;
+                                 ApplyRequest, SetFilterRequest, CommandLogRequest, BackupReadRequest,
+                                 RestoreWriteRequest>;
 
 struct Request {
     qint64 id = 0;
@@ -235,10 +256,23 @@ struct CommandLogResult {
     bool operator==(const CommandLogResult&) const = default;
 };
 
+struct BackupReadResult {
+    qint64 transferId = 0; // 0 once eof is sent
+    qint64 totalBytes = 0; // size of the whole snapshot
+    QByteArray bytes;
+    bool eof = true;
+    bool operator==(const BackupReadResult&) const = default;
+};
+
+struct RestoreWriteResult {
+    qint64 transferId = 0; // 0 once the restore is finished
+    bool operator==(const RestoreWriteResult&) const = default;
+};
+
 // Alternatives in the order of Operation, matching RequestBody.
 using Result = std::variant<HelloResult, ListUsersResult, SignInResult, ChangePasswordResult, OpenResult,
                             FetchResult, CloseCursorResult, ExecuteResult, ApplyResult, SetFilterResult,
-                            CommandLogResult>;
+                            CommandLogResult, BackupReadResult, RestoreWriteResult>;
 
 Operation operationOf(const Result& result);
 

@@ -44,6 +44,8 @@ inline QList<Request> sampleRequests() {
         {14, SetFilterRequest{Service::Report, QStringLiteral("Kh"), QStringLiteral("BH > 'A' AND ZT = 0")}},
         {15, SetFilterRequest{Service::Datas, QStringLiteral("Kh"), QString()}},
         {16, CommandLogRequest{}},
+        {17, BackupReadRequest{0, 65536}},
+        {18, RestoreWriteRequest{5, QByteArray("SQLite format 3\0", 16), true}},
     };
 }
 
@@ -78,6 +80,9 @@ inline QList<Result> sampleResults() {
         ApplyResult{2, {{0, 1, QStringLiteral("违反唯一约束")}, {1, 0, QStringLiteral("locked")}}},
         SetFilterResult{},
         CommandLogResult{QStringLiteral("SELECT * FROM KH\n\n")},
+        BackupReadResult{4, 8192, QByteArray(100, 'x'), false},
+        BackupReadResult{0, 0, QByteArray(), true},
+        RestoreWriteResult{0},
     };
 }
 
