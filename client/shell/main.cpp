@@ -4,6 +4,7 @@
 
 #include "client/data/datamodule.h"
 #include "client/shell/application.h"
+#include "client/shell/backup.h"
 #include "client/shell/main_window.h"
 #include "client/shell/pictures.h"
 
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    RegisterBackupWindows();
     TfrmMain main(*data, programDir);
     splash.reset(); // the login window takes its place
     QApplication::restoreOverrideCursor();
