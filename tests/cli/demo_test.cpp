@@ -134,8 +134,10 @@ TEST_F(DemoTest, FillsAConsistentCompanyNumberedAsTheClientNumbers) {
             ASSERT_GE(date, day);
             serial = date == day ? serial + 1 : 1;
             day = date;
-            ASSERT_EQ(row[1].toString(), QString::fromLatin1(d.prefix) + date.toString(QStringLiteral("yyMMdd")) +
-                                             QStringLiteral("%1").arg(serial, 4, 10, QChar(u'0')));
+            ASSERT_EQ(row[1].toString().toStdString(),
+                      (QString::fromLatin1(d.prefix) + date.toString(QStringLiteral("yyMMdd")) +
+                       QStringLiteral("%1").arg(serial, 4, 10, QChar(u'0')))
+                          .toStdString());
         }
         // lines numbered 1..n under their header, with its date and warehouse
         EXPECT_EQ(server.scalar(QStringLiteral("select count(*) from (select ZBID, count(*) as N, min(HH) as A, max(HH) "
