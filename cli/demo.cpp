@@ -83,7 +83,7 @@ QVariant I(qint64 v) {
 
 struct Item {
     const char* name;
-    const char* specs; // space separated
+    const char* variants; // space separated
     const char* unit;
     double lowCost;
     double highCost;
@@ -645,12 +645,12 @@ void Company::goods() {
         while (k >= cats[cat].items.size())
             k -= int(cats[cat++].items.size());
         const Item& item = cats[cat].items[k];
-        const QStringList specs = words(item.specs);
+        const QStringList variants = words(item.variants);
         const QString brand = brands()[(i / items) % brands().size()];
-        const QString spec = specs[(i / items + k) % specs.size()];
+        const QString variant = variants[(i / items + k) % variants.size()];
         const int number = ++serial[cat];
         const QString code = QStringLiteral("%1-%2").arg(cat + 1, 2, 10, QChar(u'0')).arg(number, 4, 10, QChar(u'0'));
-        QString name = brand + S(item.name) + u' ' + spec;
+        QString name = brand + S(item.name) + u' ' + variant;
         if (i >= items * brands().size() / 2)
             name += QStringLiteral(" %1").arg(number);
         Good g;
