@@ -337,6 +337,9 @@ QList<Table> applicationTables() {
         table("AppDate", "日期缺省", G::Application,
               {I("uId"), T("DATASET", 20), T("FIELDNAME", 20), D("SETDATE"), I("DEFAULDATE")},
               {"uId", "DATASET", "FIELDNAME"}),
+        // Each user's own settings (我的设置), one row per setting.
+        table("AppUserOption", "个人设置", G::Application, {I("uID"), T("oName", 50), T("oValue", 255)},
+              {"uID", "oName"}),
         table("AppLog", "操作日志", G::Application,
               {T("uName", 20, "用户名称"), T("cName", 20, "工作站名称"), T("CZ", 30, "操作"), D("RQ", "日期"),
                T("SJ", 5, "时间")},

@@ -81,6 +81,6 @@ const Table* findTable(const QString& name);
 
 // Version of the database layout the catalogue describes; stored in every
 // database file so that later layouts can migrate older files.
-constexpr int SchemaVersion = 1;
+constexpr int SchemaVersion = 2;
 
 } // namespace sylvar::store

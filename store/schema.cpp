@@ -13,10 +13,17 @@ namespace sylvar::store {
 
 namespace {
 
-// Steps that bring a database of version i+1 to version i+2 (index i);
-// empty until the layout changes for the first time.
+// Creates a table of the catalogue that an older layout lacks.
+void addTable(Database& db, const char* name) {
+    for (const QString& sql : sqliteDialect().createTable(*findTable(QString::fromLatin1(name))))
+        db.exec(sql);
+}
+
+// Steps that bring a database of version i+1 to version i+2 (index i).
 const QList<std::function<void(Database&)>>& migrations() {
-    static const QList<std::function<void(Database&)>> steps;
+    static const QList<std::function<void(Database&)>> steps = {
+        [](Database& db) { addTable(db, "AppUserOption"); }, // 1 -> 2: each user's own settings
+    };
     return steps;
 }
 

@@ -6,6 +6,7 @@
 #include "client/shell/application.h"
 #include "client/shell/backup.h"
 #include "client/shell/main_window.h"
+#include "client/shell/options.h"
 #include "client/shell/pictures.h"
 
 #include <QScreen>
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
     }
 
     RegisterBackupWindows();
+    RegisterOptionWindows();
     TfrmMain main(*data, programDir);
     splash.reset(); // the login window takes its place
     QApplication::restoreOverrideCursor();

@@ -4,6 +4,7 @@
 #include "client/data/common.h"
 #include "client/data/datamodule.h"
 #include "client/data/messages.h"
+#include "client/data/user_options.h"
 #include "client/data/windows.h"
 #include "client/shell/login.h"
 #include "client/shell/menu_rights.h"
@@ -526,6 +527,7 @@ bool TfrmMain::Login() {
         user->setText(CurrentUser.Name);
     if (!QueryHasRows(QStringLiteral("select mName from AppMenu")))
         GenerateRightsCatalogue();
+    CurrentUserOptions() = UserOptions::Load(CurrentUser.ID);
     FillInCommonUse();
     ApplyRights();
     ReadAppDefaults();

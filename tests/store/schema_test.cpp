@@ -159,3 +159,17 @@ TEST_F(SchemaTest, ReopeningKeepsDataAndForeignFilesAreRefused) {
     f.close();
     EXPECT_THROW(openDatabase(text), DatabaseError);
 }
+
+TEST_F(SchemaTest, AnOlderLayoutIsUpgradedInPlace) {
+    {
+        Database db = openDatabase(path);
+        db.exec(QStringLiteral("INSERT INTO DQ (ID, MC) VALUES (1, '华东')"));
+        // the first layout had no table of user settings
+        db.exec(QStringLiteral("DROP TABLE AppUserOption"));
+        db.exec(QStringLiteral("PRAGMA user_version = 1"));
+    }
+    Database db = openDatabase(path);
+    EXPECT_EQ(schemaVersion(db), SchemaVersion);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM AppUserOption")).toInt(), 0);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT MC FROM DQ")).toString(), QStringLiteral("华东"));
+}

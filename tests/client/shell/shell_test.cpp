@@ -2,11 +2,14 @@
 #include "client/data/windows.h"
 #include "client/shell/login.h"
 #include "client/shell/main_window.h"
+#include "client/shell/options.h"
 #include "common/inifile.h"
 #include "common/text.h"
 #include "tests/client/data/fixture.h"
 
 #include <QAction>
+#include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
@@ -177,6 +180,41 @@ TEST_F(ShellTest, RightsComeFromTheGroupAndTheCatalogueIsGenerated) {
     EXPECT_FALSE(main.menuAction(QStringLiteral("mnuXsdd"))->isVisible());
     EXPECT_FALSE(main.menuAction(QStringLiteral("mnuZlGl"))->isVisible());
     EXPECT_TRUE(main.menuAction(QStringLiteral("mnuExit"))->isVisible());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ShellTest, MySettingsAreKeptPerUserAndDefaultsAskFirst) {
+    signInAs(QStringLiteral("SYS"));
+    {
+        TfrmUserOption dialog;
+        dialog.cbVertical->setChecked(false);
+        dialog.layoutGroup->button(2)->setChecked(true); // 不询问，不保存
+        dialog.sortGroup->button(1)->setChecked(true);   // 不保存
+        dialog.btnOk->click();
+    }
+    const UserOptions stored = UserOptions::Load(CurrentUser.ID);
+    EXPECT_FALSE(stored.verticalLines);
+    EXPECT_TRUE(stored.horizontalLines);
+    EXPECT_EQ(stored.columnLayout, UserOptions::LayoutSaving::Discard);
+    EXPECT_FALSE(stored.keepSortOrders);
+    EXPECT_EQ(CurrentUserOptions(), stored);
+    EXPECT_EQ(UserOptions::Load(CurrentUser.ID + 1), UserOptions::Defaults()); // another user's are untouched
+
+    TfrmUserOption again;
+    EXPECT_FALSE(again.cbVertical->isChecked()); // the dialog shows what is stored
+    messages.answer(QMessageBox::No);
+    again.btnDefault->click();
+    EXPECT_EQ(messages.shown.last().text, QStringLiteral("确定把所有设置设成默认值吗?"));
+    EXPECT_EQ(messages.shown.last().title, QStringLiteral("我的设置"));
+    EXPECT_EQ(messages.shown.last().defaultButton, QMessageBox::No);
+    EXPECT_FALSE(UserOptions::Load(CurrentUser.ID).verticalLines); // No changes nothing
+    TfrmUserOption third;
+    messages.answer(QMessageBox::Yes);
+    third.btnDefault->click();
+    EXPECT_EQ(UserOptions::Load(CurrentUser.ID), UserOptions::Defaults());
 }
 
 } // namespace
