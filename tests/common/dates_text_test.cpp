@@ -1,4 +1,5 @@
 #include "common/dates.h"
+#include "common/pinyin.h"
 #include "common/text.h"
 
 #include <gtest/gtest.h>
@@ -40,4 +41,13 @@ TEST(StripAccelerator, CutsBeforeTheFirstAccelerator) {
 
 TEST(LocalComputerName, IsNotEmpty) {
     EXPECT_FALSE(LocalComputerName().isEmpty());
+}
+
+TEST(PinyinInitials, FormCodesFromNames) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"洗洁精", "XJJ"}, {"华东地区", "HDDQ"}, {"银行", "YX"} /* the most common reading of 行 */,
+        {"A4纸 500张", "A4Z500Z"}, {"", ""}, {"（箱）", "X"},
+    };
+    for (const auto& [name, code] : cases)
+        EXPECT_EQ(PinyinInitials(QString::fromUtf8(name)), QString::fromLatin1(code)) << name;
 }
