@@ -14,9 +14,12 @@ void CommandLog::prepend(const QString& entry) {
     std::function<void(const QString&)> listener;
     {
         QMutexLocker lock(&mutex_);
-        QString next = entry + QStringLiteral("\n\n") + text_;
-        next.truncate(Limit);
-        text_ = std::move(next);
+        entries_.push_front(entry);
+        length_ += entry.size() + 2;
+        while (!entries_.empty() && length_ - (entries_.back().size() + 2) >= Limit) {
+            length_ -= entries_.back().size() + 2;
+            entries_.pop_back();
+        }
         listener = listener_;
     }
     if (listener)
@@ -25,12 +28,22 @@ void CommandLog::prepend(const QString& entry) {
 
 QString CommandLog::text() const {
     QMutexLocker lock(&mutex_);
-    return text_;
+    QString text;
+    text.reserve(std::min(length_, Limit));
+    for (const QString& entry : entries_) {
+        text += entry;
+        text += QStringLiteral("\n\n");
+        if (text.size() >= Limit)
+            break;
+    }
+    text.truncate(Limit);
+    return text;
 }
 
 void CommandLog::clear() {
     QMutexLocker lock(&mutex_);
-    text_.clear();
+    entries_.clear();
+    length_ = 0;
 }
 
 void CommandLog::setListener(std::function<void(const QString&)> listener) {

@@ -7,6 +7,7 @@
 #include <QMutex>
 #include <QString>
 
+#include <deque>
 #include <functional>
 
 namespace sylvar::server {
@@ -31,7 +32,10 @@ private:
     void prepend(const QString& entry);
 
     mutable QMutex mutex_;
-    QString text_;
+    // Newest first. Entries wholly beyond the limit are dropped as new ones
+    // arrive, so recording a command costs the same however full the log is.
+    std::deque<QString> entries_;
+    qsizetype length_ = 0; // of all entries, each with its two line breaks
     std::function<void(const QString&)> listener_;
 };
 

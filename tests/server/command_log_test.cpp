@@ -23,6 +23,12 @@ TEST(CommandLog, NewestFirstAndCutAtTheLimit) {
     EXPECT_TRUE(log.text().endsWith(QString(CommandLog::Limit - 6002, u'a'))); // cut inside a command
     log.clear();
     EXPECT_TRUE(log.text().isEmpty());
+
+    // many small commands: still cut at the limit, the newest first
+    for (int i = 0; i < 5000; ++i)
+        log.executed(QStringLiteral("c%1").arg(i, 4, 10, QLatin1Char('0')));
+    EXPECT_EQ(log.text().size(), CommandLog::Limit);
+    EXPECT_TRUE(log.text().startsWith(QStringLiteral("c4999\n\nc4998\n\n")));
 }
 
 TEST(CommandLog, ConcurrentAppendsLoseNothingWithinTheLimit) {
