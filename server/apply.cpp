@@ -152,33 +152,53 @@ void Executor::guard(const QString& sql) {
     log_.executed(sql);
 }
 
-qint64 Executor::ExecSql(const QString& sql, const QVariantList& values) {
+store::Statement& Executor::prepare(const QString& sql, const QVariantList& values) {
     guard(sql);
-    store::Statement st(db_, sql);
+    auto it = statements_.find(sql);
+    if (it == statements_.end()) {
+        if (statements_.size() >= 512)
+            statements_.clear(); // texts built per column set stay few; bound them all the same
+        it = statements_.emplace(sql, std::make_unique<store::Statement>(db_, sql)).first;
+    }
+    store::Statement& st = *it->second;
+    st.reset();
     bindAll(st, values);
+    return st;
+}
+
+namespace {
+
+// Resets a statement when its use ends, so that it holds no read snapshot.
+struct ResetAfter {
+    store::Statement& st;
+    ~ResetAfter() { st.reset(); }
+};
+
+} // namespace
+
+qint64 Executor::ExecSql(const QString& sql, const QVariantList& values) {
+    store::Statement& st = prepare(sql, values);
+    ResetAfter done{st};
     while (st.step()) {
     }
     return db_.changes();
 }
 
 bool Executor::HasRows(const QString& sql, const QVariantList& values) {
-    guard(sql);
-    store::Statement st(db_, sql);
-    bindAll(st, values);
+    store::Statement& st = prepare(sql, values);
+    ResetAfter done{st};
     return st.step();
 }
 
 QVariant Executor::ScalarOf(const QString& sql, const QVariantList& values) {
-    guard(sql);
-    store::Statement st(db_, sql);
-    bindAll(st, values);
+    store::Statement& st = prepare(sql, values);
+    ResetAfter done{st};
     return st.step() ? st.value(0) : QVariant();
 }
 
 QList<QVariantMap> Executor::Rows(const QString& sql, const QVariantList& values) {
-    guard(sql);
-    store::Statement st(db_, sql);
-    bindAll(st, values);
+    store::Statement& st = prepare(sql, values);
+    ResetAfter done{st};
     QList<QVariantMap> rows;
     while (st.step()) {
         QVariantMap row;

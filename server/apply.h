@@ -11,6 +11,8 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <map>
+#include <memory>
 
 namespace sylvar::server {
 
@@ -33,9 +35,15 @@ public:
     CommandLog& log() { return log_; }
 
 private:
+    // The prepared statement for a text, guarded and logged, bound and ready
+    // to step. Statements are kept for the session: the posting rules run the
+    // same few texts for every row.
+    store::Statement& prepare(const QString& sql, const QVariantList& values);
     void guard(const QString& sql);
+
     store::Database& db_;
     CommandLog& log_;
+    std::map<QString, std::unique_ptr<store::Statement>> statements_;
 };
 
 enum class ChangeKind { Insert, Modify, Delete };

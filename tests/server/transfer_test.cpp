@@ -70,10 +70,10 @@ protected:
 };
 
 TEST_F(TransferTest, ABackupTakenWhileAnotherSessionPostsIsConsistent) {
-    auto writer = server.connect();
     auto reader = server.connect();
     std::atomic<bool> stop{false};
     std::thread posting([&] {
+        auto writer = server.connect(); // a socket belongs to the thread that made it
         for (int id = 1; !stop && id < 100000; ++id)
             postReceipt(*writer, id);
     });
