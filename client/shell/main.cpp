@@ -2,6 +2,7 @@
 // splash window, the data module, the main window with the login, then the
 // shared tool windows.
 
+#include "client/basic/register.h"
 #include "client/data/datamodule.h"
 #include "client/shell/application.h"
 #include "client/shell/backup.h"
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
 
     RegisterBackupWindows();
     RegisterOptionWindows();
+    RegisterBasicWindows();
     TfrmMain main(*data, programDir);
     splash.reset(); // the login window takes its place
     QApplication::restoreOverrideCursor();

@@ -1,0 +1,230 @@
+#include "client/basic/comlbzl.h"
+
+#include "client/data/app_state.h"
+#include "client/tools/dbgrid.h"
+#include "client/tools/folders.h"
+#include "common/inifile.h"
+
+#include <QAction>
+#include <QDir>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QMenu>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QTableWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace sylvar::client {
+
+namespace {
+
+int halfScreen() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    return (screen ? screen->geometry().width() : 1024) / 2;
+}
+
+} // namespace
+
+TfrmComLbzl::TfrmComLbzl(QWidget* parent) : TfrmComJbzl(parent) {
+    setObjectName(QStringLiteral("frmComLbzl"));
+
+    Splitter1 = new QSplitter(Qt::Horizontal, this);
+    Splitter1->setObjectName(QStringLiteral("Splitter1"));
+    Splitter1->setChildrenCollapsible(false);
+    BodyLayout->replaceWidget(DBGrid1, Splitter1);
+    Splitter1->addWidget(DBGrid1);
+    pnlList = new QFrame(Splitter1);
+    pnlList->setObjectName(QStringLiteral("pnlList"));
+    pnlList->setFrameShape(QFrame::Box);
+    pnlList->setLineWidth(1);
+    Splitter1->addWidget(pnlList);
+    Splitter1->setStretchFactor(0, 1);
+    Splitter1->setStretchFactor(1, 0);
+
+    StringGrid1 = new QTableWidget(0, 3, pnlList);
+    StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
+    StringGrid1->setFrameShape(QFrame::NoFrame);
+    StringGrid1->horizontalHeader()->hide();
+    StringGrid1->verticalHeader()->hide();
+    StringGrid1->verticalHeader()->setDefaultSectionSize(22);
+    StringGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    StringGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    StringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    StringGrid1->setColumnHidden(0, true); // the field names
+    StringGrid1->setStyleSheet(QStringLiteral("QTableWidget { background: white; }"));
+    auto* panelLayout = new QVBoxLayout(pnlList);
+    panelLayout->setContentsMargins(0, 0, 0, 0);
+    panelLayout->addWidget(StringGrid1);
+    pnlList->installEventFilter(this);
+
+    aList = new QAction(QStringLiteral("资料列表(&I)"), this);
+    aList->setObjectName(QStringLiteral("aList"));
+    aList->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+    aList->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    aList->setCheckable(true);
+    aList->setChecked(true);
+    addAction(aList);
+    ToolBar1->addSeparator();
+    auto* listButton = new QAction(QStringLiteral(" 列表 "), this);
+    listButton->setObjectName(QStringLiteral("tbList"));
+    listButton->setCheckable(true);
+    listButton->setChecked(true);
+    ToolBar1->addAction(listButton);
+    if (QWidget* w = ToolBar1->widgetForAction(listButton))
+        w->setFocusPolicy(Qt::NoFocus);
+    connect(listButton, &QAction::triggered, aList, [this] { aList->trigger(); });
+    connect(aList, &QAction::toggled, listButton, &QAction::setChecked);
+    connect(aList, &QAction::changed, listButton, [this, listButton] { listButton->setEnabled(aList->isEnabled()); });
+    mnuEdit->addSeparator();
+    QAction* mnuList = mnuEdit->addAction(aList->text());
+    mnuList->setObjectName(QStringLiteral("mnuList"));
+    pmnMain->addSeparator();
+    QAction* pmnList = pmnMain->addAction(aList->text());
+    pmnList->setObjectName(QStringLiteral("pmnList"));
+    for (QAction* a : {mnuList, pmnList}) {
+        a->setCheckable(true);
+        a->setChecked(true);
+        connect(a, &QAction::triggered, aList, [this] { aList->trigger(); });
+        connect(aList, &QAction::toggled, a, &QAction::setChecked);
+    }
+    connect(aList, &QAction::triggered, this, [this] { aListExecute(); });
+}
+
+QString TfrmComLbzl::PanelFile() {
+    return QDir(ProgramFolder()).filePath(QStringLiteral("System/Lbzl.ini"));
+}
+
+QString TfrmComLbzl::PanelSection() const {
+    return QStringLiteral("%1%2").arg(CurrentUser.ID, 4, 10, QLatin1Char('0')).arg(objectName());
+}
+
+int TfrmComLbzl::PanelWidth() const {
+    const QList<int> sizes = Splitter1->sizes();
+    return sizes.size() > 1 && pnlList->isVisible() ? sizes[1] : pnlList->width();
+}
+
+void TfrmComLbzl::setPanelWidth(int width) {
+    pnlList->resize(width, pnlList->height());
+    const int total = Splitter1->width() > 0 ? Splitter1->width() : width * 2;
+    Splitter1->setSizes({std::max(total - width, 1), width});
+}
+
+void TfrmComLbzl::FormShow() {
+    TfrmComJbzl::FormShow();
+    fillTitles();
+    sylvar::IniFile ini(PanelFile());
+    const QString section = PanelSection();
+    setPanelWidth(ini.readInteger(section, QStringLiteral("Width"), halfScreen()));
+    const bool show = ini.readBool(section, QStringLiteral("Show"), true);
+    aList->setChecked(show);
+    if (show) {
+        FillValues();
+    } else {
+        pnlList->hide(); // the splitter handle stays until 资料列表 is used
+    }
+    const int top = ini.readInteger(section, QStringLiteral("TopRow"), 0);
+    if (top > 0 && top < StringGrid1->rowCount())
+        StringGrid1->verticalScrollBar()->setValue(top);
+}
+
+void TfrmComLbzl::fillTitles() {
+    StringGrid1->setRowCount(0);
+    const QList<GridColumn>& columns = DBGrid1->Columns();
+    StringGrid1->setRowCount(int(columns.size()));
+    const QColor face = palette().color(QPalette::Button);
+    int titleWidth = StringGrid1->columnWidth(1);
+    const QFontMetrics metrics(StringGrid1->font());
+    for (int row = 0; row < columns.size(); ++row) {
+        auto* name = new QTableWidgetItem(columns[row].FieldName);
+        auto* title = new QTableWidgetItem(columns[row].Title);
+        title->setBackground(face);
+        title->setFlags(Qt::ItemIsEnabled);
+        StringGrid1->setItem(row, 0, name);
+        StringGrid1->setItem(row, 1, title);
+        StringGrid1->setItem(row, 2, new QTableWidgetItem);
+        const int needed = metrics.horizontalAdvance(columns[row].Title) + 8;
+        if (needed > titleWidth)
+            titleWidth = needed;
+    }
+    StringGrid1->setColumnWidth(1, titleWidth);
+    fitValueColumn();
+}
+
+void TfrmComLbzl::fitValueColumn() {
+    StringGrid1->setColumnWidth(2, std::max(StringGrid1->width() - StringGrid1->columnWidth(1) - 28, 20));
+}
+
+void TfrmComLbzl::FillValues() {
+    if (!aList->isChecked() || StringGrid1->rowCount() == 0)
+        return;
+    ClientDataSet* ds = DBGrid1->DataSet();
+    const bool rows = ds && ds->Active() && !ds->IsEmpty();
+    for (int row = 0; row < StringGrid1->rowCount(); ++row) {
+        Field* f = rows ? ds->FindField(StringGrid1->item(row, 0)->text()) : nullptr;
+        StringGrid1->item(row, 2)->setText(f ? f->DisplayText() : QString());
+    }
+}
+
+void TfrmComLbzl::dsAfterScroll(ClientDataSet& dataSet) {
+    TfrmComJbzl::dsAfterScroll(dataSet);
+    FillValues();
+}
+
+void TfrmComLbzl::LoadEditForm(const QString& editKind) {
+    TfrmComJbzl::LoadEditForm(editKind);
+    FillValues();
+}
+
+void TfrmComLbzl::aRefreshExecute() {
+    TfrmComJbzl::aRefreshExecute();
+    FillValues();
+}
+
+void TfrmComLbzl::aSearchExecute() {
+    TfrmComJbzl::aSearchExecute();
+    FillValues();
+}
+
+void TfrmComLbzl::NavigatorBeforeAction(const QString& button) {
+    TfrmComJbzl::NavigatorBeforeAction(button);
+    if (button == QStringLiteral("refresh"))
+        FillValues();
+}
+
+void TfrmComLbzl::aListExecute() {
+    // The action's check mark was inverted by triggering it.
+    const bool show = aList->isChecked();
+    pnlList->setVisible(show);
+    if (QSplitterHandle* handle = Splitter1->handle(1))
+        handle->setVisible(show);
+    if (show)
+        FillValues();
+}
+
+void TfrmComLbzl::ColumnLayoutReset(TDBGrid* grid) {
+    TfrmComJbzl::ColumnLayoutReset(grid);
+    setPanelWidth(halfScreen());
+}
+
+bool TfrmComLbzl::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == pnlList && event->type() == QEvent::Resize)
+        fitValueColumn();
+    return TfrmComJbzl::eventFilter(watched, event);
+}
+
+void TfrmComLbzl::FormClose() {
+    TfrmComJbzl::FormClose();
+    sylvar::IniFile ini(PanelFile());
+    const QString section = PanelSection();
+    ini.writeInteger(section, QStringLiteral("Width"), PanelWidth());
+    ini.writeInteger(section, QStringLiteral("TopRow"), StringGrid1->verticalScrollBar()->value());
+    ini.writeBool(section, QStringLiteral("Show"), aList->isChecked());
+    ini.save();
+}
+
+} // namespace sylvar::client

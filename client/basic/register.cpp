@@ -1,0 +1,12 @@
+#include "client/basic/register.h"
+
+#include "client/basic/dq.h"
+#include "client/data/windows.h"
+
+namespace sylvar::client {
+
+void RegisterBasicWindows() {
+    RegisterWindow(QStringLiteral("frmDq"), [](QWidget* parent) -> QWidget* { return new TfrmDq(parent); });
+}
+
+} // namespace sylvar::client

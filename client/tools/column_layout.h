@@ -1,0 +1,27 @@
+#pragma once
+// Column layout files: a grid's complete column list as plain UTF-8 text, one
+// line per column in display order. The text depends only on the layout, so
+// two equal layouts give identical files and are compared as text.
+
+#include "client/tools/dbgrid.h"
+
+#include <optional>
+
+namespace sylvar::client {
+
+QString ColumnsText(const QList<GridColumn>& columns);
+// The columns of a layout text; nothing when the text is not a layout.
+std::optional<QList<GridColumn>> ParseColumnsText(const QString& text);
+
+// The file's text, "" when it is missing or unreadable.
+QString ReadTextFile(const QString& path);
+bool WriteTextFile(const QString& path, const QString& text);
+
+// Writes the grid's current columns to the file.
+bool SaveGridColumns(const TDBGrid& grid, const QString& path);
+// Loads a layout into the grid: the file's columns in its order with its
+// widths, titles and alignments, then any designed column the file does not
+// name. A missing or unreadable file leaves the grid unchanged; false then.
+bool LoadGridColumns(TDBGrid& grid, const QString& path);
+
+} // namespace sylvar::client

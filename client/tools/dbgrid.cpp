@@ -1,0 +1,220 @@
+#include "client/tools/dbgrid.h"
+
+#include "client/data/model.h"
+
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QScrollBar>
+
+namespace sylvar::client {
+
+// Titles and alignments come from the grid's columns, not from the fields.
+class TDBGrid::TitleModel : public QIdentityProxyModel {
+public:
+    TitleModel(TDBGrid* grid, DataSetModel* source) : QIdentityProxyModel(grid), grid_(grid), model_(source) {
+        setSourceModel(source);
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (orientation == Qt::Horizontal && (role == Qt::DisplayRole || role == Qt::TextAlignmentRole)) {
+            if (const GridColumn* c = columnOf(section)) {
+                if (role == Qt::DisplayRole)
+                    return c->Title;
+                return QVariant::fromValue(c->TitleAlignment);
+            }
+        }
+        return QIdentityProxyModel::headerData(section, orientation, role);
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role == Qt::TextAlignmentRole) {
+            if (const GridColumn* c = columnOf(index.column()))
+                return QVariant::fromValue(c->Alignment);
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+
+    Qt::ItemFlags flags(const QModelIndex& index) const override {
+        return QIdentityProxyModel::flags(index) & ~Qt::ItemIsEditable;
+    }
+
+private:
+    const GridColumn* columnOf(int section) const {
+        Field* f = model_->FieldOfColumn(section);
+        const int i = f ? grid_->IndexOfColumn(f->FieldName()) : -1;
+        return i < 0 ? nullptr : &grid_->Columns()[i];
+    }
+
+    TDBGrid* grid_;
+    DataSetModel* model_;
+};
+
+TDBGrid::TDBGrid(const QString& name, QWidget* parent) : QTableView(parent) {
+    setObjectName(name);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);
+    setWordWrap(false);
+    setAlternatingRowColors(false);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    verticalHeader()->setFixedWidth(14);
+    horizontalHeader()->setSectionsMovable(false);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setMinimumSectionSize(8);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
+        if (applying_ || !model_ || size <= 0)
+            return;
+        if (Field* f = model_->FieldOfColumn(logical)) {
+            const int i = IndexOfColumn(f->FieldName());
+            if (i >= 0)
+                columns_[i].Width = size;
+        }
+    });
+}
+
+void TDBGrid::SetDataSource(DataSource* source) {
+    source_ = source;
+    model_ = new DataSetModel(source, this);
+    titles_ = new TitleModel(this, model_);
+    setModel(titles_);
+    connect(titles_, &QAbstractItemModel::modelReset, this, [this] {
+        ApplyColumns();
+        followDataSet();
+    });
+    connect(source, &DataSource::dataChanged, this, [this](Field* field) {
+        if (!field)
+            followDataSet();
+    });
+    ApplyColumns();
+    followDataSet();
+}
+
+void TDBGrid::AddColumn(const QString& fieldName, const QString& title, int width, Qt::Alignment alignment) {
+    GridColumn c;
+    c.FieldName = fieldName;
+    Field* f = DataSet() && DataSet()->Active() ? DataSet()->FindField(fieldName) : nullptr;
+    c.Title = !title.isEmpty() ? title : f ? f->DisplayLabel : fieldName;
+    c.Width = width >= 0 ? width : (f ? f->DisplayWidth : 10) * 8;
+    c.Alignment = alignment ? alignment : f ? (f->Alignment() | Qt::AlignVCenter) : (Qt::AlignLeft | Qt::AlignVCenter);
+    columns_.append(c);
+    ApplyColumns();
+}
+
+void TDBGrid::AddColumnsOfDataSet() {
+    ClientDataSet* ds = DataSet();
+    if (!columns_.isEmpty() || !ds || !ds->Active())
+        return;
+    for (int i = 0; i < ds->FieldCount(); ++i) {
+        if (ds->FieldAt(i).Visible)
+            AddColumn(ds->FieldAt(i).FieldName());
+    }
+}
+
+void TDBGrid::SetColumns(const QList<GridColumn>& columns) {
+    columns_ = columns;
+    ApplyColumns();
+}
+
+int TDBGrid::IndexOfColumn(const QString& fieldName) const {
+    for (int i = 0; i < columns_.size(); ++i) {
+        if (columns_[i].FieldName.compare(fieldName, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+Field* TDBGrid::FieldOf(const GridColumn& column) const {
+    ClientDataSet* ds = DataSet();
+    return ds && ds->Active() ? ds->FindField(column.FieldName) : nullptr;
+}
+
+void TDBGrid::ApplyColumns() {
+    if (!model_)
+        return;
+    applying_ = true;
+    QHeaderView* header = horizontalHeader();
+    // Designed columns first, in their order; fields not designed stay hidden at the end.
+    int target = 0;
+    for (const GridColumn& c : columns_) {
+        const int logical = model_->ColumnOfField(c.FieldName);
+        if (logical < 0)
+            continue;
+        const int visual = header->visualIndex(logical);
+        if (visual != target)
+            header->moveSection(visual, target);
+        ++target;
+        const bool shown = c.Visible && c.Width > 0;
+        setColumnHidden(logical, !shown);
+        if (shown)
+            header->resizeSection(logical, c.Width);
+    }
+    for (int logical = 0; logical < model_->columnCount(); ++logical) {
+        Field* f = model_->FieldOfColumn(logical);
+        if (!f || IndexOfColumn(f->FieldName()) < 0)
+            setColumnHidden(logical, true);
+    }
+    header->viewport()->update();
+    applying_ = false;
+}
+
+int TDBGrid::CurrentColumn() const {
+    const QModelIndex current = currentIndex();
+    Field* f = current.isValid() && model_ ? model_->FieldOfColumn(current.column()) : nullptr;
+    return f ? IndexOfColumn(f->FieldName()) : -1;
+}
+
+void TDBGrid::ScrollColumns(int delta) {
+    QScrollBar* bar = horizontalScrollBar();
+    bar->setValue(bar->value() + delta);
+}
+
+void TDBGrid::followDataSet() {
+    ClientDataSet* ds = DataSet();
+    if (!ds || !ds->Active() || moving_)
+        return;
+    const int row = ds->RecNo();
+    if (row < 0 || row >= model()->rowCount())
+        return;
+    const QModelIndex current = currentIndex();
+    if (current.isValid() && current.row() == row)
+        return;
+    int column = current.isValid() ? current.column() : -1;
+    if (column < 0 || isColumnHidden(column)) {
+        column = 0;
+        for (const GridColumn& c : columns_) {
+            const int logical = model_->ColumnOfField(c.FieldName);
+            if (logical >= 0 && !isColumnHidden(logical)) {
+                column = logical;
+                break;
+            }
+        }
+    }
+    moving_ = true;
+    selectionModel()->setCurrentIndex(model()->index(row, column),
+                                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    moving_ = false;
+}
+
+void TDBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QTableView::currentChanged(current, previous);
+    ClientDataSet* ds = DataSet();
+    if (moving_ || !current.isValid() || !ds || !ds->Active() || ds->RecNo() == current.row())
+        return;
+    moving_ = true;
+    try {
+        ds->SetRecNo(current.row());
+    } catch (...) {
+        moving_ = false;
+        throw;
+    }
+    moving_ = false;
+}
+
+void TDBGrid::mouseDoubleClickEvent(QMouseEvent* event) {
+    QTableView::mouseDoubleClickEvent(event);
+    if (indexAt(event->position().toPoint()).isValid())
+        emit rowDoubleClicked();
+}
+
+} // namespace sylvar::client

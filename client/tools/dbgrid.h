@@ -1,0 +1,80 @@
+#pragma once
+// The data grid of every list window: a read-only table over a data source
+// whose columns (field, title, width, alignment, order) are the window's own
+// list rather than the dataset's fields. The list survives the dataset being
+// closed and reopened, so a layout loaded before the rows arrive still applies.
+// A column hidden by the user keeps its place with width 0; a column that is
+// not visible in the design is never shown nor offered.
+
+#include "client/data/dataset.h"
+
+#include <QIdentityProxyModel>
+#include <QList>
+#include <QTableView>
+
+namespace sylvar::client {
+
+class DataSetModel;
+
+struct GridColumn {
+    QString FieldName;
+    QString Title;
+    int Width = 64;
+    bool Visible = true; // as designed
+    Qt::Alignment Alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    Qt::Alignment TitleAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    bool operator==(const GridColumn&) const = default;
+};
+
+class TDBGrid : public QTableView {
+    Q_OBJECT
+public:
+    TDBGrid(const QString& name, QWidget* parent = nullptr);
+
+    void SetDataSource(DataSource* source);
+    DataSource* Source() const { return source_; }
+    ClientDataSet* DataSet() const { return source_ ? source_->DataSet() : nullptr; }
+
+    // Designs the grid: one column per field, titled with the field's label
+    // when no title is given, DisplayWidth × 8 pixels wide when no width is.
+    void AddColumn(const QString& fieldName, const QString& title = {}, int width = -1,
+                   Qt::Alignment alignment = {});
+    // Designs one column per field of the open dataset (when none was added).
+    void AddColumnsOfDataSet();
+
+    // The columns in display order; after changing them call ApplyColumns.
+    const QList<GridColumn>& Columns() const { return columns_; }
+    QList<GridColumn>& Columns() { return columns_; }
+    void SetColumns(const QList<GridColumn>& columns);
+    void ApplyColumns();
+    int IndexOfColumn(const QString& fieldName) const;
+
+    // The field a column shows in the open dataset, or nullptr.
+    Field* FieldOf(const GridColumn& column) const;
+    // The column of the cell cursor (display order), -1 when none.
+    int CurrentColumn() const;
+    // Scrolls the view by whole columns (negative: to the left).
+    void ScrollColumns(int delta);
+
+    int Tag = 0; // 1: the column layout of this grid is not kept per user
+
+signals:
+    void rowDoubleClicked();
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+
+private:
+    class TitleModel;
+    void followDataSet();
+
+    DataSource* source_ = nullptr;
+    DataSetModel* model_ = nullptr;
+    TitleModel* titles_ = nullptr;
+    QList<GridColumn> columns_;
+    bool applying_ = false;
+    bool moving_ = false;
+};
+
+} // namespace sylvar::client

@@ -1,0 +1,64 @@
+#pragma once
+// 数据排序: the row order of a grid's dataset, stored per user and grid in
+// AppSort and applied to the rows the client holds (the server is not asked
+// again). The loader that list windows run when they open is here too.
+
+#include <QDialog>
+
+#include <optional>
+
+class QLabel;
+class QListWidget;
+class QPushButton;
+
+namespace sylvar::client {
+
+class ClientDataSet;
+class TDBGrid;
+
+struct StoredSort {
+    QString fields;     // iFields, ";"-separated
+    QString descFields; // iDescFields
+    QString caption;    // iCaption, titles with "<降>" after each descending one
+};
+
+// The user's AppSort row of a window and grid (FormCaption = window name + grid name).
+std::optional<StoredSort> ReadStoredSort(qint64 userId, const QString& formCaption);
+// Sorts the dataset's rows by the fields; with no fields the dataset returns
+// to the order in which the server sent the rows.
+void ApplySortOrder(ClientDataSet& dataSet, const QString& fields, const QString& descFields);
+// The text of a list window's sort label for a caption ("." when none).
+QString SortLabelText(const QString& caption);
+
+class TfrmSetSort : public QDialog {
+    Q_OBJECT
+public:
+    // formName: the component name of the window that holds the grid.
+    TfrmSetSort(TDBGrid* grid, const QString& formName, QWidget* parent = nullptr);
+
+    QListWidget* SrcList; // 可排序栏目
+    QListWidget* DstList; // 需排序栏目; a tick means descending
+    QPushButton* btnAdd;
+    QPushButton* btnRemove;
+    QPushButton* btnUp;
+    QPushButton* btnDown;
+    QPushButton* btnInit;
+    QPushButton* btnOk;
+    QPushButton* btnCancel;
+
+    void AddSelected();
+    void RemoveSelected();
+    void MoveSelected(int delta);
+    void btnOkClick();
+    void btnInitClick();
+
+private:
+    void setButtons();
+    QString formCaption() const;
+    void setSortLabel(const QString& caption);
+
+    TDBGrid* grid_;
+    QString formName_;
+};
+
+} // namespace sylvar::client
