@@ -136,9 +136,10 @@ TfrmComJbzl::TfrmComJbzl(QWidget* parent) : QWidget(parent) {
     // The heading panel.
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFrameShape(QFrame::StyledPanel);
+    Panel1->setFrameShape(QFrame::NoFrame);
     Panel1->setStyleSheet(QStringLiteral(
-        "#Panel1 { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #dce8f5, stop:1 #f7fbff); }"));
+        "#Panel1 { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #dce8f5, stop:1 #f7fbff);"
+        " border-top: 1px solid #b8c8dc; border-bottom: 1px solid #b8c8dc; }"));
     Label1 = new QLabel(windowTitle(), Panel1);
     Label1->setObjectName(QStringLiteral("Label1"));
     QFont heading = Label1->font();
@@ -341,6 +342,8 @@ void TfrmComJbzl::showEvent(QShowEvent* event) {
     if (shown_)
         return;
     shown_ = true;
+    if (QMdiSubWindow* sub = SubWindowOf(this))
+        sub->showMaximized(); // list windows open maximized
     try {
         FormShow();
     } catch (const std::exception& e) {
@@ -432,6 +435,7 @@ void TfrmComJbzl::prepareGrids() {
     const int half = screenWidth() / 2;
     const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     for (TDBGrid* grid : Grids()) {
+        grid->installEventFilter(this); // the window sees the grid's keys first
         QList<GridColumn> columns = grid->Columns();
         int sum = 0;
         for (GridColumn& c : columns) {

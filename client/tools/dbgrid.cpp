@@ -82,6 +82,10 @@ void TDBGrid::SetDataSource(DataSource* source) {
         ApplyColumns();
         followDataSet();
     });
+    connect(titles_, &QAbstractItemModel::rowsRemoved, this, [this] {
+        removing_ = false;
+        followDataSet();
+    });
     connect(source, &DataSource::dataChanged, this, [this](Field* field) {
         if (!field)
             followDataSet();
@@ -196,10 +200,16 @@ void TDBGrid::followDataSet() {
     moving_ = false;
 }
 
+void TDBGrid::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) {
+    // The selection moves off the removed row before the dataset has finished deleting it.
+    removing_ = true;
+    QTableView::rowsAboutToBeRemoved(parent, start, end);
+}
+
 void TDBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
     QTableView::currentChanged(current, previous);
     ClientDataSet* ds = DataSet();
-    if (moving_ || !current.isValid() || !ds || !ds->Active() || ds->RecNo() == current.row())
+    if (moving_ || removing_ || !current.isValid() || !ds || !ds->Active() || ds->RecNo() == current.row())
         return;
     moving_ = true;
     try {

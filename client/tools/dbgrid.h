@@ -64,6 +64,7 @@ signals:
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
 
 private:
     class TitleModel;
@@ -75,6 +76,7 @@ private:
     QList<GridColumn> columns_;
     bool applying_ = false;
     bool moving_ = false;
+    bool removing_ = false; // the dataset is deleting a row: the view follows, never leads
 };
 
 } // namespace sylvar::client

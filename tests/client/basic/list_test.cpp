@@ -14,6 +14,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
@@ -189,6 +190,22 @@ TEST_F(ListTest, TotalsCountRowsAndSumShownNumericColumnsOfTheFocusedGrid) {
     w.close();
 }
 
+TEST_F(ListTest, LeftAndRightScrollTheGridByWholeColumnsInsteadOfMovingTheCell) {
+    addRegions();
+    TwoGridList w;
+    w.resize(260, 400);
+    w.show();
+    QScrollBar* bar = w.DBGrid1->horizontalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    const QModelIndex cell = w.DBGrid1->currentIndex();
+    pressKey(w.DBGrid1, Qt::Key_Right);
+    EXPECT_EQ(bar->value(), 1);
+    EXPECT_EQ(w.DBGrid1->currentIndex(), cell);
+    pressKey(w.DBGrid1, Qt::Key_Left);
+    EXPECT_EQ(bar->value(), 0);
+    w.close();
+}
+
 TEST_F(ListTest, WithheldActionsAreDisabledEverywhereAndTheDeleteKeyDoesNothing) {
     addRegions();
     exec(QStringLiteral("insert into AppGroupAction (gName, mName, aName, fName) values ('业务组', 'mnuDq', 'aDel', "
@@ -243,7 +260,7 @@ TEST_F(ListTest, DeletingChecksReferencesAndAsksWithNoAsDefault) {
 
     ASSERT_TRUE(dq.Locate(QStringLiteral("MC"), {QStringLiteral("东北")}));
     messages.answer(QMessageBox::No);
-    w.aDel->trigger();
+    pressKey(w.DBGrid1, Qt::Key_Delete); // the Delete key in the grid is 删除
     ASSERT_EQ(messages.shown.size(), 2);
     EXPECT_EQ(messages.shown[1].text, QStringLiteral("确定要删除此项资料吗?"));
     EXPECT_EQ(messages.shown[1].defaultButton, QMessageBox::No);
@@ -254,6 +271,19 @@ TEST_F(ListTest, DeletingChecksReferencesAndAsksWithNoAsDefault) {
     EXPECT_EQ(dq.RecordCount(), 2);
     EXPECT_EQ(dq.ChangeCount(), 0);
     EXPECT_FALSE(QueryHasRows(QStringLiteral("select * from DQ where MC = '东北'")));
+    w.close();
+}
+
+TEST_F(ListTest, DeletingTheSelectedLastRowLeavesTheOtherRowsIntact) {
+    addRegions();
+    Scripted<TfrmDq> w;
+    w.show();
+    ClientDataSet& dq = *w.MainDataSet;
+    dq.Last(); // the grid's selection follows and moves off the row as it goes
+    messages.answer(QMessageBox::Yes);
+    w.aDel->trigger();
+    EXPECT_EQ(regionNames(dq), (QStringList{"华北", "东北"}));
+    EXPECT_EQ(w.DBGrid1->model()->index(0, w.DBGrid1->currentIndex().column()).data().toString(), QStringLiteral("华北"));
     w.close();
 }
 
