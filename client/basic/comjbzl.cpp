@@ -216,7 +216,13 @@ TfrmComJbzl::TfrmComJbzl(QWidget* parent) : QWidget(parent) {
 
     buildMenus();
 
-    connect(aExit, &QAction::triggered, this, [this] { close(); });
+    connect(aExit, &QAction::triggered, this, [this] {
+        // In the main window the frame goes too; it closes the window with it.
+        if (QMdiSubWindow* sub = SubWindowOf(this))
+            sub->close();
+        else
+            close();
+    });
     connect(aNew, &QAction::triggered, this, [this] { aNewExecute(); });
     connect(aModify, &QAction::triggered, this, [this] { aModifyExecute(); });
     connect(aDel, &QAction::triggered, this, [this] { aDelExecute(); });

@@ -361,7 +361,8 @@ TEST_F(ListTest, InTheMainWindowTheListMergesItsMenusAndHasAWindowBarButton) {
     main.menuAction(QStringLiteral("mnuToolBar"))->setChecked(false);
     w->FormActivate();
     EXPECT_FALSE(w->ControlBar1->isVisible());
-    main.mdiArea()->activeSubWindow()->close();
+    w->aExit->trigger(); // 返回 closes the frame with the window
+    EXPECT_TRUE(main.mdiArea()->subWindowList().isEmpty());
     for (int round = 0; round < 2; ++round) // the window, then its button
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(windowButtons().isEmpty());
