@@ -186,4 +186,36 @@ TEST_F(EditTest, EnterMovesTheFocusOnAndTheDatasetsHandlersComeBackAtClosing) {
     dq.BeforePost = nullptr;
 }
 
+// Dates of a new row come from the user's AppDate defaults; kind 2 remembers the last date entered.
+TEST_F(EditTest, NewRowsTakeTheUsersDefaultDatesAndKindTwoRemembersTheLastOne) {
+    const QDate set(2026, 1, 1);
+    exec(QStringLiteral("insert into AppDate (uId, DATASET, FIELDNAME, SETDATE, DEFAULDATE) "
+                        "values (7, 'Yg', 'RZRQ', #2026-01-01#, 2)"));
+    exec(QStringLiteral("insert into AppDate (uId, DATASET, FIELDNAME, SETDATE, DEFAULDATE) "
+                        "values (7, 'Yg', 'CSRQ', #2000-01-01#, 1)"));
+    ClientDataSet& yg = openWith(QStringLiteral("Yg"), QStringLiteral("select * from YG order by BH"));
+    TfrmComEdit form(&data->Source(QStringLiteral("sYg")), QStringLiteral("BH"));
+    form.AddDBEdit(QStringLiteral("姓名"), QStringLiteral("DBEdit2"), QStringLiteral("XM"));
+    form.AddDBEdit(QStringLiteral("出生日期"), QStringLiteral("DBEdit3"), QStringLiteral("CSRQ"));
+    form.AddDBEdit(QStringLiteral("入职日期"), QStringLiteral("DBEdit4"), QStringLiteral("RZRQ"));
+    form.AssignID = true;
+    form.EditKind = QStringLiteral("A");
+    form.show();
+    EXPECT_EQ(yg.FieldByName(QStringLiteral("RZRQ")).AsDate(), set);
+    EXPECT_EQ(yg.FieldByName(QStringLiteral("CSRQ")).AsDate(), QDate::currentDate()); // kind 1: today
+    yg.FieldByName(QStringLiteral("BH")).SetValue(QStringLiteral("0001"));
+    yg.FieldByName(QStringLiteral("XM")).SetValue(QStringLiteral("王五"));
+    yg.FieldByName(QStringLiteral("RZRQ")).SetValue(QDate(2026, 3, 5));
+    form.btnInsert->click();
+    ASSERT_TRUE(messages.shown.isEmpty());
+    EXPECT_EQ(QueryScalar(QStringLiteral("select SETDATE from AppDate where FIELDNAME = 'RZRQ'")).toDate(),
+              QDate(2026, 3, 5));
+    EXPECT_EQ(yg.State(), DataSetState::Insert);
+    EXPECT_EQ(yg.FieldByName(QStringLiteral("RZRQ")).AsDate(), QDate(2026, 3, 5));
+    EXPECT_EQ(QueryScalar(QStringLiteral("select SETDATE from AppDate where FIELDNAME = 'CSRQ'")).toDate(),
+              QDate(2000, 1, 1)); // only kind 2 remembers
+    form.reject();
+    EXPECT_EQ(yg.RecordCount(), 1);
+}
+
 } // namespace
