@@ -755,6 +755,10 @@ void TfrmComJbzl::FormClose() {
     eventsSaved_ = false;
     if (DBGrid1->Source())
         DBGrid1->Source()->OnDataChange = nullptr;
+    // The order is the user's for this window; the next opener of the shared
+    // dataset may ask for other columns.
+    if (MainDataSet->Active())
+        MainDataSet->SortBy({});
     MainDataSet->Close();
     // 3. No query filter outlives the window.
     TData::Instance().SetFilter(QueryName(), QString());

@@ -296,6 +296,7 @@ TEST_F(ListTest, AStoredSortIsAppliedOnOpening) {
     EXPECT_EQ(w.labSort->text(), QStringLiteral("排序方式: 名称<降>"));
     EXPECT_EQ(regionNames(*w.MainDataSet), (QStringList{"华南", "华北", "东北"}));
     w.close();
+    EXPECT_TRUE(w.MainDataSet->SortFields().isEmpty()); // not imposed on the dataset's next opener
 }
 
 TEST_F(ListTest, AQueryFilterDoesNotOutliveTheWindow) {
