@@ -1,0 +1,367 @@
+#include "client/basic/masterdata/codelist.h"
+
+#include "client/data/common.h"
+#include "client/data/datamodule.h"
+#include "client/data/messages.h"
+#include "client/tools/dbgrid.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+
+namespace sylvar::client::masterdata {
+
+namespace {
+
+using F = CodeField;
+
+References fixed(const char* tables, const char* conditions) {
+    return {QString::fromUtf8(tables), QString::fromUtf8(conditions)};
+}
+
+const QStringList kAttributes = {QStringLiteral("库存商品"), QStringLiteral("服务/劳务"), QStringLiteral("其它收入"),
+                                 QStringLiteral("其它支出"), QStringLiteral("折扣")};
+
+QList<CodeListSpec> build() {
+    QList<CodeListSpec> all;
+    {
+        CodeListSpec s{"frmZh", "帐户资料", "Zh", "frmZhEdit", "帐户", {}, {}, {}, {}, {}, {}, false, true, {}, {},
+                       {}, false};
+        s.columns = {{"MC", "帐户名称", 120}, {"YHL", "类别", 80}, {"KHYH", "开户银行", 160},
+                     {"YHZH", "银行帐号", 140}, {"QMJE", "余额", 100}};
+        s.fields = {{F::Edit, "帐户名称", "MC"},
+                    {F::Radio, "类别", "YHL", {QStringLiteral("银行存款类"), QStringLiteral("现金类")}, {true, false}, 2},
+                    {F::Edit, "开户银行", "KHYH"},
+                    {F::Edit, "银行帐号", "YHZH"},
+                    {F::Edit, "期初余额", "QCJE"}};
+        s.required = QStringLiteral("MC");
+        s.unique = {QStringLiteral("MC")};
+        // Payment methods that default to the account, and every document paid through it.
+        s.references = [](ClientDataSet&) {
+            return DocumentReferences({QStringLiteral("ZHID")}, {QStringLiteral("SFKFS")}, {QStringLiteral("ZHID = [ID]")});
+        };
+        s.serverKeptSql = QStringLiteral("select QMJE from ZH where ID = ?");
+        s.serverKept = {QStringLiteral("QMJE")};
+        s.bankAccount = true;
+        all.append(s);
+    }
+    {
+        CodeListSpec s{"frmSfkfs", "收付款方式", "Sfkfs", "frmSfkfsEdit", "收付款方式", {}, {}, {}, {}, {}, {},
+                       false, true, {}, {}, {}, false};
+        s.columns = {{"MC", "名称", 120}, {"aZHMC", "缺省帐户", 140}};
+        CodeField account{F::IdList, "缺省帐户", "ZHID"};
+        account.lookup = "Zh";
+        account.lookupTable = "ZH";
+        account.nameField = "aZHMC";
+        s.fields = {{F::Edit, "名称", "MC"}, account};
+        s.required = QStringLiteral("MC");
+        s.unique = {QStringLiteral("MC")};
+        s.references = [](ClientDataSet&) { return DocumentReferences({QStringLiteral("SFKFSID")}); };
+        all.append(s);
+    }
+    {
+        CodeListSpec s{"frmSrzclb", "收入支出类别", "Srzclb", "frmSrzclbEdit", "收入支出类别", {}, {}, {}, {}, {}, {},
+                       false, true, {}, {}, {}, false};
+        s.columns = {{"BH", "编号", 70}, {"MC", "名称", 140}, {"SRL", "类别", 70}, {"BZ", "说明", 200}};
+        s.fields = {{F::Edit, "编号", "BH"},
+                    {F::Edit, "名称", "MC"},
+                    {F::Radio, "类别", "SRL", {QStringLiteral("收入类"), QStringLiteral("支出类")}, {true, false}, 2},
+                    {F::Edit, "说明", "BZ"}};
+        s.required = QStringLiteral("BH;MC");
+        s.unique = {QStringLiteral("BH")};
+        // The expense and income lines name their class.
+        s.references = [](ClientDataSet&) { return DocumentReferences({QStringLiteral("SRZCLBID")}); };
+        all.append(s);
+    }
+    {
+        CodeListSpec s{"frmCk", "仓库资料", "Ck", "frmCkEdit", "仓库", {}, {}, {}, {}, {}, {}, true, true, {}, {}, {},
+                       false};
+        s.columns = {{"XH", "序号", 50}, {"MC", "名称", 120}, {"WZ", "位置", 200}, {"BZ", "说明", 200}};
+        s.fields = {{F::Edit, "名称", "MC"}, {F::Edit, "序号", "XH"}, {F::Edit, "位置", "WZ"}, {F::Edit, "说明", "BZ"}};
+        s.required = QStringLiteral("MC");
+        s.unique = {QStringLiteral("MC")};
+        s.sequence = QStringLiteral("XH");
+        // Any document moving goods through the warehouse; its stock rows only while they hold stock.
+        s.references = [](ClientDataSet& ds) {
+            QStringList tables, conditions;
+            if (QueryHasRows(QStringLiteral("select CKID from HPKC where CKID = ? and (QCS <> 0 or JCS <> 0)"),
+                             {ds[QStringLiteral("ID")]})) {
+                tables.append(QStringLiteral("HPKC"));
+                conditions.append(QStringLiteral("CKID = [ID]"));
+            }
+            return DocumentReferences({QStringLiteral("CKID"), QStringLiteral("DCCID"), QStringLiteral("DRCID")},
+                                      tables, conditions);
+        };
+        all.append(s);
+    }
+    {
+        CodeListSpec s{"frmSjzlZl", "售价种类", "Sjzl", "frmSjzlEdit", "售价种类", {}, {}, {}, {}, {}, {}, false, true,
+                       {}, {}, {}, false};
+        s.columns = {{"XH", "序号", 50}, {"MC", "名称", 120}, {"BZ", "说明", 200}};
+        s.fields = {{F::Edit, "名称", "MC"}, {F::Edit, "序号", "XH"}, {F::Edit, "说明", "BZ"}};
+        s.required = QStringLiteral("MC");
+        s.unique = {QStringLiteral("MC")};
+        s.sequence = QStringLiteral("XH");
+        // The goods prices of the kind go with it (the server removes them); say so first.
+        s.confirmDelete = [](ClientDataSet& ds) {
+            if (!QueryHasRows(QStringLiteral("select HPID from HPSJ where SJZLID = ?"), {ds[QStringLiteral("ID")]}))
+                return true;
+            return AppMessages().question(QStringLiteral("资料删除"),
+                                          QStringLiteral("删除此项资料后，与此相关的售价资料会同时被删除，继续吗?"),
+                                          QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+        };
+        all.append(s);
+    }
+    {
+        CodeListSpec s{"frmBm", "部门资料", "Bm", "frmBmEdit", "部门", {}, {}, {}, {}, {}, {}, false, true, {}, {}, {},
+                       false};
+        s.columns = {{"MC", "名称", 160}};
+        s.fields = {{F::Edit, "名称", "MC"}};
+        s.required = QStringLiteral("MC");
+        s.unique = {QStringLiteral("MC")};
+        s.references = [](ClientDataSet&) { return fixed("YG", "BMID = [ID]"); };
+        all.append(s);
+    }
+    {
+        CodeListSpec s{"frmYglb", "员工类别", "Yglb", "frmYglbEdit", "员工类别", {}, {}, {}, {}, {}, {}, false, true,
+                       {}, {}, {}, false};
+        s.columns = {{"MC", "名称", 160}};
+        s.fields = {{F::Edit, "名称", "MC"}};
+        s.required = QStringLiteral("MC");
+        s.unique = {QStringLiteral("MC")};
+        s.references = [](ClientDataSet&) { return fixed("YG", "YGLBID = [ID]"); };
+        all.append(s);
+    }
+    {
+        CodeListSpec s{"frmQtkcbdlx", "其它库存变动类型", "Qtkcbdlx", "frmQtkcbdlxEdit", "其它库存变动类型", {}, {}, {},
+                       {}, {}, {}, false, true, {}, {}, {}, false};
+        s.columns = {{"MC", "名称", 160}, {"RKL", "类别", 80}, {"THBZ", "退还标志", 80}};
+        s.fields = {{F::Edit, "名称", "MC"},
+                    {F::Radio, "类别", "RKL",
+                     {QStringLiteral("入库类(库存增加)"), QStringLiteral("出库类(库存减少)")}, {true, false}, 1},
+                    {F::Radio, "退还标志", "THBZ", {QStringLiteral("需要"), QStringLiteral("不需要")}, {true, false}, 2}};
+        s.required = QStringLiteral("MC");
+        s.unique = {QStringLiteral("MC")};
+        s.references = [](ClientDataSet&) { return fixed("QTKCBDZB", "QTKCBDLXID = [ID]"); };
+        all.append(s);
+    }
+    {
+        CodeListSpec s{"frmHplb", "货品类别", "Hplb", "frmHplbEdit", "货品类别", {}, {}, {}, {}, {}, {}, false, true,
+                       {}, {}, {}, false};
+        s.columns = {{"MC", "名称", 140}, {"BZ", "说明", 240}};
+        s.fields = {{F::Edit, "名称", "MC"}, {F::Edit, "说明", "BZ"}};
+        s.required = QStringLiteral("MC");
+        s.unique = {QStringLiteral("MC")};
+        s.references = [](ClientDataSet&) { return fixed("HP", "HPLBID = [ID]"); };
+        all.append(s);
+    }
+    {
+        CodeListSpec s{"frmHphsff", "货品核算方法", "Hphsff", "frmHphsffEdit", "货品核算方法", {}, {}, {}, {}, {}, {},
+                       false, true, {}, {}, {}, false};
+        s.columns = {{"MC", "名称", 140}, {"LB", "货品属性", 100}};
+        s.fields = {{F::Edit, "名称", "MC"}, {F::Coded, "货品属性", "LB", kAttributes}};
+        s.required = QStringLiteral("MC;LB");
+        s.unique = {QStringLiteral("MC")};
+        s.references = [](ClientDataSet&) { return fixed("HP", "HPHSFFID = [ID]"); };
+        all.append(s);
+    }
+    return all;
+}
+
+} // namespace
+
+const QList<CodeListSpec>& CodeLists() {
+    static const QList<CodeListSpec> lists = build();
+    return lists;
+}
+
+const CodeListSpec* FindCodeList(const QString& name) {
+    for (const CodeListSpec& s : CodeLists()) {
+        if (name.compare(QString::fromLatin1(s.name), Qt::CaseInsensitive) == 0)
+            return &s;
+    }
+    return nullptr;
+}
+
+// ---- The list -----------------------------------------------------------------------
+
+TfrmCodeList::TfrmCodeList(const CodeListSpec& spec, QWidget* parent) : TfrmComJbzl(parent), spec_(spec) {
+    setObjectName(QString::fromLatin1(spec.name));
+    SetCaption(QString::fromUtf8(spec.caption));
+    DBGrid1->SetDataSource(&TData::Instance().Source(QString::fromLatin1(spec.dataSet)));
+    for (const CodeColumn& c : spec.columns)
+        DBGrid1->AddColumn(QString::fromLatin1(c.field), QString::fromUtf8(c.title), c.width);
+    if (spec.fitGrid)
+        FitGridName = QStringLiteral("DBGrid1");
+    if (spec.searchAllFields)
+        SetTag(aSearch, 1);
+    resize(720, 460);
+}
+
+void TfrmCodeList::OpenDataSet() {
+    // The provider's own query, whatever another window opened the dataset with.
+    MainDataSet->CommandText.clear();
+    TfrmComJbzl::OpenDataSet();
+}
+
+void TfrmCodeList::LoadEditForm(const QString& editKind) {
+    EditForm = new TfrmCodeEdit(spec_, this);
+    TfrmComJbzl::LoadEditForm(editKind);
+}
+
+void TfrmCodeList::aDelExecute() {
+    if (!MainDataSet || !MainDataSet->Active() || MainDataSet->IsEmpty())
+        return;
+    if (spec_.confirmDelete && !spec_.confirmDelete(*MainDataSet))
+        return;
+    const References refs = spec_.references ? spec_.references(*MainDataSet) : References{};
+    ReferenceTables = refs.tables;
+    ReferenceConditions = refs.conditions;
+    TfrmComJbzl::aDelExecute();
+}
+
+// ---- The dialog ------------------------------------------------------------------------
+
+TfrmCodeEdit::TfrmCodeEdit(const CodeListSpec& spec, QWidget* parent)
+    : TfrmComEdit(&TData::Instance().Source(QString::fromLatin1(spec.dataSet)), QString::fromLatin1(spec.fields[0].field),
+                  parent),
+      spec_(spec) {
+    setObjectName(QString::fromLatin1(spec.editName));
+    setWindowTitle(QString::fromUtf8(spec.editCaption));
+    Label1->setText(QString::fromUtf8(spec.fields[0].label));
+    controls_.insert(QString::fromLatin1(spec.fields[0].field).toUpper(), DBEdit1);
+    for (qsizetype i = 1; i < spec.fields.size(); ++i) {
+        const CodeField& f = spec.fields[i];
+        const QString field = QString::fromLatin1(f.field);
+        const QString label = QString::fromUtf8(f.label);
+        const QString object = QStringLiteral("ed") + field;
+        QWidget* control = nullptr;
+        switch (f.kind) {
+        case CodeField::Edit:
+            control = AddDBEdit(label, object, field);
+            break;
+        case CodeField::Radio: {
+            auto* group = new FieldRadioGroup(this, field, f.captions, f.values, f.columns);
+            group->setObjectName(QStringLiteral("rg") + field);
+            const int row = FieldsLayout->rowCount();
+            FieldsLayout->addWidget(new QLabel(label, this), row, 0, Qt::AlignRight);
+            FieldsLayout->addWidget(group, row, 1);
+            control = group;
+            break;
+        }
+        case CodeField::IdList: {
+            QComboBox* box = AddDBComboBox(label, object, field, ComboValue::ItemData);
+            ClearIdOnDelete(box, EditSource(), field);
+            control = box;
+            break;
+        }
+        case CodeField::Coded: {
+            QComboBox* box = AddDBComboBox(label, object, field, ComboValue::Position);
+            box->addItems(f.captions);
+            control = box;
+            break;
+        }
+        }
+        control->setProperty("mdField", field);
+        controls_.insert(field.toUpper(), control);
+    }
+}
+
+QWidget* TfrmCodeEdit::Control(const QString& field) const {
+    return controls_.value(field.toUpper());
+}
+
+FieldRadioGroup* TfrmCodeEdit::Radio(const QString& field) const {
+    return qobject_cast<FieldRadioGroup*>(Control(field));
+}
+
+void TfrmCodeEdit::FormShow() {
+    RequiredFields = spec_.required;
+    AssignID = true;
+    for (const CodeField& f : spec_.fields) {
+        if (f.kind == CodeField::IdList)
+            FillIdCombo(qobject_cast<QComboBox*>(Control(QString::fromLatin1(f.field))), QString::fromLatin1(f.lookup));
+    }
+    TfrmComEdit::FormShow();
+    for (const CodeField& f : spec_.fields) {
+        if (f.kind == CodeField::Radio)
+            Radio(QString::fromLatin1(f.field))->Show();
+    }
+    if (spec_.bankAccount) {
+        enableBankBoxes();
+        // Disabled or not, the bank boxes keep a white background.
+        for (const char* n : {"KHYH", "YHZH"}) {
+            QWidget* w = Control(QString::fromLatin1(n));
+            QPalette p = w->palette();
+            p.setColor(QPalette::Base, Qt::white);
+            w->setPalette(p);
+        }
+    }
+}
+
+void TfrmCodeEdit::dsOnNewRecord(ClientDataSet& ds) {
+    TfrmComEdit::dsOnNewRecord(ds);
+    for (const CodeField& f : spec_.fields) {
+        if (f.kind == CodeField::Radio)
+            Radio(QString::fromLatin1(f.field))->StartNewRow();
+        else if (f.kind == CodeField::Coded)
+            ds.FieldByName(QString::fromLatin1(f.field)).SetValue(1);
+    }
+    if (!spec_.sequence.isEmpty()) {
+        const QString table = QString::fromLatin1(spec_.dataSet).toUpper();
+        ds.FieldByName(spec_.sequence)
+            .SetValue(QueryScalar(QStringLiteral("select iif(isnull(max(%1)), 1, max(%1) + 1) from %2")
+                                      .arg(spec_.sequence, table))
+                          .toLongLong());
+    }
+    if (spec_.bankAccount)
+        enableBankBoxes();
+}
+
+void TfrmCodeEdit::dsBeforePost(ClientDataSet& ds) {
+    TfrmComEdit::dsBeforePost(ds);
+    RejectDuplicates(*this, QString::fromLatin1(spec_.dataSet).toUpper(), spec_.unique);
+    // A cash account keeps no bank data.
+    if (spec_.bankAccount && !ds.FieldByName(QStringLiteral("YHL")).AsBoolean()) {
+        ds.FieldByName(QStringLiteral("KHYH")).SetValue(QString());
+        ds.FieldByName(QStringLiteral("YHZH")).SetValue(QString());
+    }
+}
+
+void TfrmCodeEdit::sDataChange(DataSource& source, Field* field) {
+    TfrmComEdit::sDataChange(source, field);
+    ClientDataSet& ds = EditDataSet();
+    const bool editing = ds.State() == DataSetState::Edit || ds.State() == DataSetState::Insert;
+    if (!field) {
+        if (spec_.bankAccount)
+            enableBankBoxes();
+        return;
+    }
+    if (spec_.bankAccount && field->FieldName().compare(QStringLiteral("YHL"), Qt::CaseInsensitive) == 0)
+        enableBankBoxes();
+    if (!editing)
+        return;
+    for (const CodeField& f : spec_.fields) {
+        if (f.kind == CodeField::IdList && field->FieldName().compare(QString::fromLatin1(f.field), Qt::CaseInsensitive) == 0)
+            ShowNameOf(ds, field->FieldName(), QString::fromLatin1(f.nameField), QString::fromLatin1(f.lookupTable));
+    }
+}
+
+void TfrmCodeEdit::MyAfterApplyUpdates() {
+    TfrmComEdit::MyAfterApplyUpdates();
+    if (!spec_.serverKeptSql.isEmpty())
+        ReSaveServerKept(spec_.serverKeptSql, spec_.serverKept);
+}
+
+void TfrmCodeEdit::enableBankBoxes() {
+    ClientDataSet& ds = EditDataSet();
+    const Field* yhl = ds.Active() ? ds.FindField(QStringLiteral("YHL")) : nullptr;
+    const bool bank = yhl && yhl->AsBoolean();
+    for (const char* n : {"KHYH", "YHZH"})
+        Control(QString::fromLatin1(n))->setEnabled(bank);
+}
+
+} // namespace sylvar::client::masterdata

@@ -1,0 +1,499 @@
+#include "client/basic/masterdata/hp.h"
+
+#include "client/data/common.h"
+#include "client/data/datamodule.h"
+#include "client/data/format.h"
+#include "client/data/messages.h"
+#include "client/tools/dbgrid.h"
+#include "common/values.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QToolBar>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <vector>
+
+namespace sylvar::client::masterdata {
+
+namespace {
+
+const QString kQuantity = QStringLiteral("#,0.###");
+
+ClientDataSet& dataSet(const char* name) {
+    return TData::Instance().DataSet(QString::fromLatin1(name));
+}
+
+QTableWidgetItem* fixedItem(const QString& text) {
+    auto* item = new QTableWidgetItem(text);
+    item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+    return item;
+}
+
+QString cell(const QTableWidget* grid, int row, int column) {
+    const QTableWidgetItem* item = grid->item(row, column);
+    return item ? item->text() : QString();
+}
+
+// The good first, then its stock and price rows, in one request and one transaction.
+int sendTogether(ClientDataSet& hp) {
+    std::vector<ClientDataSet*> sets{&hp};
+    for (const char* n : {"Hpkc", "Hpsj"}) {
+        ClientDataSet& d = dataSet(n);
+        if (d.Active() && d.ChangeCount() > 0)
+            sets.push_back(&d);
+    }
+    return ApplyUpdatesTogether(std::span<ClientDataSet* const>(sets.data(), sets.size()), 0);
+}
+
+bool stagedPending() {
+    for (const char* n : {"Hpkc", "Hpsj"}) {
+        ClientDataSet& d = dataSet(n);
+        if (d.Active() && d.ChangeCount() > 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// ---- The list ----------------------------------------------------------------------------
+
+TfrmHp::TfrmHp(QWidget* parent) : TfrmComLbzl(parent) {
+    setObjectName(QStringLiteral("frmHp"));
+    SetCaption(QStringLiteral("货品资料"));
+    RadioGroup1 = new StatusChoice(this,
+                                   {QStringLiteral("&1.使用中"), QStringLiteral("&2.非使用中"), QStringLiteral("&3.全部")},
+                                   {QStringLiteral("where not H.ZT"), QStringLiteral("where H.ZT")});
+    DBGrid1->SetDataSource(&TData::Instance().Source(QStringLiteral("sHp")));
+    const struct {
+        const char* field;
+        const char* title;
+        int width;
+    } columns[] = {{"BH", "编号", 80},      {"aHPLBMC", "类别", 80},   {"PM", "品名规格", 160},
+                   {"DW", "单位", 40},      {"HPSXID", "货品属性", 70}, {"aZKCL", "总库存量", 70},
+                   {"JJ", "最近进价", 70},  {"JJJ", "旧进价", 70},     {"JQJ", "加权价", 70},
+                   {"SX", "库存上限", 70},  {"XX", "库存下限", 70},    {"ZT", "非使用中", 60}};
+    for (const auto& c : columns)
+        DBGrid1->AddColumn(QString::fromLatin1(c.field), QString::fromUtf8(c.title), c.width);
+    SetTag(aSearch, 1);
+
+    // 其它信息: the panel of the base, with the stock and prices of the good under its lines.
+    aList->setText(QStringLiteral("其它信息(&I)"));
+    for (QAction* a : findChildren<QAction*>()) {
+        if (a->objectName() == QStringLiteral("tbList"))
+            a->setText(QStringLiteral("其它信息"));
+        else if (a->objectName() == QStringLiteral("mnuList") || a->objectName() == QStringLiteral("pmnList"))
+            a->setText(aList->text());
+    }
+    auto* panel = static_cast<QVBoxLayout*>(pnlList->layout());
+    auto small = [&](const char* name, const char* title, const char* source, const char* nameTitle,
+                     const char* value, const char* valueTitle) {
+        auto* caption = new QLabel(QString::fromUtf8(title), pnlList);
+        caption->setStyleSheet(QStringLiteral("font-weight: bold; padding: 4px 4px 2px 4px;"));
+        panel->addWidget(caption);
+        auto* grid = new TDBGrid(QString::fromLatin1(name), pnlList);
+        grid->SetDataSource(&TData::Instance().Source(QString::fromLatin1(source)));
+        grid->AddColumn(QStringLiteral("MC"), QString::fromUtf8(nameTitle), 100);
+        grid->AddColumn(QString::fromLatin1(value), QString::fromUtf8(valueTitle), 90);
+        grid->setMaximumHeight(150);
+        SetTag(grid, 1); // the designed columns, never a user's layout
+        panel->addWidget(grid);
+        return grid;
+    };
+    dgCk = small("dgCk", "存货信息", "sHpCkXx", "仓库", "JCS", "库存量");
+    dgSj = small("dgSj", "售价信息", "sHpSjXx", "售价种类", "SJ", "售价");
+    resize(1100, 600);
+}
+
+void TfrmHp::OpenDataSet() {
+    MainDataSet->CommandText =
+        QStringLiteral("select H.*, 0 as Tmp, (select sum(JCS) from HPKC where HPID = H.ID) as aZKCL, "
+                       "iif(H.ZT, '是', '否') as aZT, switch(H.HPSXID = 1, '库存商品', H.HPSXID = 2, '服务/劳务', "
+                       "H.HPSXID = 3, '其它收入', H.HPSXID = 4, '其它支出', H.HPSXID = 5, '折扣') as aHPSX, "
+                       "L.MC as aHPLBMC from HP H inner join HPLB L on H.HPLBID = L.ID %1 order by H.BH")
+            .arg(RadioGroup1->Condition());
+    TfrmComLbzl::OpenDataSet();
+    FillStockAndPrices();
+}
+
+void TfrmHp::FormShow() {
+    TfrmComLbzl::FormShow();
+    FillStockAndPrices();
+}
+
+void TfrmHp::LoadEditForm(const QString& editKind) {
+    EditForm = new TfrmHpEdit(this);
+    TfrmComLbzl::LoadEditForm(editKind);
+    FillStockAndPrices();
+}
+
+void TfrmHp::aDelExecute() {
+    ReferenceTables = QStringLiteral("CGDD; CGSH; CGTH; XSDD; XSKD; XSTH; LL; TL; CPJC; QTKCBD; KCPD; CHTJ; CKDB");
+    ReferenceConditions = QStringLiteral("HPID = [ID]");
+    TfrmComLbzl::aDelExecute();
+    FillStockAndPrices();
+}
+
+void TfrmHp::dsAfterScroll(ClientDataSet& ds) {
+    TfrmComLbzl::dsAfterScroll(ds);
+    FillStockAndPrices();
+}
+
+void TfrmHp::aSearchExecute() {
+    TfrmComLbzl::aSearchExecute();
+    FillStockAndPrices();
+}
+
+void TfrmHp::aListExecute() {
+    TfrmComLbzl::aListExecute();
+    FillStockAndPrices();
+}
+
+void TfrmHp::FillStockAndPrices() {
+    if (!aList->isChecked() || !MainDataSet || !MainDataSet->Active())
+        return;
+    const bool none = MainDataSet->IsEmpty() || MainDataSet->State() == DataSetState::Insert;
+    const QVariant good = none ? QVariant(0) : (*MainDataSet)[QStringLiteral("ID")];
+    // An empty list shows every warehouse and price kind with 0.
+    ClientDataSet& ck = dataSet("HpCkXx");
+    ck.Close();
+    ck.CommandText = none ? QStringLiteral("select MC, 0 as JCS from CK order by XH")
+                          : QStringLiteral("select C.MC, (select JCS from HPKC where CKID = C.ID and HPID = ?) as JCS "
+                                           "from CK C order by C.XH");
+    ck.Params = none ? QVariantList{} : QVariantList{good};
+    ck.Open();
+    ClientDataSet& sj = dataSet("HpSjXx");
+    sj.Close();
+    sj.CommandText = none ? QStringLiteral("select MC, 0 as SJ from SJZL order by XH")
+                          : QStringLiteral("select Z.MC, (select SJ from HPSJ where SJZLID = Z.ID and HPID = ?) as SJ "
+                                           "from SJZL Z order by Z.XH");
+    sj.Params = none ? QVariantList{} : QVariantList{good};
+    sj.Open();
+}
+
+// ---- The dialog ----------------------------------------------------------------------------
+
+TfrmHpEdit::TfrmHpEdit(QWidget* parent)
+    : TfrmComEdit(&TData::Instance().Source(QStringLiteral("sHp")), QStringLiteral("BH"), parent) {
+    setObjectName(QStringLiteral("frmHpEdit"));
+    setWindowTitle(QStringLiteral("货品"));
+    Label1->setText(QStringLiteral("编号"));
+    MarkRequired(Label1);
+    Hint = new CodeHint(this, QStringLiteral("PM"), QStringLiteral("洗洁精"));
+    FieldsLayout->addWidget(Hint, 0, 2);
+
+    cbHplb = AddDBComboBox(QStringLiteral("类别"), QStringLiteral("cbHPLB"), QStringLiteral("HPLBID"),
+                           ComboValue::ItemData);
+    MarkRequired(CaptionOf(cbHplb));
+    QLineEdit* pm = AddDBEdit(QStringLiteral("货品名称"), QStringLiteral("edPM"), QStringLiteral("PM"));
+    MarkRequired(CaptionOf(pm));
+    cbDw = AddDBComboBox(QStringLiteral("单位"), QStringLiteral("cbDW"), QStringLiteral("DW"));
+    cbDw->setEditable(true);
+    cbDw->addItems({QStringLiteral("可直接输入单位"), QStringLiteral("个"), QStringLiteral("台"), QStringLiteral("张"),
+                    QStringLiteral("份"), QStringLiteral("瓶"), QStringLiteral("只"), QStringLiteral("袋"),
+                    QStringLiteral("桶")});
+    cbHphsff = AddDBComboBox(QStringLiteral("核算方法"), QStringLiteral("cbHPHSFF"), QStringLiteral("HPHSFFID"),
+                             ComboValue::ItemData);
+    MarkRequired(CaptionOf(cbHphsff));
+    QLineEdit* sx = AddDBEdit(QStringLiteral("货品属性"), QStringLiteral("edHPSX"), QStringLiteral("HPSXID"));
+    sx->setReadOnly(true);
+    AddDBEdit(QStringLiteral("最近进价"), QStringLiteral("edJJ"), QStringLiteral("JJ"));
+    AddDBEdit(QStringLiteral("旧进价"), QStringLiteral("edJJJ"), QStringLiteral("JJJ"));
+    QLineEdit* jqj = AddDBEdit(QStringLiteral("加权价"), QStringLiteral("edJQJ"), QStringLiteral("JQJ"));
+    jqj->setFocusPolicy(Qt::ClickFocus);
+    jqj->setToolTip(QStringLiteral("核算成本用"));
+    AddDBEdit(QStringLiteral("库存上限"), QStringLiteral("edSX"), QStringLiteral("SX"));
+    AddDBEdit(QStringLiteral("库存下限"), QStringLiteral("edXX"), QStringLiteral("XX"));
+    AddDBCheckBox(QStringLiteral("非使用中"), QStringLiteral("cbZT"), QStringLiteral("ZT"));
+    AddRequiredNote(this, QStringLiteral("注：红色必填"));
+    const int rows = FieldsLayout->rowCount();
+
+    auto makeGrid = [this](const char* name, int columns, const QStringList& titles) {
+        auto* grid = new QTableWidget(0, columns, this);
+        grid->setObjectName(QString::fromLatin1(name));
+        grid->setHorizontalHeaderLabels(titles);
+        grid->verticalHeader()->hide();
+        grid->verticalHeader()->setDefaultSectionSize(22);
+        grid->setSelectionMode(QAbstractItemView::SingleSelection);
+        grid->setEditTriggers(QAbstractItemView::AllEditTriggers);
+        for (int c = 0; c < columns - 2; ++c)
+            grid->setColumnHidden(c, true);
+        grid->horizontalHeader()->setStretchLastSection(true);
+        grid->setMinimumWidth(260);
+        return grid;
+    };
+    sgKc = makeGrid("sgKc", 5, {QString(), QString(), QString(), QStringLiteral("仓库"), QStringLiteral("期初库存")});
+    sgSj = makeGrid("sgSj", 4, {QString(), QString(), QStringLiteral("售价种类"), QStringLiteral("售价")});
+    auto* side = new QVBoxLayout;
+    side->addWidget(new QLabel(QStringLiteral("期初库存"), this));
+    side->addWidget(sgKc, 1);
+    side->addWidget(new QLabel(QStringLiteral("售价"), this));
+    side->addWidget(sgSj, 1);
+    FieldsLayout->addLayout(side, 1, 3, rows - 1, 1);
+    FieldsLayout->setColumnMinimumWidth(2, 8);
+    FieldsLayout->setColumnStretch(3, 1);
+}
+
+void TfrmHpEdit::FormShow() {
+    RequiredFields = QStringLiteral("BH;PM;HPHSFFID;HPLBID");
+    AssignID = true;
+    FillIdCombo(cbHplb, QStringLiteral("Hplb"));
+    FillIdCombo(cbHphsff, QStringLiteral("Hphsff"));
+    TfrmComEdit::FormShow();
+    FillGrids();
+    Hint->Update();
+    // Half of each grid for the names.
+    sgKc->setColumnWidth(3, sgKc->width() / 2);
+    sgSj->setColumnWidth(2, sgSj->width() / 2);
+}
+
+void TfrmHpEdit::dsOnNewRecord(ClientDataSet& ds) {
+    TfrmComEdit::dsOnNewRecord(ds);
+    ds.FieldByName(QStringLiteral("HPHSFFID")).SetValue(1);
+    ds.FieldByName(QStringLiteral("HPSXID"))
+        .SetValue(QueryScalar(QStringLiteral("select LB from HPHSFF where ID = 1")).toLongLong());
+    FillGrids();
+}
+
+void TfrmHpEdit::dsAfterScroll(ClientDataSet& ds) {
+    TfrmComEdit::dsAfterScroll(ds);
+    FillGrids();
+}
+
+void TfrmHpEdit::sDataChange(DataSource& source, Field* field) {
+    TfrmComEdit::sDataChange(source, field);
+    ClientDataSet& ds = EditDataSet();
+    if (!field || (ds.State() != DataSetState::Edit && ds.State() != DataSetState::Insert))
+        return;
+    const QString name = field->FieldName().toUpper();
+    if (name == QStringLiteral("HPHSFFID")) {
+        ds.FieldByName(QStringLiteral("HPSXID"))
+            .SetValue(QueryScalar(QStringLiteral("select LB from HPHSFF where ID = ?"), {field->AsInteger()}).toLongLong());
+    } else if (name == QStringLiteral("HPLBID") && !field->IsNull()) {
+        ShowNameOf(ds, QStringLiteral("HPLBID"), QStringLiteral("aHPLBMC"), QStringLiteral("HPLB"));
+    }
+}
+
+void TfrmHpEdit::FillGrids() {
+    ClientDataSet& ds = EditDataSet();
+    const bool stored = ds.Active() && ds.State() != DataSetState::Insert && !ds.IsEmpty();
+    const QVariant good = stored ? ds[QStringLiteral("ID")] : QVariant(0);
+    auto fill = [&](QTableWidget* grid, const QString& sql, int nameColumn) {
+        ClientDataSet& q = ScratchDataSet();
+        q.CommandText = sql;
+        q.Params = QVariantList{good};
+        q.PacketRecords = -1;
+        q.Open();
+        grid->setRowCount(0);
+        for (q.First(); !q.Eof(); q.Next()) {
+            const int row = grid->rowCount();
+            grid->insertRow(row);
+            const bool isNew = q.FieldAt(2).IsNull();
+            const QString value = isNew ? QString() : FormatFloat(kQuantity, q.FieldAt(2).AsFloat());
+            grid->setItem(row, 0, fixedItem(q.FieldAt(0).AsString()));
+            grid->setItem(row, 1, fixedItem(isNew ? QStringLiteral("1") : QStringLiteral("0")));
+            if (nameColumn == 3)
+                grid->setItem(row, 2, fixedItem(isNew ? QStringLiteral("0") : value));
+            grid->setItem(row, nameColumn, fixedItem(q.FieldAt(1).AsString()));
+            auto* typed = new QTableWidgetItem(value);
+            typed->setData(Qt::UserRole, value); // what was shown, to see a change
+            typed->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            grid->setItem(row, nameColumn + 1, typed);
+        }
+        q.Close();
+    };
+    fill(sgKc,
+         QStringLiteral("select C.ID, C.MC, (select QCS from HPKC where CKID = C.ID and HPID = ?) as QCS from CK C "
+                        "order by C.XH"),
+         3);
+    fill(sgSj,
+         QStringLiteral("select Z.ID, Z.MC, (select SJ from HPSJ where SJZLID = Z.ID and HPID = ?) as SJ from SJZL Z "
+                        "order by Z.XH"),
+         2);
+}
+
+TfrmHpEdit::Typed TfrmHpEdit::readCells() {
+    Typed typed;
+    auto read = [](QTableWidget* grid, int column, QList<double>& values) {
+        for (int row = 0; row < grid->rowCount(); ++row) {
+            QString text = cell(grid, row, column);
+            text.remove(u',');
+            text = text.trimmed();
+            bool ok = true;
+            const double value = text.isEmpty() ? 0 : text.toDouble(&ok);
+            if (!ok) {
+                AppMessages().warning(QStringLiteral("录入错误"), QStringLiteral("数据输入错误，请重输！"));
+                grid->setCurrentCell(row, column);
+                grid->setFocus();
+                throw EAbort();
+            }
+            values.append(value);
+        }
+    };
+    read(sgKc, 4, typed.stock);
+    read(sgSj, 3, typed.prices);
+    return typed;
+}
+
+bool TfrmHpEdit::cellsChanged() const {
+    auto changed = [](const QTableWidget* grid, int column) {
+        for (int row = 0; row < grid->rowCount(); ++row) {
+            const QTableWidgetItem* item = grid->item(row, column);
+            if (item && item->text() != item->data(Qt::UserRole).toString())
+                return true;
+        }
+        return false;
+    };
+    return changed(sgKc, 4) || changed(sgSj, 3);
+}
+
+void TfrmHpEdit::dsBeforePost(ClientDataSet& ds) {
+    // Every cell is checked before the row is posted, so nothing is sent with a bad one.
+    const Typed typed = readCells();
+    TfrmComEdit::dsBeforePost(ds);
+    RejectDuplicates(*this, QStringLiteral("HP"), {QStringLiteral("BH")});
+    stage(ds, typed);
+}
+
+// The stock and price rows of the good, read afresh and changed as typed; a
+// warehouse or price kind without a row gets one (0 where nothing was typed).
+void TfrmHpEdit::stage(ClientDataSet& hp, const Typed& typed) {
+    const QVariant good = hp[QStringLiteral("ID")];
+    ClientDataSet& kc = dataSet("Hpkc");
+    kc.Close();
+    kc.CommandText = QStringLiteral("select * from HPKC where HPID = ?");
+    kc.Params = QVariantList{good};
+    kc.Open();
+    kc.FetchAll();
+    double sumQcs = 0, sumJcs = 0;
+    for (int row = 0; row < sgKc->rowCount(); ++row) {
+        const qint64 warehouse = cell(sgKc, row, 0).toLongLong();
+        const double quantity = typed.stock.value(row);
+        if (kc.Locate(QStringLiteral("CKID"), {warehouse})) {
+            const double old = kc[QStringLiteral("QCS")].toDouble();
+            if (old != quantity) {
+                kc.Edit();
+                kc.FieldByName(QStringLiteral("QCS")).SetValue(quantity);
+                // The opening quantity moves the current stock by its change, whatever else moved it.
+                kc.FieldByName(QStringLiteral("JCS")).SetValue(kc[QStringLiteral("JCS")].toDouble() - old + quantity);
+                kc.Post();
+            }
+        } else {
+            kc.Append();
+            kc.FieldByName(QStringLiteral("CKID")).SetValue(warehouse);
+            kc.FieldByName(QStringLiteral("HPID")).SetValue(good);
+            kc.FieldByName(QStringLiteral("QCS")).SetValue(quantity);
+            kc.FieldByName(QStringLiteral("JCS")).SetValue(quantity);
+            kc.Post();
+        }
+    }
+    for (kc.First(); !kc.Eof(); kc.Next()) {
+        sumQcs += kc[QStringLiteral("QCS")].toDouble();
+        sumJcs += kc[QStringLiteral("JCS")].toDouble();
+    }
+    hp.FieldByName(QStringLiteral("aZKCL")).SetValue(sumJcs);
+    if (sumQcs != 0)
+        hp.FieldByName(QStringLiteral("QCJQJ"))
+            .SetValue(RoundValue(hp[QStringLiteral("QCJE")].toDouble() / sumQcs, 2));
+
+    ClientDataSet& sj = dataSet("Hpsj");
+    sj.Close();
+    sj.CommandText = QStringLiteral("select * from HPSJ where HPID = ?");
+    sj.Params = QVariantList{good};
+    sj.Open();
+    sj.FetchAll();
+    for (int row = 0; row < sgSj->rowCount(); ++row) {
+        const qint64 kind = cell(sgSj, row, 0).toLongLong();
+        const double price = typed.prices.value(row);
+        if (sj.Locate(QStringLiteral("SJZLID"), {kind})) {
+            if (sj[QStringLiteral("SJ")].toDouble() != price) {
+                sj.Edit();
+                sj.FieldByName(QStringLiteral("SJ")).SetValue(price);
+                sj.Post();
+            }
+        } else {
+            sj.Append();
+            sj.FieldByName(QStringLiteral("SJZLID")).SetValue(kind);
+            sj.FieldByName(QStringLiteral("HPID")).SetValue(good);
+            sj.FieldByName(QStringLiteral("SJ")).SetValue(price);
+            sj.Post();
+        }
+    }
+}
+
+void TfrmHpEdit::cancelStaged() {
+    for (const char* n : {"Hpkc", "Hpsj"}) {
+        ClientDataSet& d = dataSet(n);
+        if (d.Active() && d.ChangeCount() > 0)
+            d.CancelUpdates();
+    }
+}
+
+bool TfrmHpEdit::saveAll() {
+    ClientDataSet& hp = EditDataSet();
+    try {
+        if (hp.State() == DataSetState::Browse && !hp.IsEmpty() && cellsChanged())
+            hp.Edit();
+        if (hp.State() == DataSetState::Edit || hp.State() == DataSetState::Insert)
+            hp.Post();
+    } catch (const EAbort&) {
+        return false;
+    }
+    if ((hp.ChangeCount() > 0 || stagedPending()) && sendTogether(hp) > 0)
+        return false; // the refused row was reported; everything stays pending for another try
+    FillGrids();
+    return true;
+}
+
+void TfrmHpEdit::btnOkClick() {
+    if (saveAll())
+        TfrmComEdit::btnOkClick(); // nothing left to send: the base closes the dialog
+}
+
+void TfrmHpEdit::btnInsertClick() {
+    if (saveAll())
+        TfrmComEdit::btnInsertClick();
+}
+
+void TfrmHpEdit::btnCancelClick() {
+    TfrmComEdit::btnCancelClick();
+    cancelStaged();
+}
+
+bool TfrmHpEdit::DBNavigator1BeforeAction(const QString&) {
+    ClientDataSet& hp = EditDataSet();
+    try {
+        if (hp.State() == DataSetState::Browse && !hp.IsEmpty() && cellsChanged())
+            hp.Edit();
+        if (hp.State() == DataSetState::Edit)
+            hp.Post();
+    } catch (const EAbort&) {
+        return false;
+    }
+    if (hp.ChangeCount() == 0 && !stagedPending())
+        return true;
+    switch (AppMessages().question(QStringLiteral("资料保存"), QStringLiteral("是否保存对当前资料的修改?"),
+                                   QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
+    case QMessageBox::Yes:
+        if (sendTogether(hp) > 0)
+            return false;
+        MyAfterApplyUpdates();
+        return true;
+    case QMessageBox::No:
+        hp.CancelUpdates();
+        cancelStaged();
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace sylvar::client::masterdata

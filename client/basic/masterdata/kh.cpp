@@ -1,0 +1,243 @@
+#include "client/basic/masterdata/kh.h"
+
+#include "client/data/common.h"
+#include "client/data/datamodule.h"
+#include "client/tools/dbgrid.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace sylvar::client::masterdata {
+
+const PartnerSpec& CustomerSpec() {
+    // Sales headers name the customer; its opening delivery (negative ID) alone does not keep it.
+    static const PartnerSpec spec{true,
+                                  "frmKh",
+                                  "客户资料",
+                                  "Kh",
+                                  "KH",
+                                  "K.",
+                                  "期初应收款",
+                                  "预收金额",
+                                  "应收金额",
+                                  "华联超市",
+                                  QStringLiteral("XSKDZB; XSDDZB; XSSKZB; XSTHZB"),
+                                  QStringLiteral("KHID = [ID] and ID > 0; KHID = [ID]")};
+    return spec;
+}
+
+const PartnerSpec& SupplierSpec() {
+    static const PartnerSpec spec{false,
+                                  "frmGys",
+                                  "供应商资料",
+                                  "Gys",
+                                  "GYS",
+                                  "",
+                                  "期初应付款",
+                                  "预付金额",
+                                  "应付金额",
+                                  "新华贸易",
+                                  QStringLiteral("CGSHZB; CGDDZB; CGFKZB; CGTHZB"),
+                                  QStringLiteral("GYSID = [ID] and ID > 0; GYSID = [ID]")};
+    return spec;
+}
+
+// ---- The list ----------------------------------------------------------------------------
+
+TfrmPartner::TfrmPartner(const PartnerSpec& spec, QWidget* parent) : TfrmComLbzl(parent), spec_(spec) {
+    setObjectName(QString::fromLatin1(spec.name));
+    SetCaption(QString::fromUtf8(spec.caption));
+    const QString a = QString::fromLatin1(spec.alias);
+    RadioGroup1 = new StatusChoice(this,
+                                   {QStringLiteral("&1.使用中"), QStringLiteral("&2.非使用中"), QStringLiteral("&3.全部")},
+                                   {QStringLiteral("where not %1ZT").arg(a), QStringLiteral("where %1ZT").arg(a)});
+    DBGrid1->SetDataSource(&TData::Instance().Source(QString::fromLatin1(spec.dataSet)));
+    struct C {
+        const char* field;
+        const char* title;
+        int width;
+    };
+    QList<C> columns = {{"BH", "编号", 70}, {"MC", "简称", 100}, {"QC", "全称", 160}};
+    if (spec.customer)
+        columns.append({"aDQMC", "所属地区", 70});
+    columns += {{"LXR", "联系人", 70}, {"DH", "电话", 100},      {"CZ", "传真", 100},      {"DZ", "地址", 160},
+                {"YB", "邮编", 60},    {"WZ", "网址", 120},      {"DY", "电子邮箱", 120},  {"KHYH", "开户银行", 120},
+                {"YHZH", "银行帐号", 120}, {"NSH", "纳税号", 120}, {"YXJE", spec.advance, 90},
+                {"QMJE", spec.balance, 90}, {"aSJJE", "实际欠款", 90}};
+    if (spec.customer)
+        columns.append({"XYED", "信用额度", 80});
+    columns += {{"ZT", "非使用中", 60}, {"BZ", "备注", 160}};
+    for (const C& c : columns)
+        DBGrid1->AddColumn(QString::fromLatin1(c.field), QString::fromUtf8(c.title), c.width);
+    SetTag(aSearch, 1);
+    resize(1000, 560);
+}
+
+void TfrmPartner::OpenDataSet() {
+    const QString condition = RadioGroup1->Condition();
+    if (spec_.customer)
+        MainDataSet->CommandText = QStringLiteral("select K.*, D.MC as aDQMC, K.QMJE - K.YXJE as aSJJE from KH K "
+                                                  "inner join DQ D on K.DQID = D.ID %1 order by K.BH")
+                                       .arg(condition);
+    else
+        MainDataSet->CommandText =
+            QStringLiteral("select *, QMJE - YXJE as aSJJE from GYS %1 order by BH").arg(condition);
+    TfrmComLbzl::OpenDataSet();
+}
+
+void TfrmPartner::LoadEditForm(const QString& editKind) {
+    EditForm = new TfrmPartnerEdit(spec_, this);
+    TfrmComLbzl::LoadEditForm(editKind);
+}
+
+void TfrmPartner::aDelExecute() {
+    // A partner named by documents stays, so no document loses the partner
+    // its lists and reports join; the opening document alone does not count.
+    ReferenceTables = spec_.references;
+    ReferenceConditions = spec_.conditions;
+    TfrmComLbzl::aDelExecute();
+}
+
+// ---- The dialog ------------------------------------------------------------------------------
+
+TfrmPartnerEdit::TfrmPartnerEdit(const PartnerSpec& spec, QWidget* parent)
+    : TfrmComEdit(&TData::Instance().Source(QString::fromLatin1(spec.dataSet)), QStringLiteral("BH"), parent),
+      spec_(spec) {
+    setObjectName(spec.customer ? QStringLiteral("frmKhEdit") : QStringLiteral("frmGysEdit"));
+    setWindowTitle(spec.customer ? QStringLiteral("客户") : QStringLiteral("供应商"));
+    Label1->setText(QStringLiteral("编号"));
+    MarkRequired(Label1);
+    DBEdit1->setMaxLength(12);
+
+    // Two columns of fields: identity and balance at the left, contact at the right.
+    Hint = new CodeHint(this, QStringLiteral("MC"), QString::fromUtf8(spec.sample));
+    FieldsLayout->addWidget(Hint, 0, 2, 1, 2);
+    QLineEdit* mc = AddDBEdit(QStringLiteral("简称"), QStringLiteral("edMC"), QStringLiteral("MC"));
+    mc->setProperty("mdField", QStringLiteral("MC"));
+    MarkRequired(CaptionOf(mc));
+    AddDBEdit(QStringLiteral("全称"), QStringLiteral("edQC"), QStringLiteral("QC"));
+    if (spec.customer) {
+        cbDq = AddDBComboBox(QStringLiteral("所属地区"), QStringLiteral("cbDQ"), QStringLiteral("DQID"),
+                             ComboValue::ItemData);
+        MarkRequired(CaptionOf(cbDq));
+    }
+    AddDBEdit(QStringLiteral("联系人"), QStringLiteral("edLXR"), QStringLiteral("LXR"));
+    AddDBEdit(QStringLiteral("电话"), QStringLiteral("edDH"), QStringLiteral("DH"));
+    AddDBEdit(QStringLiteral("传真"), QStringLiteral("edCZ"), QStringLiteral("CZ"));
+    AddDBEdit(QStringLiteral("地址"), QStringLiteral("edDZ"), QStringLiteral("DZ"));
+    if (spec.customer)
+        AddDBEdit(QStringLiteral("信用额度"), QStringLiteral("edXYED"), QStringLiteral("XYED"));
+    auto* line = new QFrame(this);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    FieldsLayout->addWidget(line, FieldsLayout->rowCount(), 0, 1, 4);
+    AddDBEdit(QString::fromUtf8(spec.opening), QStringLiteral("edQCJE"), QStringLiteral("QCJE"));
+    AddDBCheckBox(QStringLiteral("非使用中"), QStringLiteral("cbZT"), QStringLiteral("ZT"));
+    const int leftRows = FieldsLayout->rowCount();
+
+    // The right column.
+    int row = 1;
+    auto right = [&](const char* label, const char* field) {
+        auto* edit = new QLineEdit(this);
+        edit->setObjectName(QStringLiteral("ed") + QString::fromLatin1(field));
+        auto* caption = new QLabel(QString::fromUtf8(label), this);
+        caption->setBuddy(edit);
+        FieldsLayout->addWidget(caption, row, 2, Qt::AlignRight);
+        FieldsLayout->addWidget(edit, row, 3);
+        ++row;
+        BindLineEdit(edit, EditSource(), QString::fromLatin1(field));
+        BindDataControl(edit, QString::fromLatin1(field));
+    };
+    right("邮编", "YB");
+    right("网址", "WZ");
+    right("电子邮箱", "DY");
+    right("开户银行", "KHYH");
+    right("银行帐号", "YHZH");
+    right("纳税号", "NSH");
+    right("备注", "BZ");
+    FieldsLayout->setColumnStretch(3, 1);
+    FieldsLayout->setColumnMinimumWidth(3, 220);
+    auto* note = new QLabel(QStringLiteral("注：红色为必填"), this);
+    note->setObjectName(QStringLiteral("labRequired"));
+    note->setStyleSheet(QStringLiteral("color: red;"));
+    FieldsLayout->addWidget(note, std::max(leftRows, row), 1);
+}
+
+void TfrmPartnerEdit::FormShow() {
+    RequiredFields = spec_.customer ? QStringLiteral("BH;MC;DQID") : QStringLiteral("BH;MC");
+    AssignID = true;
+    if (cbDq)
+        FillIdCombo(cbDq, QStringLiteral("Dq"));
+    TfrmComEdit::FormShow();
+    Hint->Update();
+}
+
+void TfrmPartnerEdit::dsBeforePost(ClientDataSet& ds) {
+    TfrmComEdit::dsBeforePost(ds);
+    RejectDuplicates(*this, QString::fromLatin1(spec_.table), {QStringLiteral("BH")});
+}
+
+void TfrmPartnerEdit::sDataChange(DataSource& source, Field* field) {
+    TfrmComEdit::sDataChange(source, field);
+    ClientDataSet& ds = EditDataSet();
+    if (!field || !spec_.customer || (ds.State() != DataSetState::Edit && ds.State() != DataSetState::Insert))
+        return;
+    // The list shows the new region's name at once.
+    if (field->FieldName().compare(QStringLiteral("DQID"), Qt::CaseInsensitive) == 0 && !field->IsNull())
+        ShowNameOf(ds, QStringLiteral("DQID"), QStringLiteral("aDQMC"), QStringLiteral("DQ"));
+}
+
+void TfrmPartnerEdit::MyAfterApplyUpdates() {
+    TfrmComEdit::MyAfterApplyUpdates();
+    // The balance the server derived from the opening amount.
+    ReSaveServerKept(QStringLiteral("select QMJE, QMJE - YXJE from %1 where ID = ?").arg(QString::fromLatin1(spec_.table)),
+                     {QStringLiteral("QMJE"), QStringLiteral("aSJJE")});
+}
+
+// ---- The customer card ------------------------------------------------------------------------
+
+TfrmKhXx::TfrmKhXx(qint64 customerId, QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("frmKhXx"));
+    setWindowTitle(QStringLiteral("客户资料"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(8);
+    const QStringList captions = {QStringLiteral("客户全称："), QStringLiteral("地    址："), QStringLiteral("电    话："),
+                                  QStringLiteral("纳 税 号："), QStringLiteral("开户银行："), QStringLiteral("银行帐号：")};
+    const QStringList fields = {QStringLiteral("QC"),  QStringLiteral("DZ"),   QStringLiteral("DH"),
+                                QStringLiteral("NSH"), QStringLiteral("KHYH"), QStringLiteral("YHZH")};
+    ClientDataSet& q = ScratchDataSet();
+    q.CommandText = QStringLiteral("select QC, DZ, DH, NSH, KHYH, YHZH from KH where ID = ?");
+    q.Params = QVariantList{customerId};
+    q.Open();
+    for (int i = 0; i < captions.size(); ++i) {
+        grid->addWidget(new QLabel(captions[i], this), i, 0);
+        auto* value = new QLabel(q.IsEmpty() ? QString() : q[fields[i]].toString(), this);
+        value->setObjectName(QStringLiteral("lab") + fields[i]);
+        value->setMinimumWidth(260);
+        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        grid->addWidget(value, i, 1);
+        values_.append(value);
+    }
+    q.Close();
+    auto* close = new QPushButton(QStringLiteral("关闭"), this);
+    close->setObjectName(QStringLiteral("btnClose"));
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(close);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 14, 16, 12);
+    layout->addLayout(grid);
+    layout->addLayout(buttons);
+    setFixedSize(sizeHint());
+}
+
+} // namespace sylvar::client::masterdata

@@ -1,0 +1,24 @@
+#include "client/basic/masterdata/register_masterdata.h"
+
+#include "client/basic/masterdata/codelist.h"
+#include "client/basic/masterdata/hp.h"
+#include "client/basic/masterdata/kh.h"
+#include "client/basic/masterdata/yg.h"
+#include "client/data/windows.h"
+
+namespace sylvar::client {
+
+void RegisterMasterDataWindows() {
+    using namespace masterdata;
+    RegisterWindow(QStringLiteral("frmKh"), [](QWidget* parent) -> QWidget* { return new TfrmKh(parent); });
+    RegisterWindow(QStringLiteral("frmGys"), [](QWidget* parent) -> QWidget* { return new TfrmGys(parent); });
+    RegisterWindow(QStringLiteral("frmHp"), [](QWidget* parent) -> QWidget* { return new TfrmHp(parent); });
+    RegisterWindow(QStringLiteral("frmYg"), [](QWidget* parent) -> QWidget* { return new TfrmYg(parent); });
+    for (const CodeListSpec& spec : CodeLists()) {
+        const CodeListSpec* s = &spec;
+        RegisterWindow(QString::fromLatin1(spec.name),
+                       [s](QWidget* parent) -> QWidget* { return new TfrmCodeList(*s, parent); });
+    }
+}
+
+} // namespace sylvar::client
