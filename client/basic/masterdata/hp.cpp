@@ -203,8 +203,19 @@ TfrmHpEdit::TfrmHpEdit(QWidget* parent)
     cbHphsff = AddDBComboBox(QStringLiteral("核算方法"), QStringLiteral("cbHPHSFF"), QStringLiteral("HPHSFFID"),
                              ComboValue::ItemData);
     MarkRequired(CaptionOf(cbHphsff));
-    QLineEdit* sx = AddDBEdit(QStringLiteral("货品属性"), QStringLiteral("edHPSX"), QStringLiteral("HPSXID"));
-    sx->setReadOnly(true);
+    // The attribute follows the accounting method and shows as its text.
+    edHpsx = new QLineEdit(this);
+    edHpsx->setObjectName(QStringLiteral("edHPSX"));
+    edHpsx->setReadOnly(true);
+    {
+        const int row = FieldsLayout->rowCount();
+        auto* caption = new QLabel(QStringLiteral("货品属性"), this);
+        caption->setBuddy(edHpsx);
+        FieldsLayout->addWidget(caption, row, 0, Qt::AlignRight);
+        FieldsLayout->addWidget(edHpsx, row, 1);
+    }
+    connect(EditSource(), &DataSource::dataChanged, edHpsx, [this](Field*) { showAttribute(); });
+    connect(EditSource(), &DataSource::reset, edHpsx, [this] { showAttribute(); });
     AddDBEdit(QStringLiteral("最近进价"), QStringLiteral("edJJ"), QStringLiteral("JJ"));
     AddDBEdit(QStringLiteral("旧进价"), QStringLiteral("edJJJ"), QStringLiteral("JJJ"));
     QLineEdit* jqj = AddDBEdit(QStringLiteral("加权价"), QStringLiteral("edJQJ"), QStringLiteral("JQJ"));
@@ -242,6 +253,12 @@ TfrmHpEdit::TfrmHpEdit(QWidget* parent)
     FieldsLayout->setColumnStretch(3, 1);
 }
 
+void TfrmHpEdit::showAttribute() {
+    ClientDataSet& ds = EditDataSet();
+    Field* f = ds.Active() ? ds.FindField(QStringLiteral("HPSXID")) : nullptr;
+    edHpsx->setText(f ? ConverHphsff(*f, true) : QString());
+}
+
 void TfrmHpEdit::FormShow() {
     RequiredFields = QStringLiteral("BH;PM;HPHSFFID;HPLBID");
     AssignID = true;
@@ -250,6 +267,7 @@ void TfrmHpEdit::FormShow() {
     TfrmComEdit::FormShow();
     FillGrids();
     Hint->Update();
+    showAttribute();
     // Half of each grid for the names.
     sgKc->setColumnWidth(3, sgKc->width() / 2);
     sgSj->setColumnWidth(2, sgSj->width() / 2);

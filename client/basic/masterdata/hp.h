@@ -11,6 +11,7 @@
 #include "client/basic/masterdata/mdcommon.h"
 
 class QComboBox;
+class QLineEdit;
 class QTableWidget;
 
 namespace sylvar::client {
@@ -48,6 +49,7 @@ public:
     QComboBox* cbHplb;
     QComboBox* cbHphsff;
     QComboBox* cbDw;
+    QLineEdit* edHpsx;
     CodeHint* Hint;
     QTableWidget* sgKc; // 0 CKID, 1 new-row mark, 2 stored QCS, 3 warehouse, 4 typed QCS
     QTableWidget* sgSj; // 0 SJZLID, 1 new-row mark, 2 price kind, 3 typed price
@@ -77,6 +79,7 @@ private:
     bool saveAll();
     void stage(ClientDataSet& hp, const Typed& typed);
     void cancelStaged();
+    void showAttribute();
 };
 
 } // namespace sylvar::client::masterdata

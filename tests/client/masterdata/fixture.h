@@ -5,7 +5,10 @@
 #include "client/basic/masterdata/mdcommon.h"
 #include "tests/client/basic/fixture.h"
 
+#include <QAction>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 namespace sylvar::client::testing {
 

@@ -54,7 +54,6 @@ TEST_F(GoodsTest, ANewGoodIsSavedWithItsOpeningStockAndPricesAndReadBack) {
         choose(edit.cbHplb, 0);
         setCell(edit.sgKc, 0, 4, QStringLiteral("1,200")); // typed with a thousands separator
         setCell(edit.sgSj, 0, 3, QStringLiteral("5.5"));
-        type(child<QLineEdit>(form, "edQCJE"), QString()); // no such box: the amount stays 0
         form.btnOk->click();
         EXPECT_FALSE(form.isVisible());
     };
