@@ -6,6 +6,7 @@
 #include "client/data/datamodule.h"
 #include "client/shell/application.h"
 #include "client/shell/backup.h"
+#include "client/shell/log_window.h"
 #include "client/shell/main_window.h"
 #include "client/shell/options.h"
 #include "client/shell/pictures.h"
@@ -41,6 +42,7 @@ int main(int argc, char** argv) {
 
     RegisterBackupWindows();
     RegisterOptionWindows();
+    RegisterLogWindow();
     RegisterBasicWindows();
     TfrmMain main(*data, programDir);
     splash.reset(); // the login window takes its place
