@@ -8,6 +8,7 @@
 #include "client/data/format.h"
 #include "client/data/messages.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -582,6 +583,12 @@ bool TfrmComForm::eventFilter(QObject* watched, QEvent* event) {
         const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
             (mods == Qt::NoModifier || mods == Qt::ShiftModifier)) {
+            // Enter moves on as Tab does; on a button it presses the button,
+            // so a dialog can be finished from the keyboard.
+            if (auto* button = qobject_cast<QAbstractButton*>(watched); button && mods == Qt::NoModifier) {
+                button->click();
+                return true;
+            }
             focusNextPrevChild(mods == Qt::NoModifier);
             return true;
         }

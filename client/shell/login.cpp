@@ -50,18 +50,6 @@ QHBoxLayout* buttonRow(QPushButton* ok, QPushButton* cancel) {
 
 } // namespace
 
-void TfrmComForm::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (auto* button = qobject_cast<QAbstractButton*>(focusWidget())) {
-            button->click();
-            return;
-        }
-        focusNextChild();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
 void WriteAppLog(const QString& operation) {
     const QDateTime now = QDateTime::currentDateTime();
     ExecStatement(QStringLiteral("insert into AppLog (uName, cName, CZ, RQ, SJ) values (?, ?, ?, ?, ?)"),
@@ -72,7 +60,7 @@ void WriteAppLog(const QString& operation) {
 // ---- TfrmLogin ----------------------------------------------------------------
 
 TfrmLogin::TfrmLogin(TData& module, const QString& programDir, QWidget* parent)
-    : TfrmComForm(parent), data_(module), programDir_(programDir) {
+    : basic::TfrmComForm(parent), data_(module), programDir_(programDir) {
     setObjectName(QStringLiteral("frmLogin"));
     setWindowTitle(QStringLiteral("用户登录"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -119,7 +107,7 @@ QString TfrmLogin::loginIni() const {
 }
 
 void TfrmLogin::showEvent(QShowEvent* event) {
-    TfrmComForm::showEvent(event);
+    basic::TfrmComForm::showEvent(event);
     if (shown_)
         return;
     shown_ = true;
@@ -164,12 +152,12 @@ void TfrmLogin::done(int result) {
     IniFile ini(loginIni());
     ini.writeString(CurrentUser.ComputerName, QStringLiteral("uCode"), cbCode->currentText());
     ini.save();
-    TfrmComForm::done(result);
+    basic::TfrmComForm::done(result);
 }
 
 // ---- TfrmPassword ---------------------------------------------------------------
 
-TfrmPassword::TfrmPassword(TData& module, QWidget* parent) : TfrmComForm(parent), data_(module) {
+TfrmPassword::TfrmPassword(TData& module, QWidget* parent) : basic::TfrmComForm(parent), data_(module) {
     setObjectName(QStringLiteral("frmPassword"));
     setWindowTitle(kPasswordTitle);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);

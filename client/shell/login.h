@@ -3,6 +3,8 @@
 // Passwords go to the server's operations, which check them there; the client
 // never sees a stored password.
 
+#include "client/basic/comedit.h"
+
 #include <QDialog>
 
 class QComboBox;
@@ -13,17 +15,7 @@ namespace sylvar::client {
 
 class TData;
 
-// Moves the focus on with Enter, as Tab does; Enter on a button presses it.
-class TfrmComForm : public QDialog {
-    Q_OBJECT
-public:
-    using QDialog::QDialog;
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-};
-
-class TfrmLogin : public TfrmComForm {
+class TfrmLogin : public basic::TfrmComForm {
     Q_OBJECT
 public:
     // programDir: the folder whose "System/Login.ini" remembers the last code per computer.
@@ -52,7 +44,7 @@ private:
     bool shown_ = false;
 };
 
-class TfrmPassword : public TfrmComForm {
+class TfrmPassword : public basic::TfrmComForm {
     Q_OBJECT
 public:
     explicit TfrmPassword(TData& data, QWidget* parent = nullptr);
