@@ -1,5 +1,7 @@
 #include "client/basic/comjbzl.h"
 
+#include "client/data/user_options.h"
+
 #include "client/basic/comedit.h"
 #include "client/basic/mainlink.h"
 #include "client/basic/print.h"
@@ -741,9 +743,14 @@ void TfrmComJbzl::FormClose() {
                 continue;
             const QString base = ColumnFile(grid);
             SaveGridColumns(*grid, base + QStringLiteral(".new"));
-            if (ReadTextFile(base + QStringLiteral(".cur")) != ReadTextFile(base + QStringLiteral(".new")) &&
-                AppMessages().question(QStringLiteral("栏目布局"), QStringLiteral("是否保存对栏目布局的更改?")) ==
-                    QMessageBox::Yes)
+            if (ReadTextFile(base + QStringLiteral(".cur")) == ReadTextFile(base + QStringLiteral(".new")))
+                continue;
+            // 我的设置 decides: ask, keep without asking, or drop the change.
+            const UserOptions::LayoutSaving saving = CurrentUserOptions().columnLayout;
+            if (saving == UserOptions::LayoutSaving::Save ||
+                (saving == UserOptions::LayoutSaving::Ask &&
+                 AppMessages().question(QStringLiteral("栏目布局"), QStringLiteral("是否保存对栏目布局的更改?")) ==
+                     QMessageBox::Yes))
                 SaveGridColumns(*grid, base + QStringLiteral(".cur"));
         }
     }

@@ -1,6 +1,7 @@
 #include "client/shell/application.h"
 
 #include "client/data/messages.h"
+#include "client/data/user_options.h"
 #include "client/shell/error_text.h"
 #include "common/chinese_font.h"
 #include "wire/errors.h"
@@ -36,6 +37,8 @@ SylvarApplication::SylvarApplication(int& argc, char** argv) : QApplication(argc
 }
 
 bool SylvarApplication::notify(QObject* receiver, QEvent* event) {
+    if (event->type() == QEvent::ToolTip && !CurrentUserOptions().showTips)
+        return true; // 我的设置: operation tips off
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception& e) {

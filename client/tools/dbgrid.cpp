@@ -1,5 +1,10 @@
 #include "client/tools/dbgrid.h"
 
+#include "client/data/user_options.h"
+
+#include <QPainter>
+#include <QStyledItemDelegate>
+
 #include "client/data/model.h"
 
 #include <QHeaderView>
@@ -49,6 +54,42 @@ private:
     DataSetModel* model_;
 };
 
+namespace {
+
+// Draws only the grid lines a user keeps when one of the two kinds is off.
+class GridLinesDelegate : public QStyledItemDelegate {
+public:
+    GridLinesDelegate(bool horizontal, bool vertical, QObject* parent)
+        : QStyledItemDelegate(parent), horizontal_(horizontal), vertical_(vertical) {}
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyledItemDelegate::paint(painter, option, index);
+        painter->save();
+        painter->setPen(option.palette.color(QPalette::Mid));
+        if (horizontal_)
+            painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
+        if (vertical_)
+            painter->drawLine(option.rect.topRight(), option.rect.bottomRight());
+        painter->restore();
+    }
+
+private:
+    bool horizontal_;
+    bool vertical_;
+};
+
+} // namespace
+
+void TDBGrid::ApplyUserOptions(const UserOptions& options) {
+    setFont(options.gridFont);
+    QPalette p = palette();
+    p.setColor(QPalette::Base, options.gridBackground);
+    setPalette(p);
+    const bool both = options.horizontalLines && options.verticalLines;
+    setShowGrid(both);
+    if (!both && (options.horizontalLines || options.verticalLines))
+        setItemDelegate(new GridLinesDelegate(options.horizontalLines, options.verticalLines, this));
+}
+
 TDBGrid::TDBGrid(const QString& name, QWidget* parent) : QTableView(parent) {
     setObjectName(name);
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -57,6 +98,7 @@ TDBGrid::TDBGrid(const QString& name, QWidget* parent) : QTableView(parent) {
     setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);
     setWordWrap(false);
     setAlternatingRowColors(false);
+    ApplyUserOptions(CurrentUserOptions());
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     verticalHeader()->setFixedWidth(14);
     horizontalHeader()->setSectionsMovable(false);

@@ -15,6 +15,7 @@
 namespace sylvar::client {
 
 class DataSetModel;
+struct UserOptions;
 
 struct GridColumn {
     QString FieldName;
@@ -57,6 +58,9 @@ public:
     void ScrollColumns(int delta);
 
     int Tag = 0; // 1: the column layout of this grid is not kept per user
+
+    // The user's grid font, background and lines (我的设置).
+    void ApplyUserOptions(const UserOptions& options);
 
 signals:
     void rowDoubleClicked();

@@ -3,6 +3,7 @@
 #include "client/data/app_state.h"
 #include "client/data/common.h"
 #include "client/data/messages.h"
+#include "client/data/user_options.h"
 #include "client/tools/dbgrid.h"
 
 #include <QApplication>
@@ -62,6 +63,8 @@ void moveEntries(QListWidget* from, QListWidget* to, bool checkable) {
 } // namespace
 
 std::optional<StoredSort> ReadStoredSort(qint64 userId, const QString& formCaption) {
+    if (!CurrentUserOptions().keepSortOrders)
+        return std::nullopt; // 我的设置: sort orders are not kept
     ClientDataSet& q = ScratchDataSet();
     q.CommandText = QStringLiteral("select iFields, iDescFields, iCaption from AppSort where uID = ? and FormCaption = ?");
     q.Params = QVariantList{userId, formCaption};
@@ -248,7 +251,9 @@ void TfrmSetSort::btnOkClick() {
     }
     const StoredSort sort{fields.join(u';'), desc.join(u';'), captions.join(u';')};
     const QVariantList key = {CurrentUser.ID, formCaption()};
-    if (QueryHasRows(QStringLiteral("select uID from AppSort where uID = ? and FormCaption = ?"), key))
+    if (!CurrentUserOptions().keepSortOrders) {
+        // Sorted for now; nothing is kept for the next opening.
+    } else if (QueryHasRows(QStringLiteral("select uID from AppSort where uID = ? and FormCaption = ?"), key))
         ExecStatement(QStringLiteral("update AppSort set iFields = ?, iDescFields = ?, iCaption = ? "
                                      "where uID = ? and FormCaption = ?"),
                       {sort.fields, sort.descFields, sort.caption, CurrentUser.ID, formCaption()});

@@ -1,6 +1,7 @@
 #include "client/basic/dq.h"
 #include "client/basic/register.h"
 #include "client/data/datamodule.h"
+#include "client/data/user_options.h"
 #include "client/shell/main_window.h"
 #include "client/tools/column_layout.h"
 #include "tests/client/basic/fixture.h"
@@ -370,6 +371,44 @@ TEST_F(ListTest, InTheMainWindowTheListMergesItsMenusAndHasAWindowBarButton) {
     EXPECT_TRUE(main.menuAction(QStringLiteral("mnuFile"))->isVisible());
     for (QAction* a : main.menuBar()->actions())
         EXPECT_NE(a->text(), QStringLiteral("编辑(&E)"));
+}
+
+} // namespace
+
+namespace {
+
+// 我的设置 decides whether a changed layout is kept and whether sort orders are.
+TEST_F(ListTest, MySettingsDecideOnLayoutsAndSortOrders) {
+    addRegions();
+    const QString grid2 = columnFile(QStringLiteral("frmTest"), QStringLiteral("DBGrid2"));
+    const UserOptions saved = CurrentUserOptions();
+    CurrentUserOptions().columnLayout = UserOptions::LayoutSaving::Save;
+    {
+        TwoGridList w;
+        w.show();
+        w.DBGrid2->Columns()[0].Width = 91;
+        w.close();
+    }
+    EXPECT_TRUE(messages.shown.isEmpty()); // kept without asking
+    EXPECT_EQ(fileColumns(grid2 + ".cur")[0].Width, 91);
+    CurrentUserOptions().columnLayout = UserOptions::LayoutSaving::Discard;
+    {
+        TwoGridList w;
+        w.show();
+        w.DBGrid2->Columns()[0].Width = 44;
+        w.close();
+    }
+    EXPECT_TRUE(messages.shown.isEmpty()); // dropped without asking
+    EXPECT_EQ(fileColumns(grid2 + ".cur")[0].Width, 91);
+
+    exec(QStringLiteral("insert into AppSort (uID, FormCaption, iFields, iDescFields, iCaption) "
+                        "values (7, 'frmDqDBGrid1', 'MC', 'MC', '名称<降>')"));
+    CurrentUserOptions().keepSortOrders = false;
+    Scripted<TfrmDq> w;
+    w.show();
+    EXPECT_FALSE(w.labSort->text().contains(QStringLiteral("名称<降>"))); // a stored order is not applied
+    w.close();
+    CurrentUserOptions() = saved;
 }
 
 } // namespace
