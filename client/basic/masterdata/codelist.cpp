@@ -28,7 +28,7 @@ const QStringList kAttributes = {QStringLiteral("库存商品"), QStringLiteral(
 QList<CodeListSpec> build() {
     QList<CodeListSpec> all;
     {
-        CodeListSpec s{"frmZh", "帐户资料", "Zh", "frmZhEdit", "帐户", {}, {}, {}, {}, {}, {}, false, true, {}, {},
+        CodeListSpec s{"frmZh", "帐户资料", "Zh", "frmZhEdit", "帐户", {}, {}, {}, {}, {}, {}, false, {}, {},
                        {}, false};
         s.columns = {{"MC", "帐户名称", 120}, {"YHL", "类别", 80}, {"KHYH", "开户银行", 160},
                      {"YHZH", "银行帐号", 140}, {"QMJE", "余额", 100}};
@@ -50,7 +50,7 @@ QList<CodeListSpec> build() {
     }
     {
         CodeListSpec s{"frmSfkfs", "收付款方式", "Sfkfs", "frmSfkfsEdit", "收付款方式", {}, {}, {}, {}, {}, {},
-                       false, true, {}, {}, {}, false};
+                       false, {}, {}, {}, false};
         s.columns = {{"MC", "名称", 120}, {"aZHMC", "缺省帐户", 140}};
         CodeField account{F::IdList, "缺省帐户", "ZHID"};
         account.lookup = "Zh";
@@ -64,7 +64,7 @@ QList<CodeListSpec> build() {
     }
     {
         CodeListSpec s{"frmSrzclb", "收入支出类别", "Srzclb", "frmSrzclbEdit", "收入支出类别", {}, {}, {}, {}, {}, {},
-                       false, true, {}, {}, {}, false};
+                       false, {}, {}, {}, false};
         s.columns = {{"BH", "编号", 70}, {"MC", "名称", 140}, {"SRL", "类别", 70}, {"BZ", "说明", 200}};
         s.fields = {{F::Edit, "编号", "BH"},
                     {F::Edit, "名称", "MC"},
@@ -77,7 +77,7 @@ QList<CodeListSpec> build() {
         all.append(s);
     }
     {
-        CodeListSpec s{"frmCk", "仓库资料", "Ck", "frmCkEdit", "仓库", {}, {}, {}, {}, {}, {}, true, true, {}, {}, {},
+        CodeListSpec s{"frmCk", "仓库资料", "Ck", "frmCkEdit", "仓库", {}, {}, {}, {}, {}, {}, true, {}, {}, {},
                        false};
         s.columns = {{"XH", "序号", 50}, {"MC", "名称", 120}, {"WZ", "位置", 200}, {"BZ", "说明", 200}};
         s.fields = {{F::Edit, "名称", "MC"}, {F::Edit, "序号", "XH"}, {F::Edit, "位置", "WZ"}, {F::Edit, "说明", "BZ"}};
@@ -98,7 +98,7 @@ QList<CodeListSpec> build() {
         all.append(s);
     }
     {
-        CodeListSpec s{"frmSjzlZl", "售价种类", "Sjzl", "frmSjzlEdit", "售价种类", {}, {}, {}, {}, {}, {}, false, true,
+        CodeListSpec s{"frmSjzlZl", "售价种类", "Sjzl", "frmSjzlEdit", "售价种类", {}, {}, {}, {}, {}, {}, false,
                        {}, {}, {}, false};
         s.columns = {{"XH", "序号", 50}, {"MC", "名称", 120}, {"BZ", "说明", 200}};
         s.fields = {{F::Edit, "名称", "MC"}, {F::Edit, "序号", "XH"}, {F::Edit, "说明", "BZ"}};
@@ -116,7 +116,7 @@ QList<CodeListSpec> build() {
         all.append(s);
     }
     {
-        CodeListSpec s{"frmBm", "部门资料", "Bm", "frmBmEdit", "部门", {}, {}, {}, {}, {}, {}, false, true, {}, {}, {},
+        CodeListSpec s{"frmBm", "部门资料", "Bm", "frmBmEdit", "部门", {}, {}, {}, {}, {}, {}, false, {}, {}, {},
                        false};
         s.columns = {{"MC", "名称", 160}};
         s.fields = {{F::Edit, "名称", "MC"}};
@@ -126,7 +126,7 @@ QList<CodeListSpec> build() {
         all.append(s);
     }
     {
-        CodeListSpec s{"frmYglb", "员工类别", "Yglb", "frmYglbEdit", "员工类别", {}, {}, {}, {}, {}, {}, false, true,
+        CodeListSpec s{"frmYglb", "员工类别", "Yglb", "frmYglbEdit", "员工类别", {}, {}, {}, {}, {}, {}, false,
                        {}, {}, {}, false};
         s.columns = {{"MC", "名称", 160}};
         s.fields = {{F::Edit, "名称", "MC"}};
@@ -137,7 +137,7 @@ QList<CodeListSpec> build() {
     }
     {
         CodeListSpec s{"frmQtkcbdlx", "其它库存变动类型", "Qtkcbdlx", "frmQtkcbdlxEdit", "其它库存变动类型", {}, {}, {},
-                       {}, {}, {}, false, true, {}, {}, {}, false};
+                       {}, {}, {}, false, {}, {}, {}, false};
         s.columns = {{"MC", "名称", 160}, {"RKL", "类别", 80}, {"THBZ", "退还标志", 80}};
         s.fields = {{F::Edit, "名称", "MC"},
                     {F::Radio, "类别", "RKL",
@@ -149,7 +149,7 @@ QList<CodeListSpec> build() {
         all.append(s);
     }
     {
-        CodeListSpec s{"frmHplb", "货品类别", "Hplb", "frmHplbEdit", "货品类别", {}, {}, {}, {}, {}, {}, false, true,
+        CodeListSpec s{"frmHplb", "货品类别", "Hplb", "frmHplbEdit", "货品类别", {}, {}, {}, {}, {}, {}, false,
                        {}, {}, {}, false};
         s.columns = {{"MC", "名称", 140}, {"BZ", "说明", 240}};
         s.fields = {{F::Edit, "名称", "MC"}, {F::Edit, "说明", "BZ"}};
@@ -160,7 +160,7 @@ QList<CodeListSpec> build() {
     }
     {
         CodeListSpec s{"frmHphsff", "货品核算方法", "Hphsff", "frmHphsffEdit", "货品核算方法", {}, {}, {}, {}, {}, {},
-                       false, true, {}, {}, {}, false};
+                       false, {}, {}, {}, false};
         s.columns = {{"MC", "名称", 140}, {"LB", "货品属性", 100}};
         s.fields = {{F::Edit, "名称", "MC"}, {F::Coded, "货品属性", "LB", kAttributes}};
         s.required = QStringLiteral("MC;LB");
@@ -196,8 +196,6 @@ TfrmCodeList::TfrmCodeList(const CodeListSpec& spec, QWidget* parent) : TfrmComJ
         DBGrid1->AddColumn(QString::fromLatin1(c.field), QString::fromUtf8(c.title), c.width);
     if (spec.fitGrid)
         FitGridName = QStringLiteral("DBGrid1");
-    if (spec.searchAllFields)
-        SetTag(aSearch, 1);
     resize(720, 460);
 }
 

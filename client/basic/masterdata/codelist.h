@@ -55,7 +55,6 @@ struct CodeListSpec {
     std::function<References(ClientDataSet&)> references;
     QString sequence;        // a new row is numbered after the largest of this field
     bool fitGrid = false;
-    bool searchAllFields = true;
     // Asked before the normal delete; false stops it.
     std::function<bool(ClientDataSet&)> confirmDelete;
     // Balances the server derives: re-read after a save (ReSaveServerKept).

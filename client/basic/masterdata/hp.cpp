@@ -83,7 +83,6 @@ TfrmHp::TfrmHp(QWidget* parent) : TfrmComLbzl(parent) {
                    {"SX", "库存上限", 70},  {"XX", "库存下限", 70},    {"ZT", "非使用中", 60}};
     for (const auto& c : columns)
         DBGrid1->AddColumn(QString::fromLatin1(c.field), QString::fromUtf8(c.title), c.width);
-    SetTag(aSearch, 1);
 
     // 其它信息: the panel of the base, with the stock and prices of the good under its lines.
     aList->setText(QStringLiteral("其它信息(&I)"));
@@ -121,6 +120,8 @@ void TfrmHp::OpenDataSet() {
                        "L.MC as aHPLBMC from HP H inner join HPLB L on H.HPLBID = L.ID %1 order by H.BH")
             .arg(RadioGroup1->Condition());
     TfrmComLbzl::OpenDataSet();
+    if (Field* f = MainDataSet->FindField(QStringLiteral("aZKCL")))
+        f->DisplayFormat = kQuantity;
     FillStockAndPrices();
 }
 

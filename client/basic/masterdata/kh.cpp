@@ -75,7 +75,6 @@ TfrmPartner::TfrmPartner(const PartnerSpec& spec, QWidget* parent) : TfrmComLbzl
     columns += {{"ZT", "非使用中", 60}, {"BZ", "备注", 160}};
     for (const C& c : columns)
         DBGrid1->AddColumn(QString::fromLatin1(c.field), QString::fromUtf8(c.title), c.width);
-    SetTag(aSearch, 1);
     resize(1000, 560);
 }
 
@@ -89,6 +88,9 @@ void TfrmPartner::OpenDataSet() {
         MainDataSet->CommandText =
             QStringLiteral("select *, QMJE - YXJE as aSJJE from GYS %1 order by BH").arg(condition);
     TfrmComLbzl::OpenDataSet();
+    // The derived debt reads like the balances it comes from.
+    if (Field* f = MainDataSet->FindField(QStringLiteral("aSJJE")))
+        f->DisplayFormat = QStringLiteral("#,0.00");
 }
 
 void TfrmPartner::LoadEditForm(const QString& editKind) {

@@ -29,7 +29,6 @@ TfrmYg::TfrmYg(QWidget* parent) : TfrmComLbzl(parent) {
                    {"LZ", "是否已离职", 70}, {"BZ", "备注", 160}};
     for (const auto& c : columns)
         DBGrid1->AddColumn(QString::fromLatin1(c.field), QString::fromUtf8(c.title), c.width);
-    SetTag(aSearch, 1);
     resize(1000, 560);
 }
 
