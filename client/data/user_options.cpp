@@ -45,7 +45,7 @@ UserOptions UserOptions::Load(qint64 userId) {
         return v.isEmpty() ? fallback : v == QStringLiteral("1");
     };
     QFont font;
-    if (font.fromString(stored.value(QStringLiteral("gridFont"))))
+    if (const QString f = stored.value(QStringLiteral("gridFont")); !f.isEmpty() && font.fromString(f))
         o.gridFont = font;
     const QColor colour(stored.value(QStringLiteral("gridBackground")));
     if (colour.isValid())

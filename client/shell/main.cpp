@@ -2,6 +2,7 @@
 // splash window, the data module, the main window with the login, then the
 // shared tool windows.
 
+#include "client/basic/masterdata/register_masterdata.h"
 #include "client/basic/register.h"
 #include "client/data/datamodule.h"
 #include "client/shell/application.h"
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
     RegisterOptionWindows();
     RegisterLogWindow();
     RegisterBasicWindows();
+    RegisterMasterDataWindows();
     TfrmMain main(*data, programDir);
     splash.reset(); // the login window takes its place
     QApplication::restoreOverrideCursor();
