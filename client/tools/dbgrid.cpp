@@ -28,6 +28,9 @@ public:
                 return QVariant::fromValue(c->TitleAlignment);
             }
         }
+        // The narrow row indicator carries no row numbers: they would not fit.
+        if (orientation == Qt::Vertical && role == Qt::DisplayRole)
+            return QString();
         return QIdentityProxyModel::headerData(section, orientation, role);
     }
 
