@@ -25,10 +25,10 @@ References fixed(const char* tables, const char* conditions) {
 const QStringList kAttributes = {QStringLiteral("库存商品"), QStringLiteral("服务/劳务"), QStringLiteral("其它收入"),
                                  QStringLiteral("其它支出"), QStringLiteral("折扣")};
 
-QList<CodeListSpec> build() {
-    QList<CodeListSpec> all;
+QList<CodeListDesc> build() {
+    QList<CodeListDesc> all;
     {
-        CodeListSpec s{"frmZh", "帐户资料", "Zh", "frmZhEdit", "帐户", {}, {}, {}, {}, {}, {}, false, {}, {},
+        CodeListDesc s{"frmZh", "帐户资料", "Zh", "frmZhEdit", "帐户", {}, {}, {}, {}, {}, {}, false, {}, {},
                        {}, false};
         s.columns = {{"MC", "帐户名称", 120}, {"YHL", "类别", 80}, {"KHYH", "开户银行", 160},
                      {"YHZH", "银行帐号", 140}, {"QMJE", "余额", 100}};
@@ -49,7 +49,7 @@ QList<CodeListSpec> build() {
         all.append(s);
     }
     {
-        CodeListSpec s{"frmSfkfs", "收付款方式", "Sfkfs", "frmSfkfsEdit", "收付款方式", {}, {}, {}, {}, {}, {},
+        CodeListDesc s{"frmSfkfs", "收付款方式", "Sfkfs", "frmSfkfsEdit", "收付款方式", {}, {}, {}, {}, {}, {},
                        false, {}, {}, {}, false};
         s.columns = {{"MC", "名称", 120}, {"aZHMC", "缺省帐户", 140}};
         CodeField account{F::IdList, "缺省帐户", "ZHID"};
@@ -63,7 +63,7 @@ QList<CodeListSpec> build() {
         all.append(s);
     }
     {
-        CodeListSpec s{"frmSrzclb", "收入支出类别", "Srzclb", "frmSrzclbEdit", "收入支出类别", {}, {}, {}, {}, {}, {},
+        CodeListDesc s{"frmSrzclb", "收入支出类别", "Srzclb", "frmSrzclbEdit", "收入支出类别", {}, {}, {}, {}, {}, {},
                        false, {}, {}, {}, false};
         s.columns = {{"BH", "编号", 70}, {"MC", "名称", 140}, {"SRL", "类别", 70}, {"BZ", "说明", 200}};
         s.fields = {{F::Edit, "编号", "BH"},
@@ -77,7 +77,7 @@ QList<CodeListSpec> build() {
         all.append(s);
     }
     {
-        CodeListSpec s{"frmCk", "仓库资料", "Ck", "frmCkEdit", "仓库", {}, {}, {}, {}, {}, {}, true, {}, {}, {},
+        CodeListDesc s{"frmCk", "仓库资料", "Ck", "frmCkEdit", "仓库", {}, {}, {}, {}, {}, {}, true, {}, {}, {},
                        false};
         s.columns = {{"XH", "序号", 50}, {"MC", "名称", 120}, {"WZ", "位置", 200}, {"BZ", "说明", 200}};
         s.fields = {{F::Edit, "名称", "MC"}, {F::Edit, "序号", "XH"}, {F::Edit, "位置", "WZ"}, {F::Edit, "说明", "BZ"}};
@@ -98,7 +98,7 @@ QList<CodeListSpec> build() {
         all.append(s);
     }
     {
-        CodeListSpec s{"frmSjzlZl", "售价种类", "Sjzl", "frmSjzlEdit", "售价种类", {}, {}, {}, {}, {}, {}, false,
+        CodeListDesc s{"frmSjzlZl", "售价种类", "Sjzl", "frmSjzlEdit", "售价种类", {}, {}, {}, {}, {}, {}, false,
                        {}, {}, {}, false};
         s.columns = {{"XH", "序号", 50}, {"MC", "名称", 120}, {"BZ", "说明", 200}};
         s.fields = {{F::Edit, "名称", "MC"}, {F::Edit, "序号", "XH"}, {F::Edit, "说明", "BZ"}};
@@ -116,7 +116,7 @@ QList<CodeListSpec> build() {
         all.append(s);
     }
     {
-        CodeListSpec s{"frmBm", "部门资料", "Bm", "frmBmEdit", "部门", {}, {}, {}, {}, {}, {}, false, {}, {}, {},
+        CodeListDesc s{"frmBm", "部门资料", "Bm", "frmBmEdit", "部门", {}, {}, {}, {}, {}, {}, false, {}, {}, {},
                        false};
         s.columns = {{"MC", "名称", 160}};
         s.fields = {{F::Edit, "名称", "MC"}};
@@ -126,7 +126,7 @@ QList<CodeListSpec> build() {
         all.append(s);
     }
     {
-        CodeListSpec s{"frmYglb", "员工类别", "Yglb", "frmYglbEdit", "员工类别", {}, {}, {}, {}, {}, {}, false,
+        CodeListDesc s{"frmYglb", "员工类别", "Yglb", "frmYglbEdit", "员工类别", {}, {}, {}, {}, {}, {}, false,
                        {}, {}, {}, false};
         s.columns = {{"MC", "名称", 160}};
         s.fields = {{F::Edit, "名称", "MC"}};
@@ -136,7 +136,7 @@ QList<CodeListSpec> build() {
         all.append(s);
     }
     {
-        CodeListSpec s{"frmQtkcbdlx", "其它库存变动类型", "Qtkcbdlx", "frmQtkcbdlxEdit", "其它库存变动类型", {}, {}, {},
+        CodeListDesc s{"frmQtkcbdlx", "其它库存变动类型", "Qtkcbdlx", "frmQtkcbdlxEdit", "其它库存变动类型", {}, {}, {},
                        {}, {}, {}, false, {}, {}, {}, false};
         s.columns = {{"MC", "名称", 160}, {"RKL", "类别", 80}, {"THBZ", "退还标志", 80}};
         s.fields = {{F::Edit, "名称", "MC"},
@@ -149,7 +149,7 @@ QList<CodeListSpec> build() {
         all.append(s);
     }
     {
-        CodeListSpec s{"frmHplb", "货品类别", "Hplb", "frmHplbEdit", "货品类别", {}, {}, {}, {}, {}, {}, false,
+        CodeListDesc s{"frmHplb", "货品类别", "Hplb", "frmHplbEdit", "货品类别", {}, {}, {}, {}, {}, {}, false,
                        {}, {}, {}, false};
         s.columns = {{"MC", "名称", 140}, {"BZ", "说明", 240}};
         s.fields = {{F::Edit, "名称", "MC"}, {F::Edit, "说明", "BZ"}};
@@ -159,7 +159,7 @@ QList<CodeListSpec> build() {
         all.append(s);
     }
     {
-        CodeListSpec s{"frmHphsff", "货品核算方法", "Hphsff", "frmHphsffEdit", "货品核算方法", {}, {}, {}, {}, {}, {},
+        CodeListDesc s{"frmHphsff", "货品核算方法", "Hphsff", "frmHphsffEdit", "货品核算方法", {}, {}, {}, {}, {}, {},
                        false, {}, {}, {}, false};
         s.columns = {{"MC", "名称", 140}, {"LB", "货品属性", 100}};
         s.fields = {{F::Edit, "名称", "MC"}, {F::Coded, "货品属性", "LB", kAttributes}};
@@ -173,13 +173,13 @@ QList<CodeListSpec> build() {
 
 } // namespace
 
-const QList<CodeListSpec>& CodeLists() {
-    static const QList<CodeListSpec> lists = build();
+const QList<CodeListDesc>& CodeLists() {
+    static const QList<CodeListDesc> lists = build();
     return lists;
 }
 
-const CodeListSpec* FindCodeList(const QString& name) {
-    for (const CodeListSpec& s : CodeLists()) {
+const CodeListDesc* FindCodeList(const QString& name) {
+    for (const CodeListDesc& s : CodeLists()) {
         if (name.compare(QString::fromLatin1(s.name), Qt::CaseInsensitive) == 0)
             return &s;
     }
@@ -188,13 +188,13 @@ const CodeListSpec* FindCodeList(const QString& name) {
 
 // ---- The list -----------------------------------------------------------------------
 
-TfrmCodeList::TfrmCodeList(const CodeListSpec& spec, QWidget* parent) : TfrmComJbzl(parent), spec_(spec) {
-    setObjectName(QString::fromLatin1(spec.name));
-    SetCaption(QString::fromUtf8(spec.caption));
-    DBGrid1->SetDataSource(&TData::Instance().Source(QString::fromLatin1(spec.dataSet)));
-    for (const CodeColumn& c : spec.columns)
+TfrmCodeList::TfrmCodeList(const CodeListDesc& desc, QWidget* parent) : TfrmComJbzl(parent), desc_(desc) {
+    setObjectName(QString::fromLatin1(desc.name));
+    SetCaption(QString::fromUtf8(desc.caption));
+    DBGrid1->SetDataSource(&TData::Instance().Source(QString::fromLatin1(desc.dataSet)));
+    for (const CodeColumn& c : desc.columns)
         DBGrid1->AddColumn(QString::fromLatin1(c.field), QString::fromUtf8(c.title), c.width);
-    if (spec.fitGrid)
+    if (desc.fitGrid)
         FitGridName = QStringLiteral("DBGrid1");
     resize(720, 460);
 }
@@ -206,16 +206,16 @@ void TfrmCodeList::OpenDataSet() {
 }
 
 void TfrmCodeList::LoadEditForm(const QString& editKind) {
-    EditForm = new TfrmCodeEdit(spec_, this);
+    EditForm = new TfrmCodeEdit(desc_, this);
     TfrmComJbzl::LoadEditForm(editKind);
 }
 
 void TfrmCodeList::aDelExecute() {
     if (!MainDataSet || !MainDataSet->Active() || MainDataSet->IsEmpty())
         return;
-    if (spec_.confirmDelete && !spec_.confirmDelete(*MainDataSet))
+    if (desc_.confirmDelete && !desc_.confirmDelete(*MainDataSet))
         return;
-    const References refs = spec_.references ? spec_.references(*MainDataSet) : References{};
+    const References refs = desc_.references ? desc_.references(*MainDataSet) : References{};
     ReferenceTables = refs.tables;
     ReferenceConditions = refs.conditions;
     TfrmComJbzl::aDelExecute();
@@ -223,16 +223,16 @@ void TfrmCodeList::aDelExecute() {
 
 // ---- The dialog ------------------------------------------------------------------------
 
-TfrmCodeEdit::TfrmCodeEdit(const CodeListSpec& spec, QWidget* parent)
-    : TfrmComEdit(&TData::Instance().Source(QString::fromLatin1(spec.dataSet)), QString::fromLatin1(spec.fields[0].field),
+TfrmCodeEdit::TfrmCodeEdit(const CodeListDesc& desc, QWidget* parent)
+    : TfrmComEdit(&TData::Instance().Source(QString::fromLatin1(desc.dataSet)), QString::fromLatin1(desc.fields[0].field),
                   parent),
-      spec_(spec) {
-    setObjectName(QString::fromLatin1(spec.editName));
-    setWindowTitle(QString::fromUtf8(spec.editCaption));
-    Label1->setText(QString::fromUtf8(spec.fields[0].label));
-    controls_.insert(QString::fromLatin1(spec.fields[0].field).toUpper(), DBEdit1);
-    for (qsizetype i = 1; i < spec.fields.size(); ++i) {
-        const CodeField& f = spec.fields[i];
+      desc_(desc) {
+    setObjectName(QString::fromLatin1(desc.editName));
+    setWindowTitle(QString::fromUtf8(desc.editCaption));
+    Label1->setText(QString::fromUtf8(desc.fields[0].label));
+    controls_.insert(QString::fromLatin1(desc.fields[0].field).toUpper(), DBEdit1);
+    for (qsizetype i = 1; i < desc.fields.size(); ++i) {
+        const CodeField& f = desc.fields[i];
         const QString field = QString::fromLatin1(f.field);
         const QString label = QString::fromUtf8(f.label);
         const QString object = QStringLiteral("ed") + field;
@@ -277,18 +277,18 @@ FieldRadioGroup* TfrmCodeEdit::Radio(const QString& field) const {
 }
 
 void TfrmCodeEdit::FormShow() {
-    RequiredFields = spec_.required;
+    RequiredFields = desc_.required;
     AssignID = true;
-    for (const CodeField& f : spec_.fields) {
+    for (const CodeField& f : desc_.fields) {
         if (f.kind == CodeField::IdList)
             FillIdCombo(qobject_cast<QComboBox*>(Control(QString::fromLatin1(f.field))), QString::fromLatin1(f.lookup));
     }
     TfrmComEdit::FormShow();
-    for (const CodeField& f : spec_.fields) {
+    for (const CodeField& f : desc_.fields) {
         if (f.kind == CodeField::Radio)
             Radio(QString::fromLatin1(f.field))->Show();
     }
-    if (spec_.bankAccount) {
+    if (desc_.bankAccount) {
         enableBankBoxes();
         // Disabled or not, the bank boxes keep a white background.
         for (const char* n : {"KHYH", "YHZH"}) {
@@ -302,28 +302,28 @@ void TfrmCodeEdit::FormShow() {
 
 void TfrmCodeEdit::dsOnNewRecord(ClientDataSet& ds) {
     TfrmComEdit::dsOnNewRecord(ds);
-    for (const CodeField& f : spec_.fields) {
+    for (const CodeField& f : desc_.fields) {
         if (f.kind == CodeField::Radio)
             Radio(QString::fromLatin1(f.field))->StartNewRow();
         else if (f.kind == CodeField::Coded)
             ds.FieldByName(QString::fromLatin1(f.field)).SetValue(1);
     }
-    if (!spec_.sequence.isEmpty()) {
-        const QString table = QString::fromLatin1(spec_.dataSet).toUpper();
-        ds.FieldByName(spec_.sequence)
+    if (!desc_.sequence.isEmpty()) {
+        const QString table = QString::fromLatin1(desc_.dataSet).toUpper();
+        ds.FieldByName(desc_.sequence)
             .SetValue(QueryScalar(QStringLiteral("select iif(isnull(max(%1)), 1, max(%1) + 1) from %2")
-                                      .arg(spec_.sequence, table))
+                                      .arg(desc_.sequence, table))
                           .toLongLong());
     }
-    if (spec_.bankAccount)
+    if (desc_.bankAccount)
         enableBankBoxes();
 }
 
 void TfrmCodeEdit::dsBeforePost(ClientDataSet& ds) {
     TfrmComEdit::dsBeforePost(ds);
-    RejectDuplicates(*this, QString::fromLatin1(spec_.dataSet).toUpper(), spec_.unique);
+    RejectDuplicates(*this, QString::fromLatin1(desc_.dataSet).toUpper(), desc_.unique);
     // A cash account keeps no bank data.
-    if (spec_.bankAccount && !ds.FieldByName(QStringLiteral("YHL")).AsBoolean()) {
+    if (desc_.bankAccount && !ds.FieldByName(QStringLiteral("YHL")).AsBoolean()) {
         ds.FieldByName(QStringLiteral("KHYH")).SetValue(QString());
         ds.FieldByName(QStringLiteral("YHZH")).SetValue(QString());
     }
@@ -334,15 +334,15 @@ void TfrmCodeEdit::sDataChange(DataSource& source, Field* field) {
     ClientDataSet& ds = EditDataSet();
     const bool editing = ds.State() == DataSetState::Edit || ds.State() == DataSetState::Insert;
     if (!field) {
-        if (spec_.bankAccount)
+        if (desc_.bankAccount)
             enableBankBoxes();
         return;
     }
-    if (spec_.bankAccount && field->FieldName().compare(QStringLiteral("YHL"), Qt::CaseInsensitive) == 0)
+    if (desc_.bankAccount && field->FieldName().compare(QStringLiteral("YHL"), Qt::CaseInsensitive) == 0)
         enableBankBoxes();
     if (!editing)
         return;
-    for (const CodeField& f : spec_.fields) {
+    for (const CodeField& f : desc_.fields) {
         if (f.kind == CodeField::IdList && field->FieldName().compare(QString::fromLatin1(f.field), Qt::CaseInsensitive) == 0)
             ShowNameOf(ds, field->FieldName(), QString::fromLatin1(f.nameField), QString::fromLatin1(f.lookupTable));
     }
@@ -350,8 +350,8 @@ void TfrmCodeEdit::sDataChange(DataSource& source, Field* field) {
 
 void TfrmCodeEdit::MyAfterApplyUpdates() {
     TfrmComEdit::MyAfterApplyUpdates();
-    if (!spec_.serverKeptSql.isEmpty())
-        ReSaveServerKept(spec_.serverKeptSql, spec_.serverKept);
+    if (!desc_.serverKeptSql.isEmpty())
+        ReSaveServerKept(desc_.serverKeptSql, desc_.serverKept);
 }
 
 void TfrmCodeEdit::enableBankBoxes() {

@@ -41,7 +41,7 @@ struct CodeField {
     const char* nameField = "";
 };
 
-struct CodeListSpec {
+struct CodeListDesc {
     const char* name;       // the component name, frmZh
     const char* caption;    // 帐户资料
     const char* dataSet;    // Zh
@@ -64,27 +64,27 @@ struct CodeListSpec {
 };
 
 // Every code list, by component name.
-const QList<CodeListSpec>& CodeLists();
-const CodeListSpec* FindCodeList(const QString& name);
+const QList<CodeListDesc>& CodeLists();
+const CodeListDesc* FindCodeList(const QString& name);
 
 class TfrmCodeList : public TfrmComJbzl {
     Q_OBJECT
 public:
-    explicit TfrmCodeList(const CodeListSpec& spec, QWidget* parent = nullptr);
+    explicit TfrmCodeList(const CodeListDesc& desc, QWidget* parent = nullptr);
 
-    const CodeListSpec& Spec() const { return spec_; }
+    const CodeListDesc& Desc() const { return desc_; }
     void OpenDataSet() override;
     void LoadEditForm(const QString& editKind) override;
     void aDelExecute() override;
 
 private:
-    const CodeListSpec& spec_;
+    const CodeListDesc& desc_;
 };
 
 class TfrmCodeEdit : public TfrmComEdit {
     Q_OBJECT
 public:
-    explicit TfrmCodeEdit(const CodeListSpec& spec, QWidget* parent = nullptr);
+    explicit TfrmCodeEdit(const CodeListDesc& desc, QWidget* parent = nullptr);
 
     QWidget* Control(const QString& field) const; // the control of a dialog field
     FieldRadioGroup* Radio(const QString& field) const;
@@ -98,7 +98,7 @@ public:
 private:
     void enableBankBoxes();
 
-    const CodeListSpec& spec_;
+    const CodeListDesc& desc_;
     QHash<QString, QWidget*> controls_;
 };
 

@@ -15,9 +15,9 @@
 
 namespace sylvar::client::masterdata {
 
-const PartnerSpec& CustomerSpec() {
+const PartnerDesc& CustomerDesc() {
     // Sales headers name the customer; its opening delivery (negative ID) alone does not keep it.
-    static const PartnerSpec spec{true,
+    static const PartnerDesc desc{true,
                                   "frmKh",
                                   "客户资料",
                                   "Kh",
@@ -29,11 +29,11 @@ const PartnerSpec& CustomerSpec() {
                                   "华联超市",
                                   QStringLiteral("XSKDZB; XSDDZB; XSSKZB; XSTHZB"),
                                   QStringLiteral("KHID = [ID] and ID > 0; KHID = [ID]")};
-    return spec;
+    return desc;
 }
 
-const PartnerSpec& SupplierSpec() {
-    static const PartnerSpec spec{false,
+const PartnerDesc& SupplierDesc() {
+    static const PartnerDesc desc{false,
                                   "frmGys",
                                   "供应商资料",
                                   "Gys",
@@ -45,32 +45,32 @@ const PartnerSpec& SupplierSpec() {
                                   "新华贸易",
                                   QStringLiteral("CGSHZB; CGDDZB; CGFKZB; CGTHZB"),
                                   QStringLiteral("GYSID = [ID] and ID > 0; GYSID = [ID]")};
-    return spec;
+    return desc;
 }
 
 // ---- The list ----------------------------------------------------------------------------
 
-TfrmPartner::TfrmPartner(const PartnerSpec& spec, QWidget* parent) : TfrmComLbzl(parent), spec_(spec) {
-    setObjectName(QString::fromLatin1(spec.name));
-    SetCaption(QString::fromUtf8(spec.caption));
-    const QString a = QString::fromLatin1(spec.alias);
+TfrmPartner::TfrmPartner(const PartnerDesc& desc, QWidget* parent) : TfrmComLbzl(parent), desc_(desc) {
+    setObjectName(QString::fromLatin1(desc.name));
+    SetCaption(QString::fromUtf8(desc.caption));
+    const QString a = QString::fromLatin1(desc.alias);
     RadioGroup1 = new StatusChoice(this,
                                    {QStringLiteral("&1.使用中"), QStringLiteral("&2.非使用中"), QStringLiteral("&3.全部")},
                                    {QStringLiteral("where not %1ZT").arg(a), QStringLiteral("where %1ZT").arg(a)});
-    DBGrid1->SetDataSource(&TData::Instance().Source(QString::fromLatin1(spec.dataSet)));
+    DBGrid1->SetDataSource(&TData::Instance().Source(QString::fromLatin1(desc.dataSet)));
     struct C {
         const char* field;
         const char* title;
         int width;
     };
     QList<C> columns = {{"BH", "编号", 70}, {"MC", "简称", 100}, {"QC", "全称", 160}};
-    if (spec.customer)
+    if (desc.customer)
         columns.append({"aDQMC", "所属地区", 70});
     columns += {{"LXR", "联系人", 70}, {"DH", "电话", 100},      {"CZ", "传真", 100},      {"DZ", "地址", 160},
                 {"YB", "邮编", 60},    {"WZ", "网址", 120},      {"DY", "电子邮箱", 120},  {"KHYH", "开户银行", 120},
-                {"YHZH", "银行帐号", 120}, {"NSH", "纳税号", 120}, {"YXJE", spec.advance, 90},
-                {"QMJE", spec.balance, 90}, {"aSJJE", "实际欠款", 90}};
-    if (spec.customer)
+                {"YHZH", "银行帐号", 120}, {"NSH", "纳税号", 120}, {"YXJE", desc.advance, 90},
+                {"QMJE", desc.balance, 90}, {"aSJJE", "实际欠款", 90}};
+    if (desc.customer)
         columns.append({"XYED", "信用额度", 80});
     columns += {{"ZT", "非使用中", 60}, {"BZ", "备注", 160}};
     for (const C& c : columns)
@@ -80,7 +80,7 @@ TfrmPartner::TfrmPartner(const PartnerSpec& spec, QWidget* parent) : TfrmComLbzl
 
 void TfrmPartner::OpenDataSet() {
     const QString condition = RadioGroup1->Condition();
-    if (spec_.customer)
+    if (desc_.customer)
         MainDataSet->CommandText = QStringLiteral("select K.*, D.MC as aDQMC, K.QMJE - K.YXJE as aSJJE from KH K "
                                                   "inner join DQ D on K.DQID = D.ID %1 order by K.BH")
                                        .arg(condition);
@@ -94,37 +94,37 @@ void TfrmPartner::OpenDataSet() {
 }
 
 void TfrmPartner::LoadEditForm(const QString& editKind) {
-    EditForm = new TfrmPartnerEdit(spec_, this);
+    EditForm = new TfrmPartnerEdit(desc_, this);
     TfrmComLbzl::LoadEditForm(editKind);
 }
 
 void TfrmPartner::aDelExecute() {
     // A partner named by documents stays, so no document loses the partner
     // its lists and reports join; the opening document alone does not count.
-    ReferenceTables = spec_.references;
-    ReferenceConditions = spec_.conditions;
+    ReferenceTables = desc_.references;
+    ReferenceConditions = desc_.conditions;
     TfrmComLbzl::aDelExecute();
 }
 
 // ---- The dialog ------------------------------------------------------------------------------
 
-TfrmPartnerEdit::TfrmPartnerEdit(const PartnerSpec& spec, QWidget* parent)
-    : TfrmComEdit(&TData::Instance().Source(QString::fromLatin1(spec.dataSet)), QStringLiteral("BH"), parent),
-      spec_(spec) {
-    setObjectName(spec.customer ? QStringLiteral("frmKhEdit") : QStringLiteral("frmGysEdit"));
-    setWindowTitle(spec.customer ? QStringLiteral("客户") : QStringLiteral("供应商"));
+TfrmPartnerEdit::TfrmPartnerEdit(const PartnerDesc& desc, QWidget* parent)
+    : TfrmComEdit(&TData::Instance().Source(QString::fromLatin1(desc.dataSet)), QStringLiteral("BH"), parent),
+      desc_(desc) {
+    setObjectName(desc.customer ? QStringLiteral("frmKhEdit") : QStringLiteral("frmGysEdit"));
+    setWindowTitle(desc.customer ? QStringLiteral("客户") : QStringLiteral("供应商"));
     Label1->setText(QStringLiteral("编号"));
     MarkRequired(Label1);
     DBEdit1->setMaxLength(12);
 
     // Two columns of fields: identity and balance at the left, contact at the right.
-    Hint = new CodeHint(this, QStringLiteral("MC"), QString::fromUtf8(spec.sample));
+    Hint = new CodeHint(this, QStringLiteral("MC"), QString::fromUtf8(desc.sample));
     FieldsLayout->addWidget(Hint, 0, 2, 1, 2);
     QLineEdit* mc = AddDBEdit(QStringLiteral("简称"), QStringLiteral("edMC"), QStringLiteral("MC"));
     mc->setProperty("mdField", QStringLiteral("MC"));
     MarkRequired(CaptionOf(mc));
     AddDBEdit(QStringLiteral("全称"), QStringLiteral("edQC"), QStringLiteral("QC"));
-    if (spec.customer) {
+    if (desc.customer) {
         cbDq = AddDBComboBox(QStringLiteral("所属地区"), QStringLiteral("cbDQ"), QStringLiteral("DQID"),
                              ComboValue::ItemData);
         MarkRequired(CaptionOf(cbDq));
@@ -133,13 +133,13 @@ TfrmPartnerEdit::TfrmPartnerEdit(const PartnerSpec& spec, QWidget* parent)
     AddDBEdit(QStringLiteral("电话"), QStringLiteral("edDH"), QStringLiteral("DH"));
     AddDBEdit(QStringLiteral("传真"), QStringLiteral("edCZ"), QStringLiteral("CZ"));
     AddDBEdit(QStringLiteral("地址"), QStringLiteral("edDZ"), QStringLiteral("DZ"));
-    if (spec.customer)
+    if (desc.customer)
         AddDBEdit(QStringLiteral("信用额度"), QStringLiteral("edXYED"), QStringLiteral("XYED"));
     auto* line = new QFrame(this);
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
     FieldsLayout->addWidget(line, FieldsLayout->rowCount(), 0, 1, 4);
-    AddDBEdit(QString::fromUtf8(spec.opening), QStringLiteral("edQCJE"), QStringLiteral("QCJE"));
+    AddDBEdit(QString::fromUtf8(desc.opening), QStringLiteral("edQCJE"), QStringLiteral("QCJE"));
     AddDBCheckBox(QStringLiteral("非使用中"), QStringLiteral("cbZT"), QStringLiteral("ZT"));
     const int leftRows = FieldsLayout->rowCount();
 
@@ -172,7 +172,7 @@ TfrmPartnerEdit::TfrmPartnerEdit(const PartnerSpec& spec, QWidget* parent)
 }
 
 void TfrmPartnerEdit::FormShow() {
-    RequiredFields = spec_.customer ? QStringLiteral("BH;MC;DQID") : QStringLiteral("BH;MC");
+    RequiredFields = desc_.customer ? QStringLiteral("BH;MC;DQID") : QStringLiteral("BH;MC");
     AssignID = true;
     if (cbDq)
         FillIdCombo(cbDq, QStringLiteral("Dq"));
@@ -182,13 +182,13 @@ void TfrmPartnerEdit::FormShow() {
 
 void TfrmPartnerEdit::dsBeforePost(ClientDataSet& ds) {
     TfrmComEdit::dsBeforePost(ds);
-    RejectDuplicates(*this, QString::fromLatin1(spec_.table), {QStringLiteral("BH")});
+    RejectDuplicates(*this, QString::fromLatin1(desc_.table), {QStringLiteral("BH")});
 }
 
 void TfrmPartnerEdit::sDataChange(DataSource& source, Field* field) {
     TfrmComEdit::sDataChange(source, field);
     ClientDataSet& ds = EditDataSet();
-    if (!field || !spec_.customer || (ds.State() != DataSetState::Edit && ds.State() != DataSetState::Insert))
+    if (!field || !desc_.customer || (ds.State() != DataSetState::Edit && ds.State() != DataSetState::Insert))
         return;
     // The list shows the new region's name at once.
     if (field->FieldName().compare(QStringLiteral("DQID"), Qt::CaseInsensitive) == 0 && !field->IsNull())
@@ -198,7 +198,7 @@ void TfrmPartnerEdit::sDataChange(DataSource& source, Field* field) {
 void TfrmPartnerEdit::MyAfterApplyUpdates() {
     TfrmComEdit::MyAfterApplyUpdates();
     // The balance the server derived from the opening amount.
-    ReSaveServerKept(QStringLiteral("select QMJE, QMJE - YXJE from %1 where ID = ?").arg(QString::fromLatin1(spec_.table)),
+    ReSaveServerKept(QStringLiteral("select QMJE, QMJE - YXJE from %1 where ID = ?").arg(QString::fromLatin1(desc_.table)),
                      {QStringLiteral("QMJE"), QStringLiteral("aSJJE")});
 }
 

@@ -17,7 +17,7 @@ class QLabel;
 
 namespace sylvar::client::masterdata {
 
-struct PartnerSpec {
+struct PartnerDesc {
     bool customer;
     const char* name;     // frmKh
     const char* caption;  // 客户资料
@@ -32,41 +32,41 @@ struct PartnerSpec {
     QString conditions;
 };
 
-const PartnerSpec& CustomerSpec();
-const PartnerSpec& SupplierSpec();
+const PartnerDesc& CustomerDesc();
+const PartnerDesc& SupplierDesc();
 
 class TfrmPartner : public TfrmComLbzl {
     Q_OBJECT
 public:
-    TfrmPartner(const PartnerSpec& spec, QWidget* parent = nullptr);
+    TfrmPartner(const PartnerDesc& desc, QWidget* parent = nullptr);
 
     StatusChoice* RadioGroup1;
-    const PartnerSpec& Spec() const { return spec_; }
+    const PartnerDesc& Desc() const { return desc_; }
 
     void OpenDataSet() override;
     void LoadEditForm(const QString& editKind) override;
     void aDelExecute() override;
 
 private:
-    const PartnerSpec& spec_;
+    const PartnerDesc& desc_;
 };
 
 class TfrmKh : public TfrmPartner {
     Q_OBJECT
 public:
-    explicit TfrmKh(QWidget* parent = nullptr) : TfrmPartner(CustomerSpec(), parent) {}
+    explicit TfrmKh(QWidget* parent = nullptr) : TfrmPartner(CustomerDesc(), parent) {}
 };
 
 class TfrmGys : public TfrmPartner {
     Q_OBJECT
 public:
-    explicit TfrmGys(QWidget* parent = nullptr) : TfrmPartner(SupplierSpec(), parent) {}
+    explicit TfrmGys(QWidget* parent = nullptr) : TfrmPartner(SupplierDesc(), parent) {}
 };
 
 class TfrmPartnerEdit : public TfrmComEdit {
     Q_OBJECT
 public:
-    TfrmPartnerEdit(const PartnerSpec& spec, QWidget* parent = nullptr);
+    TfrmPartnerEdit(const PartnerDesc& desc, QWidget* parent = nullptr);
 
     QComboBox* cbDq = nullptr; // customers only
     CodeHint* Hint;
@@ -77,7 +77,7 @@ public:
     void MyAfterApplyUpdates() override;
 
 private:
-    const PartnerSpec& spec_;
+    const PartnerDesc& desc_;
 };
 
 // 客户资料 card: the names, address and bank data of one customer.

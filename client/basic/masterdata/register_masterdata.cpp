@@ -14,9 +14,9 @@ void RegisterMasterDataWindows() {
     RegisterWindow(QStringLiteral("frmGys"), [](QWidget* parent) -> QWidget* { return new TfrmGys(parent); });
     RegisterWindow(QStringLiteral("frmHp"), [](QWidget* parent) -> QWidget* { return new TfrmHp(parent); });
     RegisterWindow(QStringLiteral("frmYg"), [](QWidget* parent) -> QWidget* { return new TfrmYg(parent); });
-    for (const CodeListSpec& spec : CodeLists()) {
-        const CodeListSpec* s = &spec;
-        RegisterWindow(QString::fromLatin1(spec.name),
+    for (const CodeListDesc& desc : CodeLists()) {
+        const CodeListDesc* s = &desc;
+        RegisterWindow(QString::fromLatin1(desc.name),
                        [s](QWidget* parent) -> QWidget* { return new TfrmCodeList(*s, parent); });
     }
 }

@@ -84,12 +84,12 @@ TEST_F(CodeListTest, ReferencedRowsAreRefusedAndFreeOnesDeleted) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.list) + " / " + c.reference);
-        const CodeListSpec& spec = *FindCodeList(QString::fromLatin1(c.list));
-        const QString table = QString::fromLatin1(spec.dataSet).toUpper();
+        const CodeListDesc& desc = *FindCodeList(QString::fromLatin1(c.list));
+        const QString table = QString::fromLatin1(desc.dataSet).toUpper();
         exec(QString::fromUtf8(c.row));
         if (*c.reference)
             exec(QString::fromUtf8(c.reference));
-        TfrmCodeList w(spec);
+        TfrmCodeList w(desc);
         w.show();
         ASSERT_TRUE(w.MainDataSet->Locate(QStringLiteral("ID"), {9}));
         messages.shown.clear();
