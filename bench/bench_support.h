@@ -8,18 +8,13 @@
 // only shows they still work, and ignore --benchmark_* options so that
 // scripts/bench can run them with the Google Benchmark programs.
 
-#include "server/network.h"
-#include "server/session.h"
+#include "server/local_server.h"
 #include "wire/connection.h"
 
 #include <QCoreApplication>
 #include <QDate>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
-#include <QHostAddress>
-#include <QSemaphore>
-#include <QThread>
 
 #include <cstdio>
 #include <memory>
@@ -75,31 +70,10 @@ inline double seconds(const QElapsedTimer& t) {
     return double(t.nsecsElapsed()) / 1e9;
 }
 
-// The server on a loopback port, on its own thread, over the given database
-// (created with the administrator SYS when missing).
-class LocalServer {
+// The server on a loopback port, on its own thread, over the given database.
+class LocalServer : public server::LocalServer {
 public:
-    explicit LocalServer(const QString& databasePath) {
-        context.databasePath = databasePath;
-        server::prepareDatabase(databasePath, {});
-        QSemaphore ready;
-        thread.reset(QThread::create([this, &ready] {
-            server::Listener listener(context);
-            listener.listen(QHostAddress::LocalHost, 0);
-            port = listener.serverPort();
-            ready.release();
-            QEventLoop loop;
-            loop.exec();
-        }));
-        thread->start();
-        ready.acquire();
-    }
-    ~LocalServer() {
-        thread->quit();
-        thread->wait();
-    }
-    LocalServer(const LocalServer&) = delete;
-    LocalServer& operator=(const LocalServer&) = delete;
+    using server::LocalServer::LocalServer;
 
     std::unique_ptr<wire::Connection> connect() const {
         auto c = std::make_unique<wire::Connection>(std::chrono::minutes(10));
@@ -107,12 +81,6 @@ public:
         c->call(wire::SignInRequest{QStringLiteral("SYS"), QString(), QStringLiteral("bench")});
         return c;
     }
-
-    server::ServerContext context;
-    quint16 port = 0;
-
-private:
-    std::unique_ptr<QThread> thread;
 };
 
 inline wire::RowChange insert(const QVariantMap& values) {

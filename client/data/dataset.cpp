@@ -908,18 +908,25 @@ void ClientDataSet::Cancel() {
     if (state_ != DataSetState::Edit && state_ != DataSetState::Insert)
         return;
     fire(BeforeCancel);
-    if (state_ == DataSetState::Insert) {
-        notifyRemoving(recNo_);
-        rows_.erase(rows_.begin() + recNo_);
-        recNo_ = rows_.empty() ? -1 : std::min(recNo_, RecordCount() - 1);
-        notifyRemoved();
-    }
+    if (state_ == DataSetState::Insert)
+        removeCurrentRow();
+    returnToBrowse();
+    fire(AfterCancel);
+}
+
+void ClientDataSet::removeCurrentRow() {
+    notifyRemoving(recNo_);
+    rows_.erase(rows_.begin() + recNo_);
+    recNo_ = rows_.empty() ? -1 : std::min(recNo_, RecordCount() - 1);
+    notifyRemoved();
+}
+
+void ClientDataSet::returnToBrowse() {
     buffer_.clear();
     state_ = DataSetState::Browse;
     eof_ = rows_.empty();
     notifyState();
     notifyDataChanged(nullptr);
-    fire(AfterCancel);
 }
 
 void ClientDataSet::Delete() {
@@ -943,15 +950,8 @@ void ClientDataSet::Delete() {
         gone.changeOrder = nextChange_++;
         deleted_.push_back(std::move(gone));
     }
-    notifyRemoving(recNo_);
-    rows_.erase(rows_.begin() + recNo_);
-    recNo_ = rows_.empty() ? -1 : std::min(recNo_, RecordCount() - 1);
-    notifyRemoved();
-    buffer_.clear();
-    state_ = DataSetState::Browse;
-    eof_ = rows_.empty();
-    notifyState();
-    notifyDataChanged(nullptr);
+    removeCurrentRow();
+    returnToBrowse();
     fire(AfterDelete);
     fire(AfterScroll);
 }

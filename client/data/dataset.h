@@ -322,6 +322,8 @@ private:
     void notifyInserted();
     void notifyRemoving(int index);
     void notifyRemoved();
+    void removeCurrentRow(); // the row leaves the list; the current row moves to its neighbour
+    void returnToBrowse();   // the edit buffer goes and the state is browse again
 
     QString name_;
     wire::Connection* connection_ = nullptr;

@@ -2,14 +2,10 @@
 // A real server on a loopback port with a fresh database in a temporary
 // folder, running on its own thread for the length of a test.
 
-#include "server/network.h"
-#include "server/session.h"
+#include "server/local_server.h"
 #include "wire/connection.h"
 
-#include <QEventLoop>
-#include <QSemaphore>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <memory>
 
@@ -17,25 +13,9 @@ namespace sylvar::testing {
 
 class TestServer {
 public:
-    explicit TestServer(const QString& adminPassword = {}) {
-        context.databasePath = dir.filePath(QStringLiteral("Data.db"));
-        server::prepareDatabase(context.databasePath, adminPassword);
-        QSemaphore ready;
-        thread.reset(QThread::create([this, &ready] {
-            server::Listener listener(context);
-            listener.listen(QHostAddress::LocalHost, 0);
-            port = listener.serverPort();
-            ready.release();
-            QEventLoop loop;
-            loop.exec();
-        }));
-        thread->start();
-        ready.acquire();
-    }
-    ~TestServer() {
-        thread->quit();
-        thread->wait();
-    }
+    explicit TestServer(const QString& adminPassword = {})
+        : server_(dir.filePath(QStringLiteral("Data.db")), adminPassword), context(server_.context),
+          port(server_.port) {}
 
     // A connection that has said hello and, unless user is empty, signed in.
     std::unique_ptr<wire::Connection> connect(const QString& user = QStringLiteral("SYS"),
@@ -48,11 +28,13 @@ public:
     }
 
     QTemporaryDir dir;
-    server::ServerContext context;
-    quint16 port = 0;
 
 private:
-    std::unique_ptr<QThread> thread;
+    server::LocalServer server_;
+
+public:
+    server::ServerContext& context;
+    const quint16 port;
 };
 
 } // namespace sylvar::testing
