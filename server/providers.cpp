@@ -113,7 +113,11 @@ QList<Provider> build() {
                  {QStringLiteral("ID"), QStringLiteral("ITMP")}, true);
     all += plain("pQtkcbdlx", "QTKCBDLX");
     all += table("pSjzl", "SJZL", QStringLiteral("select * from SJZL order by XH"), {QStringLiteral("ID")}, true);
-    all += plain("pHpkc", "HPKC", {QStringLiteral("CKID"), QStringLiteral("HPID")});
+    // Stock rows are also kept by the posting rules: a change made from a stale
+    // read of JCS is refused rather than written over a posting.
+    Provider hpkc = plain("pHpkc", "HPKC", {QStringLiteral("CKID"), QStringLiteral("HPID")});
+    hpkc.keyMatch = KeyMatch::KeyAndChangedOld;
+    all += hpkc;
     all += plain("pHpsj", "HPSJ", {QStringLiteral("SJZLID"), QStringLiteral("HPID")});
     all += view("pHpCkXx", QStringLiteral("select C.MC, K.JCS from CK C left join HPKC K on K.CKID = C.ID order by C.XH"));
     all += view("pHpSjXx",

@@ -96,6 +96,15 @@ TEST_F(ApplyTest, GoodsRowsSavedElsewhereSinceReadingAreRefused) {
     EXPECT_EQ(scalar("SELECT PM FROM HP").toString(), QStringLiteral("甲"));
 }
 
+TEST_F(ApplyTest, AStockRowChangedSinceItWasReadIsRefused) {
+    db.exec(QStringLiteral("INSERT INTO HPKC (CKID, HPID, QCS, JCS) VALUES (1, 1, 10, 10)"));
+    db.exec(QStringLiteral("UPDATE HPKC SET JCS = 7")); // a posting in between
+    const ApplyBatch stale{provider("pHpkc"),
+                           {modify({{"CKID", 1}, {"HPID", 1}, {"QCS", 10.0}, {"JCS", 10.0}}, {{"QCS", 15.0}, {"JCS", 15.0}})}};
+    EXPECT_EQ(applyBatches(exec, {stale}, 0, rules).errorCount, 1);
+    EXPECT_EQ(scalar("SELECT JCS FROM HPKC").toDouble(), 7);
+}
+
 TEST_F(ApplyTest, UsersAreFoundByTheOldValuesOfChangedColumnsToo) {
     db.exec(QStringLiteral("INSERT INTO AppUser (ID, uCode, uName) VALUES (1, 'U1', '张三')"));
     const ApplyBatch stale{provider("pAppUser"), {modify({{"ID", 1}, {"uName", "李四"}}, {{"uName", "王五"}})}};
