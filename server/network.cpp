@@ -61,6 +61,8 @@ private:
                 response = wire::errorResponse(wire::requestIdOf(*message), e.code(), e.message());
             }
             send(response);
+            socket_->flush();
+            session_.finishPendingWork();
         }
     }
 

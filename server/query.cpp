@@ -93,27 +93,34 @@ QList<wire::Column> columnsOf(const sql::Translation& t) {
 
 } // namespace
 
-ResultSet runSelect(Executor& exec, const Provider& provider, const QString& text, const wire::Params& params) {
+RowReader::RowReader(Executor& exec, const Provider& provider, const QString& text, const wire::Params& params) {
     const sql::Translation t = translateOrRefuse(exec, text, optionsFor(&provider));
     if (t.kind != sql::StatementKind::Select)
         throw QueryError(wire::ErrorCode::BadMessage, QStringLiteral("only a query can be opened"));
     exec.log().executed(text);
-    store::Statement st(exec.database(), t.sql);
-    bindParameters(st, t, params);
-    ResultSet result;
-    result.columns = columnsOf(t);
-    // The whole result is read at once: the session then holds no read
-    // snapshot between packets, so an open list never stops checkpoints.
-    while (st.step()) {
-        wire::Row row;
-        row.reserve(t.columns.size());
-        for (int i = 0; i < t.columns.size(); ++i) {
-            const QVariant v = st.value(i);
-            row.append(t.columns[i].type ? fromStorage(*t.columns[i].type, v) : v);
-        }
-        result.rows.append(std::move(row));
+    statement_ = std::make_unique<store::Statement>(exec.database(), t.sql);
+    bindParameters(*statement_, t, params);
+    columns_ = columnsOf(t);
+    for (const sql::ResultColumn& c : t.columns)
+        types_.append(c.type);
+}
+
+RowReader::~RowReader() = default;
+
+bool RowReader::next(wire::Row& row) {
+    if (!statement_)
+        return false;
+    if (!statement_->step()) {
+        statement_.reset(); // the snapshot goes with the statement
+        return false;
     }
-    return result;
+    row.clear();
+    row.reserve(types_.size());
+    for (int i = 0; i < types_.size(); ++i) {
+        const QVariant v = statement_->value(i);
+        row.append(types_[i] ? fromStorage(*types_[i], v) : v);
+    }
+    return true;
 }
 
 qint64 runStatement(Executor& exec, const QString& text, const wire::Params& params) {

@@ -4,6 +4,7 @@
 // wire. Filters set by dataset name narrow a dataset's result rows.
 
 #include "server/apply.h"
+#include "server/sql/engine.h"
 #include "wire/messages.h"
 
 #include <QList>
@@ -12,11 +13,6 @@
 #include <memory>
 
 namespace sylvar::server {
-
-struct ResultSet {
-    QList<wire::Column> columns;
-    QList<wire::Row> rows;
-};
 
 // Raised for a statement the server will not run (refused by the guard,
 // not a statement of the permitted kinds, a syntax error).
@@ -30,9 +26,24 @@ private:
     wire::ErrorCode code_;
 };
 
-// Runs a SELECT of the client's dialect and returns every row, typed by the
-// catalogue and the provider's declared columns.
-ResultSet runSelect(Executor& exec, const Provider& provider, const QString& sql, const wire::Params& params);
+// The rows of a running SELECT of the client's dialect, typed by the catalogue
+// and the provider's declared columns. It holds a read snapshot until it is
+// read to the end or destroyed.
+class RowReader {
+public:
+    RowReader(Executor& exec, const Provider& provider, const QString& sql, const wire::Params& params);
+    ~RowReader();
+
+    const QList<wire::Column>& columns() const { return columns_; }
+    // The next row; false at the end, when the statement is let go.
+    bool next(wire::Row& row);
+
+private:
+    QList<wire::Column> columns_;
+    QList<sql::ValueType> types_;
+    std::unique_ptr<store::Statement> statement_;
+};
+
 
 // Runs an INSERT, UPDATE or DELETE of the client's dialect; the changed rows.
 qint64 runStatement(Executor& exec, const QString& sql, const wire::Params& params);

@@ -219,25 +219,55 @@ wire::Result Session::open(const wire::OpenRequest& r) {
                            QStringLiteral("provider %1 has no command of its own: send a command text")
                                .arg(provider->name));
     Executor& exec = r.service == wire::Service::Report ? reportExec() : mainExec();
-    ResultSet result = runSelect(exec, *provider, sql, r.params);
-    applyFilter(r.service, provider->dataset, result);
+    auto reader = std::make_shared<RowReader>(exec, *provider, sql, r.params);
+    Cursor cursor{{}, 0, reader, filterFor(r.service, provider->dataset, reader->columns())};
 
+    // Only the first packet is read before the answer; the rest follows it.
     wire::OpenResult out;
-    out.columns = result.columns;
-    Cursor cursor{std::move(result.rows), 0};
-    out.rows = takePacket(cursor.rows, cursor.next, r.packetSize);
-    out.eof = cursor.next >= cursor.rows.size();
-    if (!out.eof) {
-        out.cursorId = nextCursor_++;
-        cursors_.insert(out.cursorId, std::move(cursor));
+    out.columns = reader->columns();
+    wire::Row row;
+    while ((r.packetSize < 0 || out.rows.size() < r.packetSize) && reader->next(row)) {
+        if (!cursor.filter || cursor.filter->matches(row))
+            out.rows.append(std::move(row));
     }
+    if (r.packetSize < 0 || (out.rows.size() < r.packetSize)) {
+        out.eof = true; // read to the end
+        return out;
+    }
+    out.eof = false;
+    out.cursorId = nextCursor_++;
+    cursors_.insert(out.cursorId, std::move(cursor));
     return out;
+}
+
+void Session::drain(Cursor& cursor) {
+    if (!cursor.reader)
+        return;
+    wire::Row row;
+    while (cursor.reader->next(row)) {
+        if (!cursor.filter || cursor.filter->matches(row))
+            cursor.rows.append(std::move(row));
+    }
+    cursor.reader.reset();
+}
+
+void Session::finishPendingWork() {
+    for (Cursor& cursor : cursors_) {
+        try {
+            drain(cursor);
+        } catch (const std::exception&) {
+            // A failure while reading on: the cursor ends with the rows read;
+            // the database error reaches the client with its next request.
+            cursor.reader.reset();
+        }
+    }
 }
 
 wire::Result Session::fetch(const wire::FetchRequest& r) {
     auto it = cursors_.find(r.cursorId);
     if (it == cursors_.end())
         throw RequestError(wire::ErrorCode::UnknownCursor, QStringLiteral("no open result %1").arg(r.cursorId));
+    drain(*it);
     wire::FetchResult out;
     out.rows = takePacket(it->rows, it->next, r.packetSize);
     out.eof = it->next >= it->rows.size();
@@ -308,20 +338,16 @@ wire::Result Session::setFilter(const wire::SetFilterRequest& r) {
     return wire::SetFilterResult{};
 }
 
-void Session::applyFilter(wire::Service service, const QString& dataset, ResultSet& result) {
+std::shared_ptr<const RowFilter> Session::filterFor(wire::Service service, const QString& dataset,
+                                                   const QList<wire::Column>& columns) {
     auto it = filters_.find(filterKey(service, dataset));
     if (it == filters_.end())
-        return;
-    if (!it->compiled || it->columns != result.columns) {
-        it->compiled = compileFilter(it->expression, result.columns);
-        it->columns = result.columns;
+        return nullptr;
+    if (!it->compiled || it->columns != columns) {
+        it->compiled = compileFilter(it->expression, columns);
+        it->columns = columns;
     }
-    QList<wire::Row> kept;
-    for (wire::Row& row : result.rows) {
-        if (it->compiled->matches(row))
-            kept.append(std::move(row));
-    }
-    result.rows = std::move(kept);
+    return it->compiled;
 }
 
 wire::Result Session::commandLog() {

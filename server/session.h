@@ -43,6 +43,11 @@ public:
 
     bool signedIn() const { return user_.has_value(); }
 
+    // Work left after an answer was sent: the rest of the rows of a cursor just
+    // opened are read now, so the first packet goes out at once and no read
+    // snapshot outlives the request by more than the read.
+    void finishPendingWork();
+
 private:
     struct User {
         qint64 id = 0;
@@ -54,6 +59,9 @@ private:
     struct Cursor {
         QList<wire::Row> rows;
         qsizetype next = 0;
+        // Rows not read yet: read right after the answer that opened the cursor.
+        std::shared_ptr<RowReader> reader;
+        std::shared_ptr<const RowFilter> filter;
     };
     struct Filter {
         QString expression;
@@ -82,7 +90,10 @@ private:
     // A read-only connection for the report service: a report text can never write.
     Executor& reportExec();
     void requireSignIn() const;
-    void applyFilter(wire::Service service, const QString& dataset, ResultSet& result);
+    // The dataset's filter for these columns, or nullptr when it has none.
+    std::shared_ptr<const RowFilter> filterFor(wire::Service service, const QString& dataset,
+                                               const QList<wire::Column>& columns);
+    static void drain(Cursor& cursor);
 
     ServerContext& context_;
     bool helloDone_ = false;

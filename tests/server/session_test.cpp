@@ -105,6 +105,15 @@ TEST(ServerSession, OpenDeliversPacketsAndFetchesTheRest) {
     EXPECT_TRUE(third.eof);
     EXPECT_EQ(third.rows.last().at(1).toString(), QStringLiteral("地区120"));
     EXPECT_EQ(errorOf([&] { c->call(wire::FetchRequest{first.cursorId, 50}); }), wire::ErrorCode::UnknownCursor);
+
+    // a filtered result in packets: only matching rows, however the packets fall
+    c->call(wire::SetFilterRequest{wire::Service::Datas, QStringLiteral("Dq"), QStringLiteral("ID > '70'")});
+    const wire::OpenResult filtered = c->call(openOf(QStringLiteral("pDq"), std::nullopt, 50));
+    ASSERT_EQ(filtered.rows.size(), 50);
+    EXPECT_EQ(filtered.rows.first().at(0).toLongLong(), 71);
+    const wire::FetchResult last = c->call(wire::FetchRequest{filtered.cursorId, 50});
+    EXPECT_TRUE(last.rows.isEmpty()); // exactly one packet's worth: the end shows on the next fetch
+    EXPECT_TRUE(last.eof);
 }
 
 TEST(ServerSession, ExecuteApplyAndTheGuard) {
