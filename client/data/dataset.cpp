@@ -812,13 +812,23 @@ void ClientDataSet::Edit() {
 }
 
 void ClientDataSet::Insert() {
+    insertRow(false);
+}
+
+void ClientDataSet::Append() {
+    insertRow(true);
+}
+
+void ClientDataSet::insertRow(bool atEnd) {
     requireActive();
     if (ReadOnly)
         throw DataSetError(QStringLiteral("Cannot modify a read-only dataset"));
     CheckBrowseMode();
+    if (atEnd)
+        FetchAll(); // inserting one past the last row appends
     fire(BeforeInsert);
     fire(BeforeScroll);
-    const int at = rows_.empty() ? 0 : std::max(recNo_, 0);
+    const int at = atEnd ? RecordCount() : (rows_.empty() ? 0 : std::max(recNo_, 0));
     notifyInserting(at, 1);
     Row row;
     row.id = nextRowId_++;
@@ -826,35 +836,6 @@ void ClientDataSet::Insert() {
     row.status = UpdateStatus::Inserted;
     buffer_ = row.values;
     rows_.insert(rows_.begin() + at, std::move(row));
-    recNo_ = at;
-    state_ = DataSetState::Insert;
-    bof_ = eof_ = false;
-    notifyInserted();
-    fire(OnNewRecord);
-    calculate(buffer_);
-    notifyState();
-    notifyDataChanged(nullptr);
-    fire(AfterInsert);
-    fire(AfterScroll);
-}
-
-void ClientDataSet::Append() {
-    requireActive();
-    if (ReadOnly)
-        throw DataSetError(QStringLiteral("Cannot modify a read-only dataset"));
-    CheckBrowseMode();
-    FetchAll();
-    // Inserting before a row one past the end appends.
-    fire(BeforeInsert);
-    fire(BeforeScroll);
-    const int at = RecordCount();
-    notifyInserting(at, 1);
-    Row row;
-    row.id = nextRowId_++;
-    row.values = QVariantList(FieldCount());
-    row.status = UpdateStatus::Inserted;
-    buffer_ = row.values;
-    rows_.push_back(std::move(row));
     recNo_ = at;
     state_ = DataSetState::Insert;
     bof_ = eof_ = false;

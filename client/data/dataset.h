@@ -322,6 +322,7 @@ private:
     void notifyInserted();
     void notifyRemoving(int index);
     void notifyRemoved();
+    void insertRow(bool atEnd); // a new row in insert state, at the current row or after the last
     void removeCurrentRow(); // the row leaves the list; the current row moves to its neighbour
     void returnToBrowse();   // the edit buffer goes and the state is browse again
 
