@@ -1,9 +1,9 @@
 #include "server/storage.h"
 
-#include "common/values.h"
+#include "server/sql/parser.h"
+#include "server/sql/translator.h"
 
 #include <QDate>
-#include <QRegularExpression>
 
 #include <cmath>
 
@@ -21,73 +21,28 @@ bool isNull(const QVariant& v) {
     return !v.isValid() || v.isNull();
 }
 
-QDate parseDate(const QString& text) {
-    static const QRegularExpression form(QStringLiteral("^(\\d{4})-(\\d{1,2})-(\\d{1,2})$"));
-    const QRegularExpressionMatch m = form.match(text.trimmed());
-    if (!m.hasMatch())
-        return {};
-    return QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-}
-
 } // namespace
 
 QVariant toStorage(const store::Column& column, const QVariant& value) {
     using store::ColumnType;
-    if (column.type == ColumnType::YesNo) {
-        if (isNull(value))
-            return 0; // a yes/no value is never null
-        if (value.typeId() == QMetaType::QString) {
-            const QString t = value.toString().trimmed().toLower();
-            if (t == QStringLiteral("true"))
-                return 1;
-            if (t == QStringLiteral("false"))
-                return 0;
-        }
-        try {
-            return ToFloat(value) != 0 ? 1 : 0;
-        } catch (const ConversionError&) {
-            refuse(column, value);
-        }
+    if (column.type == ColumnType::YesNo && isNull(value))
+        return 0; // a yes/no value is never null
+    // The same conversion as a statement parameter of the column's type; a
+    // row's values add only the column's name to the error and whole numbers
+    // for integer columns.
+    QVariant stored;
+    try {
+        stored = sql::storedParameterValue(value, column.type);
+    } catch (const sql::SqlError&) {
+        refuse(column, value);
     }
-    if (isNull(value))
-        return QVariant();
-    switch (column.type) {
-    case ColumnType::Integer:
-    case ColumnType::SmallInt: {
-        try {
-            const double d = ToFloat(value);
-            if (d != std::floor(d))
-                refuse(column, value);
-            return qint64(d);
-        } catch (const ConversionError&) {
+    if ((column.type == ColumnType::Integer || column.type == ColumnType::SmallInt) && !isNull(stored)) {
+        const double d = stored.toDouble();
+        if (d != std::floor(d))
             refuse(column, value);
-        }
+        return qint64(d);
     }
-    case ColumnType::Float:
-        try {
-            return ToFloat(value);
-        } catch (const ConversionError&) {
-            refuse(column, value);
-        }
-    case ColumnType::Date: {
-        QDate d = value.typeId() == QMetaType::QDate ? value.toDate() : parseDate(value.toString());
-        if (value.typeId() == QMetaType::QDateTime)
-            d = value.toDateTime().date();
-        if (!d.isValid())
-            refuse(column, value);
-        return d.toString(Qt::ISODate);
-    }
-    case ColumnType::Text:
-    case ColumnType::Memo:
-        if (value.typeId() == QMetaType::QDate)
-            return value.toDate().toString(Qt::ISODate);
-        if (value.typeId() == QMetaType::Double)
-            return ToNumberText(value.toDouble());
-        return value.toString();
-    case ColumnType::YesNo:
-        break;
-    }
-    return value;
+    return stored;
 }
 
 QVariant fromStorage(store::ColumnType type, const QVariant& stored) {
@@ -95,7 +50,7 @@ QVariant fromStorage(store::ColumnType type, const QVariant& stored) {
         return QVariant();
     switch (type) {
     case store::ColumnType::Date: {
-        const QDate d = parseDate(stored.toString());
+        const QDate d = sql::parseDateText(stored.toString());
         return d.isValid() ? QVariant(d) : stored;
     }
     case store::ColumnType::YesNo:
