@@ -39,6 +39,13 @@ QLineEdit* passwordBox(const char* name, QWidget* parent) {
     return edit;
 }
 
+QPushButton* button(const QString& text, const char* name, QWidget* parent) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false); // Enter moves between the fields; it does not submit
+    return b;
+}
+
 QHBoxLayout* buttonRow(QPushButton* ok, QPushButton* cancel) {
     auto* row = new QHBoxLayout;
     row->addStretch();
@@ -71,13 +78,9 @@ TfrmLogin::TfrmLogin(TData& module, const QString& programDir, QWidget* parent)
     cbCode->setInsertPolicy(QComboBox::NoInsert);
     cbCode->setMinimumWidth(160);
     edtPassword = passwordBox("edtPassword", this);
-    btnOk = new QPushButton(QStringLiteral("确定(&O)"), this);
-    btnOk->setObjectName(QStringLiteral("btnOk"));
+    btnOk = button(QStringLiteral("确定(&O)"), "btnOk", this);
     btnOk->setEnabled(false);
-    btnOk->setAutoDefault(false);
-    btnCancel = new QPushButton(QStringLiteral("取消(&C)"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->setAutoDefault(false);
+    btnCancel = button(QStringLiteral("取消(&C)"), "btnCancel", this);
 
     auto* grid = new QGridLayout;
     grid->addWidget(new QLabel(QStringLiteral("用户名:"), this), 0, 0);
@@ -164,12 +167,8 @@ TfrmPassword::TfrmPassword(TData& module, QWidget* parent) : basic::TfrmComForm(
     Edit1 = passwordBox("Edit1", this);
     Edit2 = passwordBox("Edit2", this);
     Edit3 = passwordBox("Edit3", this);
-    btnOk = new QPushButton(QStringLiteral("确定(&O)"), this);
-    btnOk->setObjectName(QStringLiteral("btnOk"));
-    btnOk->setAutoDefault(false);
-    btnCancel = new QPushButton(QStringLiteral("取消(&C)"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->setAutoDefault(false);
+    btnOk = button(QStringLiteral("确定(&O)"), "btnOk", this);
+    btnCancel = button(QStringLiteral("取消(&C)"), "btnCancel", this);
 
     auto* grid = new QGridLayout;
     grid->addWidget(new QLabel(QStringLiteral("原 密 码:"), this), 0, 0);

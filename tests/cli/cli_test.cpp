@@ -1,68 +1,28 @@
 // The programs as an administrator runs them: SylvarS --headless on a fresh
 // database and sylvar-cli against it.
+#include "programs.h"
+
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
+
+using namespace sylvar::testing;
 
 namespace {
 
-const QString kBin = QStringLiteral(SYLVAR_BIN_DIR);
-
 class CliTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        server.setProgram(kBin + QStringLiteral("/SylvarS"));
-        server.setArguments({QStringLiteral("--headless"), QStringLiteral("--port"), QStringLiteral("0"),
-                             QStringLiteral("--data"), dir.filePath(QStringLiteral("Data.db"))});
-        server.setStandardOutputFile(QProcess::nullDevice());
-        server.setReadChannel(QProcess::StandardError);
-        server.start();
-        ASSERT_TRUE(server.waitForStarted(10000));
-        static const QRegularExpression serving(QStringLiteral("serving .* on [0-9.]+:(\\d+)"));
-        QByteArray err;
-        while (port.isEmpty() && server.waitForReadyRead(10000)) {
-            err += server.readAllStandardError();
-            const auto m = serving.match(QString::fromUtf8(err));
-            if (m.hasMatch())
-                port = m.captured(1);
-        }
-        ASSERT_FALSE(port.isEmpty()) << err.constData();
-    }
-    void TearDown() override {
-        server.kill();
-        server.waitForFinished(5000);
-    }
-
-    struct Run {
-        int exitCode;
-        QByteArray out;
-        QByteArray err;
-        QJsonObject json() const { return QJsonDocument::fromJson(out).object(); }
-    };
-
-    Run cli(const QStringList& args, const QByteArray& input = {}) {
-        QProcess p;
-        p.setProgram(kBin + QStringLiteral("/sylvar-cli"));
-        p.setArguments(QStringList{QStringLiteral("--port"), port} + args);
-        p.start();
-        p.write(input);
-        p.closeWriteChannel();
-        EXPECT_TRUE(p.waitForFinished(20000));
-        return Run{p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
-    }
+    Outcome cli(const QStringList& args, const QByteArray& input = {}) { return server.cli(args, input); }
 
     QTemporaryDir dir;
-    QProcess server;
-    QString port;
+    ServerProcess server{dir.filePath(QStringLiteral("Data.db"))};
 };
 
 TEST_F(CliTest, OpenExecApplyAndLog) {
-    Run r = cli({QStringLiteral("exec"), QStringLiteral("pTmp"),
+    Outcome r = cli({QStringLiteral("exec"), QStringLiteral("pTmp"),
                  QStringLiteral("insert into DQ (ID, MC) values (1, '华东')")});
     ASSERT_EQ(r.exitCode, 0) << r.err.constData();
     EXPECT_EQ(r.json().value(QStringLiteral("rowsAffected")).toInt(), 1);
@@ -94,7 +54,7 @@ TEST_F(CliTest, OpenExecApplyAndLog) {
 TEST_F(CliTest, SessionKeepsAFilterAndErrorsGoToStandardError) {
     cli({QStringLiteral("exec"), QStringLiteral("pTmp"), QStringLiteral("insert into DQ (ID, MC) values (1, 'a')")});
     cli({QStringLiteral("exec"), QStringLiteral("pTmp"), QStringLiteral("insert into DQ (ID, MC) values (2, 'b')")});
-    Run r = cli({QStringLiteral("session")},
+    Outcome r = cli({QStringLiteral("session")},
                 "{\"op\":\"filter\",\"dataset\":\"Dq\",\"expression\":\"MC = 'b'\"}\n"
                 "{\"op\":\"open\",\"provider\":\"pDq\"}\n"
                 "{\"op\":\"open\",\"provider\":\"pNothing\"}\n");

@@ -1,5 +1,7 @@
 // The demo company as an administrator makes it: sylvar-cli demo against
 // SylvarS --headless on a fresh database, then SylvarS --check.
+#include "programs.h"
+
 #include <gtest/gtest.h>
 
 #include <QDate>
@@ -12,60 +14,17 @@
 
 #include <memory>
 
+using namespace sylvar::testing;
+
 namespace {
 
-const QString kBin = QStringLiteral(SYLVAR_BIN_DIR);
 const QString kUntil = QStringLiteral("2025-06-30");
 
-struct Outcome {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-    QJsonObject json() const { return QJsonDocument::fromJson(out).object(); }
-};
-
-Outcome runProgram(const QString& program, const QStringList& args, int timeoutMs = 120000) {
-    QProcess p;
-    p.start(kBin + u'/' + program, args);
-    p.closeWriteChannel();
-    EXPECT_TRUE(p.waitForFinished(timeoutMs)) << program.toStdString();
-    return Outcome{p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
-               p.readAllStandardError()};
-}
-
-// SylvarS --headless on a database of its own, for as long as the object lives.
-class Server {
+// The server with the questions the demo test asks of it.
+class Server : public ServerProcess {
 public:
-    explicit Server(const QString& database) : path(database) {
-        process.setProgram(kBin + QStringLiteral("/SylvarS"));
-        process.setArguments({QStringLiteral("--headless"), QStringLiteral("--port"), QStringLiteral("0"),
-                              QStringLiteral("--data"), database});
-        process.setStandardOutputFile(QProcess::nullDevice());
-        process.setReadChannel(QProcess::StandardError);
-        process.start();
-        EXPECT_TRUE(process.waitForStarted(10000));
-        static const QRegularExpression serving(QStringLiteral("serving .* on [0-9.]+:(\\d+)"));
-        QByteArray err;
-        while (port.isEmpty() && process.waitForReadyRead(10000)) {
-            err += process.readAllStandardError();
-            const auto m = serving.match(QString::fromUtf8(err));
-            if (m.hasMatch())
-                port = m.captured(1);
-        }
-        EXPECT_FALSE(port.isEmpty()) << err.constData();
-    }
-    ~Server() { stop(); }
-    void stop() {
-        if (process.state() == QProcess::NotRunning)
-            return;
-        process.terminate();
-        if (!process.waitForFinished(10000)) {
-            process.kill();
-            process.waitForFinished(5000);
-        }
-    }
+    using ServerProcess::ServerProcess;
 
-    Outcome cli(const QStringList& args) { return runProgram(QStringLiteral("sylvar-cli"), QStringList{QStringLiteral("--port"), port} + args); }
     Outcome demo(const QString& seed) {
         return cli({QStringLiteral("demo"), QStringLiteral("--scale"), QStringLiteral("small"), QStringLiteral("--seed"), seed,
                     QStringLiteral("--until"), kUntil});
@@ -78,9 +37,6 @@ public:
     }
     qint64 scalar(const QString& sql) { return rows(sql).at(0).toArray().at(0).toInteger(-1); }
 
-    QString path;
-    QProcess process;
-    QString port;
 };
 
 struct Numbered {
