@@ -193,9 +193,26 @@ void TfrmComEdit::showEvent(QShowEvent* event) {
     if (!shown_) {
         shown_ = true;
         designCaption_ = windowTitle();
+        buttonsLastInTabOrder();
         FormShow();
     }
     QDialog::showEvent(event);
+}
+
+// The buttons are made before the fields a concrete dialog adds, so Tab
+// would jump from the first field to them: they go after every field.
+void TfrmComEdit::buttonsLastInTabOrder() {
+    QWidget* last = nullptr;
+    for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+        if (w->window() == this && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && w != btnInsert &&
+            w != btnOk && w != btnCancel)
+            last = w;
+    }
+    if (!last)
+        return;
+    setTabOrder(last, btnInsert);
+    setTabOrder(btnInsert, btnOk);
+    setTabOrder(btnOk, btnCancel);
 }
 
 void TfrmComEdit::FormShow() {

@@ -122,6 +122,7 @@ private:
     };
     bool saveChanges(); // post and send; false when a check or the server stopped it
     void startRow();
+    void buttonsLastInTabOrder();
     void copyOldValues();
     void installEvents();
     void restoreEvents();

@@ -138,6 +138,16 @@ TEST_F(EditTest, NumbersAreRoundedToTheirDisplayFormNullsBecomeZeroAndServerBala
     KhEdit form;
     form.EditKind = QStringLiteral("A");
     form.show();
+    // Tab runs through the fields in their order, then the buttons.
+    const auto nextStop = [](QWidget* w) {
+        do
+            w = w->nextInFocusChain();
+        while (!(w->focusPolicy() & Qt::TabFocus) || !w->isVisible());
+        return w;
+    };
+    EXPECT_EQ(nextStop(form.DBEdit1), form.findChild<QLineEdit*>(QStringLiteral("DBEdit2")));
+    EXPECT_EQ(nextStop(form.findChild<QLineEdit*>(QStringLiteral("DBEdit4"))), form.btnInsert);
+    EXPECT_EQ(nextStop(form.btnOk), form.btnCancel);
     kh.FieldByName(QStringLiteral("BH")).SetValue(QStringLiteral("K009"));
     kh.FieldByName(QStringLiteral("MC")).SetValue(QStringLiteral("西部商行"));
     kh.FieldByName(QStringLiteral("DQID")).SetValue(3);
