@@ -541,6 +541,12 @@ bool TfrmComEdit::eventFilter(QObject* watched, QEvent* event) {
     const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
     if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
         (mods == Qt::NoModifier || mods == Qt::ShiftModifier)) {
+        // On a button Enter presses it: after the last field, Enter on 继续增加
+        // saves the row and starts the next one.
+        if (auto* button = qobject_cast<QPushButton*>(watched); button && mods == Qt::NoModifier) {
+            button->click();
+            return true;
+        }
         focusNextPrevChild(mods == Qt::NoModifier);
         return true;
     }
@@ -602,7 +608,7 @@ bool TfrmComForm::eventFilter(QObject* watched, QEvent* event) {
             (mods == Qt::NoModifier || mods == Qt::ShiftModifier)) {
             // Enter moves on as Tab does; on a button it presses the button,
             // so a dialog can be finished from the keyboard.
-            if (auto* button = qobject_cast<QAbstractButton*>(watched); button && mods == Qt::NoModifier) {
+            if (auto* button = qobject_cast<QPushButton*>(watched); button && mods == Qt::NoModifier) {
                 button->click();
                 return true;
             }

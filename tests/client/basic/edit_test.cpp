@@ -187,7 +187,9 @@ TEST_F(EditTest, EnterMovesTheFocusOnAndTheDatasetsHandlersComeBackAtClosing) {
         EXPECT_NE(form.focusWidget(), form.DBEdit1);
         dq.Edit();
         dq.FieldByName(QStringLiteral("MC")).SetValue(QStringLiteral("华北区"));
-        form.btnOk->click();
+        pressKey(form.btnOk, Qt::Key_Return); // on a button Enter presses it
+        EXPECT_FALSE(form.isVisible());
+        EXPECT_TRUE(QueryHasRows(QStringLiteral("select * from DQ where MC = '华北区'")));
         EXPECT_EQ(posts, 0); // the dialog's handler while it is open
     }
     dq.Edit();
