@@ -16,6 +16,8 @@ const Replacement kReplacements[] = {
     {"not a valid date", "日期输入错误，请重新输入！"},
     {"Cannot perform this operation on an empty dataset", "已经没有数据，不能删除！"},
     {"not a valid floating point value", "数据输入错误，请重输！"},
+    // Whole-number fields (序号 and the like) fail the same way as decimal ones.
+    {"not a valid integer value", "数据输入错误，请重输！"},
     {"Invalid input value.  Use escape key to abandon changes", "数据输入错误，请按Esc键后重输！"},
     {"Key violation", "已有相同的编号，不能修改！"},
     {"Field value required", "编号不能为空！"},

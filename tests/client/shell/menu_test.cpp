@@ -96,6 +96,7 @@ TEST(ErrorText, PlatformTextsAndTheRangeRewrite) {
     const std::pair<const char*, const char*> cases[] = {
         {"'2026-13-01' is not a valid date", "日期输入错误，请重新输入！"},
         {"'abc' is not a valid floating point value", "数据输入错误，请重输！"},
+        {"'洗涤' is not a valid integer value", "数据输入错误，请重输！"},
         {"Key violation.", "已有相同的编号，不能修改！"},
         {"Field value required.", "编号不能为空！"},
         {"150 is not a valid value for field '数量'. The allowed range is 0 to 100", " '数量'输入无效，输入范围是 0 至 100."},
