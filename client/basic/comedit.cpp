@@ -9,6 +9,7 @@
 #include "client/data/messages.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -541,6 +542,11 @@ bool TfrmComEdit::eventFilter(QObject* watched, QEvent* event) {
     const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
     if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
         (mods == Qt::NoModifier || mods == Qt::ShiftModifier)) {
+        // A grid walks its own cells with Enter (its viewport and cell editors are in it).
+        for (QObject* o = watched; o && o != this; o = o->parent()) {
+            if (qobject_cast<QAbstractItemView*>(o))
+                return QDialog::eventFilter(watched, event);
+        }
         // On a button Enter presses it: after the last field, Enter on 继续增加
         // saves the row and starts the next one.
         if (auto* button = qobject_cast<QPushButton*>(watched); button && mods == Qt::NoModifier) {

@@ -9,6 +9,8 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -36,6 +38,66 @@ QTableWidgetItem* fixedItem(const QString& text) {
     item->setFlags(item->flags() & ~Qt::ItemIsEditable);
     return item;
 }
+
+// A grid where one column is typed: Tab, Shift+Tab and Enter walk that
+// column's cells, and leaving the last one moves on to the next control.
+class EntryColumnGrid : public QTableWidget {
+public:
+    EntryColumnGrid(int columns, int entryColumn, QWidget* parent)
+        : QTableWidget(0, columns, parent), entryColumn_(entryColumn) {}
+
+protected:
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override {
+        if (action != MoveNext && action != MovePrevious)
+            return QTableWidget::moveCursor(action, modifiers);
+        const QModelIndex current = currentIndex();
+        int row = current.isValid() ? current.row() : -1;
+        if (!current.isValid() || current.column() == entryColumn_)
+            row += action == MoveNext ? 1 : -1;
+        else if (action == MovePrevious)
+            row = -1; // from a name cell back out of the grid
+        if (row < 0 || row >= rowCount())
+            return {};
+        return model()->index(row, entryColumn_);
+    }
+
+    void focusInEvent(QFocusEvent* event) override {
+        if (rowCount() > 0 && (!currentIndex().isValid() || currentIndex().column() != entryColumn_)) {
+            const int row = event->reason() == Qt::BacktabFocusReason ? rowCount() - 1 : 0;
+            setCurrentIndex(model()->index(row, entryColumn_));
+        }
+        QTableWidget::focusInEvent(event);
+    }
+
+    void keyPressEvent(QKeyEvent* event) override {
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+            (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            // From an open cell the editor's own Enter moves on once it has closed.
+            if (state() != EditingState)
+                focusNextPrevChild(true);
+            event->accept();
+            return;
+        }
+        QTableWidget::keyPressEvent(event);
+    }
+
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override {
+        // Enter in a cell (SubmitModelCache) goes on like Tab; after the last cell either leaves the grid.
+        if (hint != QAbstractItemDelegate::SubmitModelCache && hint != QAbstractItemDelegate::EditNextItem) {
+            QTableWidget::closeEditor(editor, hint);
+            return;
+        }
+        const QModelIndex next = moveCursor(MoveNext, Qt::NoModifier);
+        QTableWidget::closeEditor(editor, QAbstractItemDelegate::NoHint);
+        if (next.isValid())
+            setCurrentIndex(next);
+        else
+            focusNextPrevChild(true);
+    }
+
+private:
+    int entryColumn_;
+};
 
 QString cell(const QTableWidget* grid, int row, int column) {
     const QTableWidgetItem* item = grid->item(row, column);
@@ -229,7 +291,7 @@ TfrmHpEdit::TfrmHpEdit(QWidget* parent)
     const int rows = FieldsLayout->rowCount();
 
     auto makeGrid = [this](const char* name, int columns, const QStringList& titles) {
-        auto* grid = new QTableWidget(0, columns, this);
+        auto* grid = new EntryColumnGrid(columns, columns - 1, this);
         grid->setObjectName(QString::fromLatin1(name));
         grid->setHorizontalHeaderLabels(titles);
         grid->verticalHeader()->hide();

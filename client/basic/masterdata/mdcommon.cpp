@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
+#include <algorithm>
+
 namespace sylvar::client::masterdata {
 
 // ---- StatusChoice ----------------------------------------------------------------------
@@ -249,6 +251,10 @@ CodeHint::CodeHint(TfrmComEdit* dialog, const QString& nameField, const QString&
     : QLabel(dialog), dialog_(dialog), nameField_(nameField), sample_(sample) {
     setObjectName(QStringLiteral("labCodeHint"));
     setStyleSheet(QStringLiteral("color: gray;"));
+    // A fixed width: the dialog must not grow and shift while the name is typed.
+    const QFontMetrics fm(font());
+    setFixedWidth(std::max(fm.horizontalAdvance(QStringLiteral("如：%1 → %2").arg(sample, PinyinInitials(sample))),
+                           fm.horizontalAdvance(QStringLiteral("建议编号：WWWWWWWWWW"))));
     connect(dialog->EditSource(), &DataSource::dataChanged, this, [this](Field*) { Update(); });
     connect(dialog->EditSource(), &DataSource::reset, this, [this] { Update(); });
     Update();

@@ -5,6 +5,9 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QTableWidget>
 
 using namespace sylvar::client;
@@ -157,12 +160,56 @@ TEST_F(GoodsTest, AGoodUsedByADocumentCannotBeDeletedAnUnusedOneGoesWithItsRows)
     w.close();
 }
 
+// Keyboard entry of the opening stock: Enter walks down the quantity cells and
+// after the last one goes on to the price grid.
+TEST_F(GoodsTest, EnterInTheStockGridWalksTheQuantitiesThenMovesOn) {
+    addCompany();
+    Scripted<TfrmHp> w;
+    w.show();
+    bool ran = false;
+    w.script = [&](TfrmComEdit& form) {
+        auto& edit = static_cast<TfrmHpEdit&>(form);
+        QApplication::setActiveWindow(&form);
+        QCoreApplication::processEvents(); // the activation of the new dialog
+        edit.sgKc->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(edit.sgKc->currentIndex(), edit.sgKc->model()->index(0, 4));
+        const auto enter = [](const QString& text) {
+            auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            ASSERT_NE(editor, nullptr);
+            editor->setText(text);
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(editor, &press);
+            QCoreApplication::processEvents();
+        };
+        enter(QStringLiteral("30"));
+        EXPECT_EQ(edit.sgKc->currentIndex(), edit.sgKc->model()->index(1, 4));
+        enter(QStringLiteral("4"));
+        EXPECT_EQ(edit.sgKc->item(0, 4)->text(), QStringLiteral("30"));
+        EXPECT_EQ(edit.sgKc->item(1, 4)->text(), QStringLiteral("4"));
+        EXPECT_TRUE(edit.sgSj->isAncestorOf(QApplication::focusWidget())); // its first price cell, open
+        EXPECT_EQ(edit.sgSj->currentIndex(), edit.sgSj->model()->index(0, 3));
+        ran = true;
+        form.btnCancel->click();
+    };
+    w.aNew->trigger();
+    EXPECT_TRUE(ran);
+    w.close();
+}
+
 TEST_F(GoodsTest, TheSidePanelShowsStockPerWarehouseAndPricePerKindOfTheCurrentGood) {
     addCompany();
     exec(QStringLiteral("insert into HPSJ (SJZLID, HPID, SJ) values (2, 1, 8.5)"));
     TfrmHp w;
     w.show();
     EXPECT_EQ(w.aList->text(), QStringLiteral("其它信息(&I)"));
+    // The list's columns were made before its data: numbers still go to the right.
+    const auto alignment = [&](const char* field) {
+        const int column = w.DBGrid1->IndexOfColumn(QString::fromLatin1(field));
+        const QModelIndex cell = w.DBGrid1->model()->index(0, w.DBGrid1->horizontalHeader()->logicalIndex(column));
+        return w.DBGrid1->model()->data(cell, Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignHorizontal_Mask;
+    };
+    EXPECT_EQ(alignment("aZKCL"), Qt::AlignRight);
+    EXPECT_EQ(alignment("PM"), Qt::AlignLeft);
     w.MainDataSet->Locate(QStringLiteral("BH"), {QStringLiteral("XJJ")});
     ClientDataSet& ck = *w.dgCk->DataSet();
     ClientDataSet& sj = *w.dgSj->DataSet();
