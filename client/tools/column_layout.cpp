@@ -40,7 +40,8 @@ QString ColumnsText(const QList<GridColumn>& columns) {
     for (int i = 0; i < columns.size(); ++i) {
         const GridColumn& c = columns[i];
         text += QStringList{QString::number(i), clean(c.FieldName), clean(c.Title), QString::number(c.Width),
-                            c.Visible ? QStringLiteral("1") : QStringLiteral("0"), alignmentName(c.Alignment),
+                            c.Visible ? QStringLiteral("1") : QStringLiteral("0"),
+                            c.AlignToField ? QStringLiteral("field") : alignmentName(c.Alignment),
                             alignmentName(c.TitleAlignment)}
                     .join(u'\t');
         text += u'\n';
@@ -66,6 +67,7 @@ std::optional<QList<GridColumn>> ParseColumnsText(const QString& text) {
             return std::nullopt;
         c.Visible = parts[4] == QStringLiteral("1");
         c.Alignment = alignmentOf(parts[5]);
+        c.AlignToField = parts[5] == QStringLiteral("field"); // as its field, known once the data is open
         c.TitleAlignment = alignmentOf(parts[6].trimmed());
         columns.append(c);
     }

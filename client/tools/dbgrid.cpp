@@ -36,8 +36,11 @@ public:
 
     QVariant data(const QModelIndex& index, int role) const override {
         if (role == Qt::TextAlignmentRole) {
-            if (const GridColumn* c = columnOf(index.column()))
+            if (const GridColumn* c = columnOf(index.column())) {
+                if (c->AlignToField)
+                    return QIdentityProxyModel::data(index, role);
                 return QVariant::fromValue(c->Alignment);
+            }
         }
         return QIdentityProxyModel::data(index, role);
     }
@@ -146,6 +149,7 @@ void TDBGrid::AddColumn(const QString& fieldName, const QString& title, int widt
     c.Title = !title.isEmpty() ? title : f ? f->DisplayLabel : fieldName;
     c.Width = width >= 0 ? width : (f ? f->DisplayWidth : 10) * 8;
     c.Alignment = alignment ? alignment : f ? (f->Alignment() | Qt::AlignVCenter) : (Qt::AlignLeft | Qt::AlignVCenter);
+    c.AlignToField = !alignment && !f;
     columns_.append(c);
     ApplyColumns();
 }

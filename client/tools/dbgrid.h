@@ -24,6 +24,9 @@ struct GridColumn {
     bool Visible = true; // as designed
     Qt::Alignment Alignment = Qt::AlignLeft | Qt::AlignVCenter;
     Qt::Alignment TitleAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    // Added before its field was known: shown with the field's alignment
+    // (numbers to the right).
+    bool AlignToField = false;
     bool operator==(const GridColumn&) const = default;
 };
 

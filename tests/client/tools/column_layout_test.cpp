@@ -40,6 +40,7 @@ TEST(ColumnLayoutText, EqualLayoutsGiveIdenticalTextAndReadBack) {
     EXPECT_EQ(ColumnsText(a), ColumnsText(designed()));
     QList<GridColumn> b = designed();
     b[1].Width = 0; // hidden by the user: keeps its place
+    b[2].AlignToField = true;
     EXPECT_NE(ColumnsText(a), ColumnsText(b));
     const auto read = ParseColumnsText(ColumnsText(b));
     ASSERT_TRUE(read.has_value());
