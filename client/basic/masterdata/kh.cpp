@@ -13,6 +13,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
 namespace sylvar::client::masterdata {
 
 const PartnerDesc& CustomerDesc() {
@@ -135,17 +139,22 @@ TfrmPartnerEdit::TfrmPartnerEdit(const PartnerDesc& desc, QWidget* parent)
     AddDBEdit(QStringLiteral("地址"), QStringLiteral("edDZ"), QStringLiteral("DZ"));
     if (desc.customer)
         AddDBEdit(QStringLiteral("信用额度"), QStringLiteral("edXYED"), QStringLiteral("XYED"));
+    // The contact column at the right fills rows 1 to 7; the line goes below both.
+    const std::pair<const char*, const char*> contact[] = {{"邮编", "YB"},       {"网址", "WZ"},     {"电子邮箱", "DY"},
+                                                          {"开户银行", "KHYH"}, {"银行帐号", "YHZH"}, {"纳税号", "NSH"},
+                                                          {"备注", "BZ"}};
+    const int contactRows = int(std::size(contact));
     auto* line = new QFrame(this);
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
-    FieldsLayout->addWidget(line, FieldsLayout->rowCount(), 0, 1, 4);
+    FieldsLayout->addWidget(line, std::max(FieldsLayout->rowCount(), contactRows + 1), 0, 1, 4);
     AddDBEdit(QString::fromUtf8(desc.opening), QStringLiteral("edQCJE"), QStringLiteral("QCJE"));
     AddDBCheckBox(QStringLiteral("非使用中"), QStringLiteral("cbZT"), QStringLiteral("ZT"));
     const int leftRows = FieldsLayout->rowCount();
 
     // The right column.
     int row = 1;
-    auto right = [&](const char* label, const char* field) {
+    for (const auto& [label, field] : contact) {
         auto* edit = new QLineEdit(this);
         edit->setObjectName(QStringLiteral("ed") + QString::fromLatin1(field));
         auto* caption = new QLabel(QString::fromUtf8(label), this);
@@ -155,14 +164,7 @@ TfrmPartnerEdit::TfrmPartnerEdit(const PartnerDesc& desc, QWidget* parent)
         ++row;
         BindLineEdit(edit, EditSource(), QString::fromLatin1(field));
         BindDataControl(edit, QString::fromLatin1(field));
-    };
-    right("邮编", "YB");
-    right("网址", "WZ");
-    right("电子邮箱", "DY");
-    right("开户银行", "KHYH");
-    right("银行帐号", "YHZH");
-    right("纳税号", "NSH");
-    right("备注", "BZ");
+    }
     FieldsLayout->setColumnStretch(3, 1);
     FieldsLayout->setColumnMinimumWidth(3, 220);
     auto* note = new QLabel(QStringLiteral("注：红色为必填"), this);
