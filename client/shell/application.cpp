@@ -3,6 +3,7 @@
 #include "client/data/messages.h"
 #include "client/data/user_options.h"
 #include "client/shell/error_text.h"
+#include "client/shell/pictures.h"
 #include "common/chinese_font.h"
 #include "wire/errors.h"
 
@@ -28,6 +29,7 @@ void ShowError(const std::exception& e) {
 
 SylvarApplication::SylvarApplication(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("Sylvar"));
+    setWindowIcon(ProductIcon());
     useChineseFont(*this);
     // Qt's own buttons and dialogs in Chinese ("是", "否", "取消").
     auto* translator = new QTranslator(this);

@@ -74,6 +74,29 @@ QPixmap ProductPicture(const QSize& size, bool about) {
     return pixmap;
 }
 
+QIcon ProductIcon() {
+    QIcon icon;
+    for (const int side : {16, 24, 32, 48, 64}) {
+        QPixmap pixmap(side, side);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        const double u = side / 16.0;
+        QLinearGradient sky(0, 0, 0, side);
+        sky.setColorAt(0, QColor(0x1f, 0x4e, 0x79));
+        sky.setColorAt(1, QColor(0x2e, 0x86, 0x8c));
+        p.setPen(Qt::NoPen);
+        p.setBrush(sky);
+        p.drawRoundedRect(QRectF(0, 0, side, side), 3 * u, 3 * u);
+        // Three boxes: two below, one on top.
+        p.setBrush(Qt::white);
+        for (const QRectF& box : {QRectF(2.5, 8.5, 5, 5), QRectF(8.5, 8.5, 5, 5), QRectF(5.5, 2.5, 5, 5)})
+            p.drawRect(QRectF(box.x() * u, box.y() * u, box.width() * u, box.height() * u));
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
 TfrmStart::TfrmStart(QWidget* parent) : QWidget(parent, Qt::FramelessWindowHint | Qt::SplashScreen) {
     setObjectName(QStringLiteral("frmStart"));
     setFixedSize(441, 255);
