@@ -134,7 +134,15 @@ void FillIdCombo(QComboBox* box, const QString& dataSetName, const QString& name
     box->clear();
     const int id = ds.FieldByName(QStringLiteral("ID")).Index();
     const int name = ds.FieldByName(nameField).Index();
+    // In the order the rows were entered, as the tables are read: a list
+    // window shows rows it has just added at the top, the box does not.
+    QList<int> rows;
     for (int row = 0; row < ds.RecordCount(); ++row)
+        rows.append(row);
+    std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
+        return ds.ValueAt(a, id).toLongLong() < ds.ValueAt(b, id).toLongLong();
+    });
+    for (const int row : rows)
         box->addItem(ds.ValueAt(row, name).toString(), ds.ValueAt(row, id));
     box->setCurrentIndex(-1);
 }

@@ -1,3 +1,4 @@
+#include "client/basic/dq.h"
 #include "client/basic/masterdata/kh.h"
 #include "client/data/datamodule.h"
 #include "tests/client/masterdata/fixture.h"
@@ -144,6 +145,27 @@ TEST_F(PartnerTest, TheCustomerCardShowsTheCustomersNamesAndBankData) {
     EXPECT_EQ(card.Value(0)->text(), QStringLiteral("丙有限公司"));
     EXPECT_EQ(card.Value(1)->text(), QStringLiteral("北京路1号"));
     EXPECT_EQ(card.Value(4)->text(), QStringLiteral("工商银行"));
+}
+
+// A region just added in the open region list comes first there, but last
+// in the customer dialog's box, which lists regions in the order entered.
+TEST_F(PartnerTest, TheRegionBoxListsRegionsInTheOrderEntered) {
+    addCompany();
+    Scripted<TfrmDq> regions;
+    regions.show();
+    regions.script = [&](TfrmComEdit& form) {
+        type(form.DBEdit1, QStringLiteral("东北"));
+        form.btnOk->click();
+    };
+    regions.aNew->trigger();
+    ASSERT_EQ(regions.MainDataSet->FieldByName(QStringLiteral("MC")).AsString(), QStringLiteral("东北"));
+    QComboBox box;
+    FillIdCombo(&box, QStringLiteral("Dq"));
+    ASSERT_EQ(box.count(), 3);
+    EXPECT_EQ(box.itemText(0), QStringLiteral("华北"));
+    EXPECT_EQ(box.itemText(2), QStringLiteral("东北"));
+    EXPECT_EQ(box.itemData(2).toInt(), 3);
+    regions.close();
 }
 
 } // namespace
