@@ -33,9 +33,6 @@ void FillGridDocument(QTextDocument& document, TDBGrid* grid, const QString& tit
             fields.append(grid->FieldOf(c));
         }
     }
-    int total = 0;
-    for (const GridColumn* c : columns)
-        total += c->Width;
     auto align = [](Qt::Alignment a) {
         return a & Qt::AlignRight ? QStringLiteral("right") : a & Qt::AlignHCenter ? QStringLiteral("center")
                                                                                  : QStringLiteral("left");
@@ -45,10 +42,10 @@ void FillGridDocument(QTextDocument& document, TDBGrid* grid, const QString& tit
     html += QStringLiteral("<p align=\"right\">打印日期: %1</p>").arg(DateText(QDate::currentDate()));
     html += QStringLiteral("<table width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"3\" "
                            "style=\"border-collapse: collapse;\"><thead><tr>");
+    // The columns take the widths their contents need: fixed shares of the
+    // screen widths left the table narrower than the page and wrapped short texts.
     for (const GridColumn* c : columns)
-        html += QStringLiteral("<th width=\"%1%\" bgcolor=\"#e4e4e4\">%2</th>")
-                    .arg(total > 0 ? c->Width * 100 / total : 0)
-                    .arg(c->Title.toHtmlEscaped());
+        html += QStringLiteral("<th bgcolor=\"#e4e4e4\">%1</th>").arg(c->Title.toHtmlEscaped());
     html += QStringLiteral("</tr></thead>");
     ClientDataSet* ds = grid->DataSet();
     if (ds && ds->Active()) {
