@@ -55,9 +55,7 @@ void FillGridDocument(QTextDocument& document, TDBGrid* grid, const QString& tit
             for (qsizetype i = 0; i < columns.size(); ++i) {
                 const QString text = fields[i] ? ds->DisplayTextAt(row, fields[i]->Index()) : QString();
                 html += QStringLiteral("<td align=\"%1\">%2</td>")
-                            .arg(align(columns[i]->AlignToField && fields[i] ? fields[i]->Alignment()
-                                                                         : columns[i]->Alignment),
-                                 text.toHtmlEscaped());
+                            .arg(align(columns[i]->CellAlignment(fields[i])), text.toHtmlEscaped());
             }
             html += QStringLiteral("</tr>");
         }

@@ -16,6 +16,14 @@ void centre(QWidget* w) {
         w->move(screen->availableGeometry().center() - w->rect().center());
 }
 
+// The product's blue-to-teal colour, top to bottom over a height.
+QLinearGradient productColour(int height) {
+    QLinearGradient sky(0, 0, 0, height);
+    sky.setColorAt(0, QColor(0x1f, 0x4e, 0x79));
+    sky.setColorAt(1, QColor(0x2e, 0x86, 0x8c));
+    return sky;
+}
+
 class AboutWindow : public QDialog {
 public:
     explicit AboutWindow(QWidget* parent) : QDialog(parent, Qt::FramelessWindowHint | Qt::Dialog) {
@@ -39,10 +47,7 @@ QPixmap ProductPicture(const QSize& size, bool about) {
     QPixmap pixmap(size);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient sky(0, 0, 0, size.height());
-    sky.setColorAt(0, QColor(0x1f, 0x4e, 0x79));
-    sky.setColorAt(1, QColor(0x2e, 0x86, 0x8c));
-    p.fillRect(pixmap.rect(), sky);
+    p.fillRect(pixmap.rect(), productColour(size.height()));
 
     // Stacked boxes, a shelf of goods, in faint outline on the right.
     p.setPen(QPen(QColor(255, 255, 255, 60), 2));
@@ -82,11 +87,8 @@ QIcon ProductIcon() {
         QPainter p(&pixmap);
         p.setRenderHint(QPainter::Antialiasing);
         const double u = side / 16.0;
-        QLinearGradient sky(0, 0, 0, side);
-        sky.setColorAt(0, QColor(0x1f, 0x4e, 0x79));
-        sky.setColorAt(1, QColor(0x2e, 0x86, 0x8c));
         p.setPen(Qt::NoPen);
-        p.setBrush(sky);
+        p.setBrush(productColour(side));
         p.drawRoundedRect(QRectF(0, 0, side, side), 3 * u, 3 * u);
         // Three boxes: two below, one on top.
         p.setBrush(Qt::white);

@@ -36,11 +36,8 @@ public:
 
     QVariant data(const QModelIndex& index, int role) const override {
         if (role == Qt::TextAlignmentRole) {
-            if (const GridColumn* c = columnOf(index.column())) {
-                if (c->AlignToField)
-                    return QIdentityProxyModel::data(index, role);
-                return QVariant::fromValue(c->Alignment);
-            }
+            if (const GridColumn* c = columnOf(index.column()))
+                return QVariant::fromValue(c->CellAlignment(model_->FieldOfColumn(index.column())));
         }
         return QIdentityProxyModel::data(index, role);
     }
@@ -94,6 +91,10 @@ void TDBGrid::ApplyUserOptions(const UserOptions& options) {
     setShowGrid(both);
     if (!both && (options.horizontalLines || options.verticalLines))
         setItemDelegate(new GridLinesDelegate(options.horizontalLines, options.verticalLines, this));
+}
+
+Qt::Alignment GridColumn::CellAlignment(const Field* field) const {
+    return AlignToField && field ? field->Alignment() : Alignment;
 }
 
 TDBGrid::TDBGrid(const QString& name, QWidget* parent) : QTableView(parent) {

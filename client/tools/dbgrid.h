@@ -28,6 +28,8 @@ struct GridColumn {
     // (numbers to the right).
     bool AlignToField = false;
     bool operator==(const GridColumn&) const = default;
+    // How the column's cells are aligned, given its field (may be null).
+    Qt::Alignment CellAlignment(const Field* field) const;
 };
 
 class TDBGrid : public QTableView {
