@@ -3,7 +3,7 @@
 // rights, the status bar with the bar of open windows, the please-wait panel
 // and the exit sequence.
 
-#include "client/shell/menu_catalogue.h"
+#include "common/menu_catalogue.h"
 
 #include <QMainWindow>
 

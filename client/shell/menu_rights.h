@@ -2,7 +2,7 @@
 // Building the main menu from its catalogue, menu rights, and the rows of the
 // rights catalogue (AppMenu) generated from the built menu.
 
-#include "client/shell/menu_catalogue.h"
+#include "common/menu_catalogue.h"
 
 #include <QList>
 #include <QSet>

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMenuBar>
 
+using namespace sylvar;
 using namespace sylvar::client;
 
 namespace {

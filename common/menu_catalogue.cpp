@@ -1,6 +1,6 @@
-#include "client/shell/menu_catalogue.h"
+#include "common/menu_catalogue.h"
 
-namespace sylvar::client {
+namespace sylvar {
 
 namespace {
 
@@ -219,4 +219,11 @@ const QStringList& alwaysVisibleMenuItems() {
     return names;
 }
 
-} // namespace sylvar::client
+const MenuItem* findMenuItem(const QString& name) {
+    for (const MenuItem& m : mainMenuCatalogue())
+        if (m.name == name)
+            return &m;
+    return nullptr;
+}
+
+} // namespace sylvar

@@ -1,12 +1,13 @@
 #pragma once
 // The main window's menu: every item with its component name, caption,
 // depth, shortcut and what it opens. The menu bar is built from this table,
-// and the rights catalogue (AppMenu) is generated from the built menu.
+// the rights catalogue (AppMenu) is generated from the built menu, and the
+// server reads it to know which command guards which of its providers.
 
 #include <QList>
 #include <QString>
 
-namespace sylvar::client {
+namespace sylvar {
 
 enum class MenuOpens {
     Submenu,    // a menu or sub-menu
@@ -36,4 +37,7 @@ const QList<MenuItem>& mainMenuCatalogue();
 // Items that menu rights never hide.
 const QStringList& alwaysVisibleMenuItems();
 
-} // namespace sylvar::client
+// The item of that name, or nullptr.
+const MenuItem* findMenuItem(const QString& name);
+
+} // namespace sylvar
