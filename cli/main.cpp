@@ -92,6 +92,17 @@ QJsonObject run(wire::Connection& c, const QJsonObject& cmd) {
         c.call(wire::ChangePasswordRequest{text(cmd, "old", false), text(cmd, "new", false)});
         return QJsonObject{{QStringLiteral("ok"), true}};
     }
+    if (op == QStringLiteral("rights")) {
+        static const QStringList kinds = {QStringLiteral("grant"), QStringLiteral("revoke"), QStringLiteral("withhold"),
+                                          QStringLiteral("allow"),  QStringLiteral("all"),    QStringLiteral("clear"),
+                                          QStringLiteral("copy")};
+        const qsizetype kind = kinds.indexOf(text(cmd, "kind"));
+        if (kind < 0)
+            throw std::runtime_error("rights: the change is one of grant, revoke, withhold, allow, all, clear, copy");
+        c.call(wire::RightsRequest{text(cmd, "group"), wire::RightsKind(kind), text(cmd, "command", false),
+                                   text(cmd, "window", false), text(cmd, "action", false), text(cmd, "from", false)});
+        return QJsonObject{{QStringLiteral("ok"), true}};
+    }
     if (op == QStringLiteral("users")) {
         QJsonArray codes;
         for (const QString& code : c.call(wire::ListUsersRequest{}).codes)
@@ -161,6 +172,9 @@ int main(int argc, char** argv) {
         "  filter DATASET EXPRESSION  set a dataset's filter (lasts for the session)\n"
         "  log                        the command log (administrator only)\n"
         "  passwd OLD NEW             change the signed-in user's password\n"
+        "  rights GROUP CHANGE        change a group's rights (needs 权限分配); CHANGE is one of\n"
+        "                             grant|revoke MNAME, withhold|allow MNAME FNAME ANAME, all, clear,\n"
+        "                             copy FROM (replaces the group's rights with FROM's)\n"
         "  users                      the user codes\n"
         "  session                    one JSON command per line on standard input, one answer per line\n"
         "  demo                       fill an empty database with the demo company (--scale, --seed)"));
@@ -233,6 +247,29 @@ int main(int argc, char** argv) {
             need(2, 2);
             cmd.insert(QStringLiteral("old"), args[1]);
             cmd.insert(QStringLiteral("new"), args[2]);
+        } else if (command == QStringLiteral("rights")) {
+            if (args.size() < 3)
+                throw UsageError("rights needs a group and a change");
+            const QString kind = args[2];
+            const qsizetype extra = kind == QStringLiteral("grant") || kind == QStringLiteral("revoke")      ? 1
+                                    : kind == QStringLiteral("withhold") || kind == QStringLiteral("allow") ? 3
+                                    : kind == QStringLiteral("copy")                                        ? 1
+                                    : kind == QStringLiteral("all") || kind == QStringLiteral("clear")      ? 0
+                                                                                                             : -1;
+            if (extra < 0)
+                throw UsageError("unknown change of rights: " + kind.toStdString());
+            need(2 + extra, 2 + extra);
+            cmd.insert(QStringLiteral("group"), args[1]);
+            cmd.insert(QStringLiteral("kind"), kind);
+            if (kind == QStringLiteral("copy")) {
+                cmd.insert(QStringLiteral("from"), args[3]);
+            } else if (extra > 0) {
+                cmd.insert(QStringLiteral("command"), args[3]);
+                if (extra == 3) {
+                    cmd.insert(QStringLiteral("window"), args[4]);
+                    cmd.insert(QStringLiteral("action"), args[5]);
+                }
+            }
         } else if (command == QStringLiteral("demo")) {
             need(0, 0);
             const auto s = cli::demoScaleFromName(parser.value(scale));

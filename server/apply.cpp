@@ -54,11 +54,13 @@ bool sameValue(const QVariant& a, const QVariant& b) {
 }
 
 const QVariant* lookup(const QVariantMap& map, const QString& column) {
-    for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
-        if (it.key().compare(column, Qt::CaseInsensitive) == 0)
-            return &it.value();
-    }
-    return nullptr;
+    return rowValue(map, column);
+}
+
+// Keys that a client must send with a new row: the database would otherwise
+// number it itself, behind the identifier rule and the posting rules.
+bool requiredKey(const QString& column) {
+    return column == QLatin1String("ID") || column == QLatin1String("ZBID") || column == QLatin1String("HH");
 }
 
 void bindAll(store::Statement& st, const QVariantList& values) {
@@ -85,6 +87,11 @@ void writeRow(Executor& exec, const Provider& provider, const RowChange& row) {
 
     switch (row.kind) {
     case ChangeKind::Insert: {
+        for (const QString& k : provider.key) {
+            const QVariant* v = lookup(row.newValues, k);
+            if (requiredKey(k) && (!v || isNull(*v)))
+                throw RowError(QStringLiteral("新记录缺少关键字段 %1 的值 (%2), 不能保存!").arg(k, table->name).toStdString());
+        }
         QStringList cols;
         QVariantList values;
         for (auto it = row.newValues.constBegin(); it != row.newValues.constEnd(); ++it) {
@@ -141,6 +148,26 @@ void writeRow(Executor& exec, const Provider& provider, const RowChange& row) {
 }
 
 } // namespace
+
+const QVariant* rowValue(const QVariantMap& values, const QString& column) {
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
+        if (it.key().compare(column, Qt::CaseInsensitive) == 0)
+            return &it.value();
+    }
+    return nullptr;
+}
+
+QStringList modifiedColumns(const Provider& provider, const RowChange& row) {
+    QStringList columns;
+    for (auto it = row.newValues.constBegin(); it != row.newValues.constEnd(); ++it) {
+        if (!provider.isEditable(it.key()))
+            continue;
+        const QVariant* old = lookup(row.oldValues, it.key());
+        if (!(old && sameValue(*old, it.value())))
+            columns.append(provider.baseTable()->column(it.key())->name);
+    }
+    return columns;
+}
 
 // ---- Executor ---------------------------------------------------------------
 
@@ -271,11 +298,20 @@ QString rowErrorMessage(const std::exception& e) {
     return message;
 }
 
-ApplyResult applyBatches(Executor& exec, const QList<ApplyBatch>& batches, int maxErrors, const PostingRules& rules) {
+ApplyResult applyBatches(Executor& exec, const QList<ApplyBatch>& batches, int maxErrors, const PostingRules& rules,
+                         const RequestCheck& refuse) {
     ApplyResult result;
     store::Database& db = exec.database();
     db.exec(QStringLiteral("BEGIN IMMEDIATE"));
     try {
+        if (refuse) {
+            if (std::optional<ApplyError> refused = refuse()) {
+                db.exec(QStringLiteral("ROLLBACK"));
+                result.errorCount = 1;
+                result.errors.append(*refused);
+                return result;
+            }
+        }
         for (int b = 0; b < batches.size(); ++b) {
             const ApplyBatch& batch = batches[b];
             const PostingRule* rule = rules.find(batch.provider->name);

@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace sylvar::server {
 
@@ -95,6 +96,14 @@ private:
     QHash<QString, PostingRule> rules_;
 };
 
+// A column's value in a row sent by a client (names ignore letter case), or
+// nullptr when the client did not send it.
+const QVariant* rowValue(const QVariantMap& values, const QString& column);
+
+// The columns a modify writes: those the provider lets clients write whose
+// new value differs from the old one.
+QStringList modifiedColumns(const Provider& provider, const RowChange& row);
+
 struct ApplyBatch {
     const Provider* provider = nullptr;
     QList<RowChange> rows;
@@ -116,7 +125,12 @@ struct ApplyResult {
 // requests never interleave). A failed row is counted with its message and
 // leaves nothing behind; at the end everything is committed when the errors
 // are not more than maxErrors (or maxErrors is -1), else all is rolled back.
-ApplyResult applyBatches(Executor& exec, const QList<ApplyBatch>& batches, int maxErrors, const PostingRules& rules);
+//
+// `refuse`, when given, is asked first, inside the transaction: when it names
+// a refused row nothing of the request is written, whatever maxErrors says.
+using RequestCheck = std::function<std::optional<ApplyError>()>;
+ApplyResult applyBatches(Executor& exec, const QList<ApplyBatch>& batches, int maxErrors, const PostingRules& rules,
+                         const RequestCheck& refuse = {});
 
 // The message of a refused row as clients expect it: a duplicate key names
 // "duplicate values", a row that is gone "Record changed by another user".

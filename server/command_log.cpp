@@ -10,6 +10,10 @@ void CommandLog::refused(const QString& command) {
     prepend(QStringLiteral("Not Execute: ") + command);
 }
 
+void CommandLog::rejected(const QString& command, const QString& reason) {
+    prepend(QStringLiteral("Refused (%1): %2").arg(reason, command));
+}
+
 void CommandLog::prepend(const QString& entry) {
     std::function<void(const QString&)> listener;
     {

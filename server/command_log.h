@@ -20,6 +20,10 @@ public:
     void executed(const QString& command);
     // Records a command the guard refused, with the prefix "Not Execute: ".
     void refused(const QString& command);
+    // Records a request the server refused before running it (a text it
+    // cannot read, a write the user may not make), with the reason, so the
+    // log explains every failed request.
+    void rejected(const QString& command, const QString& reason);
 
     QString text() const;
     void clear();

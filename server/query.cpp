@@ -55,6 +55,7 @@ sql::Translation translateOrRefuse(Executor& exec, const QString& text, const sq
     try {
         return sql::translate(text, options);
     } catch (const sql::SqlError& e) {
+        exec.log().rejected(text, e.message());
         throw QueryError(wire::ErrorCode::DatabaseError, e.message());
     }
 }
@@ -76,6 +77,8 @@ QVariant paramValue(const wire::Params& params, const sql::Parameter& p, qsizety
 void bindParameters(store::Statement& st, const sql::Translation& t, const wire::Params& params) {
     for (qsizetype i = 0; i < t.parameters.size(); ++i) {
         const sql::Parameter& p = t.parameters[i];
+        if (!p.used)
+            continue;
         try {
             st.bind(p.number, sql::storedParameterValue(paramValue(params, p, i), p.type));
         } catch (const sql::SqlError& e) {
@@ -123,14 +126,25 @@ bool RowReader::next(wire::Row& row) {
     return true;
 }
 
-qint64 runStatement(Executor& exec, const QString& text, const wire::Params& params) {
-    const sql::Translation t = translateOrRefuse(exec, text, {});
+sql::Translation translateStatement(Executor& exec, const QString& text, const sql::TranslateOptions& options) {
+    return translateOrRefuse(exec, text, options);
+}
+
+StatementOutcome runTranslated(Executor& exec, const QString& text, const sql::Translation& t, const wire::Params& params) {
     exec.log().executed(text);
     store::Statement st(exec.database(), t.sql);
     bindParameters(st, t, params);
+    StatementOutcome outcome;
     while (st.step()) {
+        if (!t.returning.isEmpty())
+            outcome.returned.append(st.value(0));
     }
-    return t.kind == sql::StatementKind::Select ? 0 : exec.database().changes();
+    outcome.changes = t.kind == sql::StatementKind::Select ? 0 : exec.database().changes();
+    return outcome;
+}
+
+qint64 runStatement(Executor& exec, const QString& text, const wire::Params& params) {
+    return runTranslated(exec, text, translateOrRefuse(exec, text, {}), params).changes;
 }
 
 QList<wire::Column> resultColumns(Executor& exec, const Provider& provider, const QString& text) {

@@ -5,6 +5,7 @@
 
 #include "server/apply.h"
 #include "server/sql/engine.h"
+#include "server/sql/translator.h"
 #include "wire/messages.h"
 
 #include <QList>
@@ -44,6 +45,18 @@ private:
     std::unique_ptr<store::Statement> statement_;
 };
 
+
+// Translates a statement of the client's dialect; a text the server cannot
+// read or will not run raises QueryError and is put in the log as refused.
+sql::Translation translateStatement(Executor& exec, const QString& sql, const sql::TranslateOptions& options = {});
+
+struct StatementOutcome {
+    qint64 changes = 0;
+    QVariantList returned; // the asked-for column of each written row
+};
+
+// Runs a translated INSERT, UPDATE or DELETE (a SELECT changes nothing).
+StatementOutcome runTranslated(Executor& exec, const QString& text, const sql::Translation& t, const wire::Params& params);
 
 // Runs an INSERT, UPDATE or DELETE of the client's dialect; the changed rows.
 qint64 runStatement(Executor& exec, const QString& sql, const wire::Params& params);

@@ -4,11 +4,13 @@
 #include "server/posting/rules.h"
 #include "server/sql/sqlite_engine.h"
 #include "server/storage.h"
+#include "server/sql/translator.h"
 #include "server/transfer.h"
 #include "store/schema.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QThread>
 
 #include <sqlite3.h>
 
@@ -68,6 +70,36 @@ void prepareDatabase(const QString& path, const QString& adminPassword) {
 
 ServerContext::ServerContext() {
     registerPostingRules(rules);
+    pause = [](std::chrono::milliseconds d) { QThread::msleep(static_cast<unsigned long>(d.count())); };
+}
+
+std::chrono::milliseconds SignInThrottle::delayAfter(int failures) {
+    if (failures < FreeAttempts)
+        return std::chrono::milliseconds(0);
+    const int doublings = std::min(failures - FreeAttempts, 5);
+    return std::chrono::milliseconds(1000 << doublings); // 1 s, 2 s, 4 s … 32 s
+}
+
+SignInThrottle::Turn::Turn(SignInThrottle& throttle, const QString& code) : throttle_(throttle), key_(code.toUpper()) {
+    {
+        QMutexLocker lock(&throttle_.mutex_);
+        std::shared_ptr<QMutex>& turn = throttle_.turns_[key_];
+        if (!turn)
+            turn = std::make_shared<QMutex>();
+        turn_ = turn;
+    }
+    lock_ = std::unique_lock<QMutex>(*turn_);
+    QMutexLocker lock(&throttle_.mutex_);
+    failures_ = throttle_.failures_.value(key_);
+}
+
+int SignInThrottle::Turn::finish(bool succeeded) {
+    QMutexLocker lock(&throttle_.mutex_);
+    if (succeeded) {
+        throttle_.failures_.remove(key_);
+        return 0;
+    }
+    return ++throttle_.failures_[key_];
 }
 
 Session::Session(ServerContext& context) : context_(context) {}
@@ -130,6 +162,8 @@ wire::Result Session::dispatch(const wire::RequestBody& body) {
                     return backupRead(r);
                 else if constexpr (std::is_same_v<T, wire::RestoreWriteRequest>)
                     return restoreWrite(r);
+                else if constexpr (std::is_same_v<T, wire::RightsRequest>)
+                    return rights(r);
                 else
                     return commandLog();
             }
@@ -182,20 +216,45 @@ wire::Result Session::listUsers() {
     return result;
 }
 
+namespace {
+
+// A text cut to the width of the column that stores it.
+QString fitted(const QString& text, const char* table, const char* column) {
+    const store::Column* c = store::findTable(QString::fromLatin1(table))->column(QString::fromLatin1(column));
+    return c && c->width > 0 ? text.left(c->width) : text;
+}
+
+} // namespace
+
 wire::Result Session::signIn(const wire::SignInRequest& r) {
-    store::Statement st(mainExec().database(),
-                        QStringLiteral("SELECT ID, uCode, uName, gName, uPassword FROM AppUser WHERE uCode = ?"));
+    store::Database& db = mainExec().database();
+    const QString computer = fitted(r.computerName, "AppLog", "cName");
+    SignInThrottle::Turn turn(context_.signIns, r.code);
+    if (const auto wait = SignInThrottle::delayAfter(turn.failuresBefore()); wait.count() > 0)
+        context_.pause(wait);
+    const auto failed = [&](wire::ErrorCode code, const QString& message, const char* reason) {
+        const int inARow = turn.finish(false);
+        // The log names the code and the computer, never the password.
+        context_.log.rejected(QStringLiteral("SIGN IN %1 FROM %2").arg(r.code.left(40), computer),
+                              QStringLiteral("%1, %2 failed in a row").arg(QLatin1String(reason)).arg(inARow));
+        return RequestError(code, message);
+    };
+    sql::PasswordAccess passwords(db.handle());
+    store::Statement st(db, QStringLiteral("SELECT ID, uCode, uName, gName, uPassword FROM AppUser WHERE uCode = ?"));
     st.bind(1, r.code);
     if (!st.step())
-        throw RequestError(wire::ErrorCode::UnknownUser, QStringLiteral("无效的用户代码,请重新输入!"));
+        throw failed(wire::ErrorCode::UnknownUser, QStringLiteral("无效的用户代码,请重新输入!"), "unknown user");
     if (!verifyPassword(st.value(4).toString(), r.password))
-        throw RequestError(wire::ErrorCode::WrongPassword, QStringLiteral("无效的密码, 请重新输入!"));
-    user_ = User{st.value(0).toLongLong(), st.value(1).toString(), st.value(2).toString(), st.value(3).toString()};
+        throw failed(wire::ErrorCode::WrongPassword, QStringLiteral("无效的密码, 请重新输入!"), "wrong password");
+    turn.finish(true);
+    user_ = User{st.value(0).toLongLong(), st.value(1).toString(), st.value(2).toString(), st.value(3).toString(),
+                 computer};
     return wire::SignInResult{user_->id, user_->code, user_->name, user_->group};
 }
 
 wire::Result Session::changePassword(const wire::ChangePasswordRequest& r) {
     store::Database& db = mainExec().database();
+    sql::PasswordAccess passwords(db.handle());
     store::Statement read(db, QStringLiteral("SELECT uPassword FROM AppUser WHERE ID = ?"));
     read.bind(1, user_->id);
     if (!read.step() || !verifyPassword(read.value(0).toString(), r.oldPassword))
@@ -288,7 +347,77 @@ wire::Result Session::execute(const wire::ExecuteRequest& r) {
     if (provider->kind != ProviderKind::Scratch)
         throw RequestError(wire::ErrorCode::BadMessage,
                            QStringLiteral("provider %1 does not execute statements").arg(provider->name));
-    return wire::ExecuteResult{runStatement(mainExec(), r.sql, r.params)};
+    Executor& exec = mainExec();
+    const sql::Translation plain = translateStatement(exec, r.sql);
+    if (plain.kind == sql::StatementKind::Select)
+        return wire::ExecuteResult{runTranslated(exec, r.sql, plain, r.params).changes};
+
+    sql::TranslateOptions options;
+    const ScratchRule rule = scratchRule(plain.kind, plain.table, plain.writtenColumns, plain.insertsFromQuery);
+    if (rule.stampLog) // the log says who did it, whatever the client wrote
+        options.fixedValues = {{QStringLiteral("uName"), fitted(user_->name, "AppLog", "uName")},
+                               {QStringLiteral("cName"), user_->computer}};
+    if (!user_->isAdministrator()) {
+        if (!rule.allowed)
+            refuse(r.sql, QStringLiteral("没有此权限: 不能修改 %1").arg(plain.table));
+        if (!rule.command.isEmpty())
+            requireCommand(rule.command, r.sql);
+        options.returning = rule.ownerColumn;
+    }
+    const sql::Translation t = options.fixedValues.isEmpty() && options.returning.isEmpty()
+                                   ? plain
+                                   : translateStatement(exec, r.sql, options);
+    if (t.returning.isEmpty())
+        return wire::ExecuteResult{runTranslated(exec, r.sql, t, r.params).changes};
+
+    // Per-user rows: the statement may touch the user's own rows only. It
+    // runs in a savepoint and is taken back when it touched anyone else's.
+    store::Database& db = exec.database();
+    db.exec(QStringLiteral("SAVEPOINT own_rows"));
+    StatementOutcome outcome;
+    try {
+        outcome = runTranslated(exec, r.sql, t, r.params);
+    } catch (...) {
+        db.exec(QStringLiteral("ROLLBACK TO own_rows"));
+        db.exec(QStringLiteral("RELEASE own_rows"));
+        throw;
+    }
+    const bool own = std::all_of(outcome.returned.cbegin(), outcome.returned.cend(),
+                                 [&](const QVariant& v) { return !v.isNull() && v.toLongLong() == user_->id; });
+    if (!own) {
+        db.exec(QStringLiteral("ROLLBACK TO own_rows"));
+        db.exec(QStringLiteral("RELEASE own_rows"));
+        refuse(r.sql, QStringLiteral("没有此权限: 不能修改其他用户的 %1").arg(t.table));
+    }
+    db.exec(QStringLiteral("RELEASE own_rows"));
+    return wire::ExecuteResult{outcome.changes};
+}
+
+UserRights Session::currentRights() {
+    return UserRights::load(mainExec(), user_->id, user_->isAdministrator());
+}
+
+void Session::refuse(const QString& what, const QString& message) {
+    context_.log.rejected(what, message);
+    throw RequestError(wire::ErrorCode::NotAllowed, message);
+}
+
+void Session::requireCommand(const QString& command, const QString& what) {
+    if (!currentRights().holdsCommand(command))
+        refuse(what, QStringLiteral("没有此权限: ") + commandCaption(command));
+}
+
+wire::Result Session::rights(const wire::RightsRequest& r) {
+    const RightsChange change{r.group, RightsChangeKind(int(r.kind)), r.command, r.window, r.action, r.fromGroup};
+    const QString what = QStringLiteral("RIGHTS %1 %2 %3 %4 %5 %6")
+                             .arg(r.group, QString::number(int(r.kind)), r.command, r.window, r.action, r.fromGroup)
+                             .simplified();
+    try {
+        changeRights(mainExec(), currentRights(), change);
+    } catch (const RightsRefused& e) {
+        refuse(what, e.text);
+    }
+    return wire::RightsResult{};
 }
 
 wire::Result Session::apply(const wire::ApplyRequest& r) {
@@ -305,7 +434,18 @@ wire::Result Session::apply(const wire::ApplyRequest& r) {
             batch.rows.append(RowChange{toKind(row.kind), row.oldValues, row.newValues});
         batches.append(std::move(batch));
     }
-    const ApplyResult result = applyBatches(mainExec(), batches, int(r.maxErrors), context_.rules);
+    Executor& exec = mainExec();
+    // Rights are read inside the request's transaction: a change of rights
+    // counts from the next request.
+    const auto check = [&]() -> std::optional<ApplyError> {
+        const UserRights rights = user_->isAdministrator() ? UserRights::administrator()
+                                                           : UserRights::load(exec, user_->id, false);
+        std::optional<ApplyError> refused = checkApplyRights(exec, rights, batches);
+        if (refused)
+            context_.log.rejected(QStringLiteral("APPLY %1").arg(batches[refused->batch].provider->name), refused->message);
+        return refused;
+    };
+    const ApplyResult result = applyBatches(exec, batches, int(r.maxErrors), context_.rules, check);
     wire::ApplyResult out;
     out.errorCount = result.errorCount;
     for (const ApplyError& e : result.errors)
@@ -395,6 +535,9 @@ wire::Result Session::backupRead(const wire::BackupReadRequest& r) {
 }
 
 wire::Result Session::restoreWrite(const wire::RestoreWriteRequest& r) {
+    // Asked at the start and again before the file replaces the database.
+    if (r.transferId == 0 || r.finish)
+        requireCommand(QStringLiteral("mnuRestore"), QStringLiteral("RESTORE DATABASE"));
     qint64 id = r.transferId;
     if (id == 0) {
         id = nextTransfer_++;

@@ -7,26 +7,64 @@
 #include "server/apply.h"
 #include "server/command_log.h"
 #include "server/query.h"
+#include "server/rights.h"
 #include "store/sqlite.h"
 #include "wire/messages.h"
 
 #include <QHash>
+#include <QMutex>
 #include <QTemporaryFile>
 #include <QString>
 
+#include <chrono>
+#include <functional>
 #include <map>
+#include <mutex>
 #include <memory>
 #include <optional>
 
 namespace sylvar::server {
 
 // What every session of the process shares.
+// Failed sign-ins in a row, by user code: after five, every further attempt
+// for that code waits, longer each time, and attempts for one code take turns.
+class SignInThrottle {
+public:
+    static constexpr int FreeAttempts = 5;
+    // The wait before the next attempt after `failures` failures in a row.
+    static std::chrono::milliseconds delayAfter(int failures);
+
+    // Holds the code's turn for the length of one attempt.
+    class Turn {
+    public:
+        Turn(SignInThrottle& throttle, const QString& code);
+        int failuresBefore() const { return failures_; }
+        // Records the attempt's outcome; returns the failures in a row now.
+        int finish(bool succeeded);
+
+    private:
+        SignInThrottle& throttle_;
+        QString key_;
+        std::shared_ptr<QMutex> turn_;
+        std::unique_lock<QMutex> lock_;
+        int failures_ = 0;
+    };
+
+private:
+    QMutex mutex_;
+    QHash<QString, int> failures_;
+    QHash<QString, std::shared_ptr<QMutex>> turns_;
+};
+
 struct ServerContext {
     ServerContext(); // with every posting rule registered
     QString databasePath;
     QString serverVersion = QStringLiteral("0.1");
     CommandLog log;
     PostingRules rules;
+    SignInThrottle signIns;
+    // How a session waits before a throttled sign-in (tests record it instead).
+    std::function<void(std::chrono::milliseconds)> pause;
 };
 
 // Creates the database when missing, with the administrator "SYS" whose
@@ -54,6 +92,7 @@ private:
         QString code;
         QString name;
         QString group;
+        QString computer; // as the client named it, cut to the log's width
         bool isAdministrator() const { return code.compare(QStringLiteral("SYS"), Qt::CaseInsensitive) == 0; }
     };
     struct Cursor {
@@ -83,6 +122,14 @@ private:
     wire::Result commandLog();
     wire::Result backupRead(const wire::BackupReadRequest& r);
     wire::Result restoreWrite(const wire::RestoreWriteRequest& r);
+    wire::Result rights(const wire::RightsRequest& r);
+
+    // The signed-in user's rights, read now.
+    UserRights currentRights();
+    // Refuses the request unless the user holds the command; logs the refusal.
+    void requireCommand(const QString& command, const QString& what);
+    // Refuses a request with NotAllowed and puts it in the command log.
+    [[noreturn]] void refuse(const QString& what, const QString& message);
 
     // The read-write connection, opened on first use so that a missing or
     // locked file fails the request and not the session.

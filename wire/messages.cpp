@@ -151,15 +151,16 @@ struct Names {
     }
 };
 
-constexpr Names<Operation, 13> kOperations{{"hello", "listUsers", "signIn", "changePassword", "open", "fetch",
+constexpr Names<Operation, 14> kOperations{{"hello", "listUsers", "signIn", "changePassword", "open", "fetch",
                                             "closeCursor", "execute", "apply", "setFilter", "commandLog",
-                                            "backupRead", "restoreWrite"}};
+                                            "backupRead", "restoreWrite", "rights"}};
+constexpr Names<RightsKind, 7> kRightsKinds{{"grant", "revoke", "withhold", "allow", "all", "clear", "copy"}};
 constexpr Names<Service, 2> kServices{{"datas", "report"}};
 constexpr Names<RowKind, 3> kRowKinds{{"insert", "modify", "delete"}};
 constexpr Names<ColumnType, 8> kColumnTypes{
     {"integer", "smallint", "float", "text", "boolean", "date", "memo", "unknown"}};
 
-static_assert(std::variant_size_v<RequestBody> == 13 && std::variant_size_v<Result> == 13,
+static_assert(std::variant_size_v<RequestBody> == 14 && std::variant_size_v<Result> == 14,
               "one request and one result per Operation");
 
 template <typename E, std::size_t N>
@@ -312,6 +313,14 @@ QCborMap encodeArgs(const RestoreWriteRequest& r) {
             {QStringLiteral("bytes"), r.bytes},
             {QStringLiteral("finish"), r.finish}};
 }
+QCborMap encodeArgs(const RightsRequest& r) {
+    QCborMap m{{QStringLiteral("group"), r.group}, {QStringLiteral("kind"), kRightsKinds.name(r.kind)}};
+    for (const auto& [key, value] : {std::pair{"command", &r.command}, std::pair{"window", &r.window},
+                                     std::pair{"action", &r.action}, std::pair{"from", &r.fromGroup}})
+        if (!value->isEmpty())
+            m.insert(QLatin1String(key), *value);
+    return m;
+}
 
 RequestBody decodeArgs(Operation op, const Fields& a) {
     switch (op) {
@@ -388,6 +397,12 @@ RequestBody decodeArgs(Operation op, const Fields& a) {
     case Operation::RestoreWrite:
         return RestoreWriteRequest{a.integer(QStringLiteral("transfer"), 0), a.bytes(QStringLiteral("bytes")),
                                    a.boolean(QStringLiteral("finish"))};
+    case Operation::Rights:
+        return RightsRequest{a.nonEmptyText(QStringLiteral("group")), enumField(a, QStringLiteral("kind"), kRightsKinds),
+                             a.optionalText(QStringLiteral("command")).value_or(QString()),
+                             a.optionalText(QStringLiteral("window")).value_or(QString()),
+                             a.optionalText(QStringLiteral("action")).value_or(QString()),
+                             a.optionalText(QStringLiteral("from")).value_or(QString())};
     }
     fail(a.path(), QStringLiteral("unhandled operation"));
 }
@@ -444,6 +459,7 @@ QCborMap encodeResult(const BackupReadResult& r) {
             {QStringLiteral("eof"), r.eof}};
 }
 QCborMap encodeResult(const RestoreWriteResult& r) { return {{QStringLiteral("transfer"), r.transferId}}; }
+QCborMap encodeResult(const RightsResult&) { return {}; }
 
 Result decodeResult(Operation op, const Fields& f) {
     switch (op) {
@@ -519,6 +535,8 @@ Result decodeResult(Operation op, const Fields& f) {
                                 f.bytes(QStringLiteral("bytes")), f.boolean(QStringLiteral("eof"))};
     case Operation::RestoreWrite:
         return RestoreWriteResult{f.integer(QStringLiteral("transfer"), 0)};
+    case Operation::Rights:
+        return RightsResult{};
     }
     fail(f.path(), QStringLiteral("unhandled operation"));
 }

@@ -39,6 +39,7 @@ enum class Operation {
     CommandLog,
     BackupRead,
     RestoreWrite,
+    Rights,
 };
 
 // The wire name ("listUsers") and its inverse (nullopt for an unknown name).
@@ -157,11 +158,26 @@ struct RestoreWriteRequest {
     bool operator==(const RestoreWriteRequest&) const = default;
 };
 
+// A change of one group's rights: grant or revoke a command, withhold or
+// allow an action of a command's window, grant all, clear all, or copy the
+// rights of another group in place of the group's own.
+enum class RightsKind { Grant, Revoke, Withhold, Allow, All, Clear, Copy };
+
+struct RightsRequest {
+    QString group;
+    RightsKind kind = RightsKind::Grant;
+    QString command;   // grant, revoke, withhold, allow: the mName
+    QString window;    // withhold, allow: the window's component name (fName)
+    QString action;    // withhold, allow: the action's name (aName)
+    QString fromGroup; // copy
+    bool operator==(const RightsRequest&) const = default;
+};
+
 // Alternatives in the order of Operation.
 using RequestBody = std::variant<HelloRequest, ListUsersRequest, SignInRequest, ChangePasswordRequest,
                                  OpenRequest, FetchRequest, CloseCursorRequest, ExecuteRequest,
                                  ApplyRequest, SetFilterRequest, CommandLogRequest, BackupReadRequest,
-                                 RestoreWriteRequest>;
+                                 RestoreWriteRequest, RightsRequest>;
 
 struct Request {
     qint64 id = 0;
@@ -269,10 +285,14 @@ struct RestoreWriteResult {
     bool operator==(const RestoreWriteResult&) const = default;
 };
 
+struct RightsResult {
+    bool operator==(const RightsResult&) const = default;
+};
+
 // Alternatives in the order of Operation, matching RequestBody.
 using Result = std::variant<HelloResult, ListUsersResult, SignInResult, ChangePasswordResult, OpenResult,
                             FetchResult, CloseCursorResult, ExecuteResult, ApplyResult, SetFilterResult,
-                            CommandLogResult, BackupReadResult, RestoreWriteResult>;
+                            CommandLogResult, BackupReadResult, RestoreWriteResult, RightsResult>;
 
 Operation operationOf(const Result& result);
 

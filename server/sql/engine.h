@@ -53,6 +53,9 @@ public:
     // written and checked for count). Raises SqlError when the engine has no
     // equivalent.
     virtual QString function(const QString& name, const QStringList& args, const QList<ValueType>& types) const = 0;
+    // The clause that makes an INSERT, UPDATE or DELETE return a column of
+    // every row it wrote (the new values) or removed, appended to the statement.
+    virtual QString returning(const QString& column) const = 0;
 };
 
 } // namespace sylvar::sql

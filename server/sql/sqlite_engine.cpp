@@ -130,6 +130,10 @@ QString SqliteEngine::function(const QString& name, const QStringList& a, const 
     throw SqlError(QStringLiteral("the function %1() has no equivalent in %2").arg(name, this->name()));
 }
 
+QString SqliteEngine::returning(const QString& column) const {
+    return QStringLiteral(" RETURNING ") + identifier(column);
+}
+
 const Engine& sqliteEngine() {
     static const SqliteEngine engine;
     return engine;
@@ -218,8 +222,24 @@ bool internalTable(const char* table) {
     return table && sqlite3_strnicmp(table, "sqlite_", 7) == 0;
 }
 
+// Password hashes are read and written by the server's own sign-in and
+// password change only; to every other statement the column reads as null.
+bool passwordColumn(const char* table, const char* column) {
+    return table && column && sqlite3_stricmp(table, "AppUser") == 0 && sqlite3_stricmp(column, "uPassword") == 0;
+}
+
+struct AuthorizerState {
+    ConnectionAccess access;
+    bool passwords; // the server's own password statements
+};
+
+const AuthorizerState kReadWrite{ConnectionAccess::ReadWrite, false};
+const AuthorizerState kReadOnly{ConnectionAccess::ReadOnly, false};
+const AuthorizerState kPasswords{ConnectionAccess::ReadWrite, true};
+
 int authorize(void* data, int action, const char* a1, const char* a2, const char*, const char*) {
-    const bool readOnly = *static_cast<const ConnectionAccess*>(data) == ConnectionAccess::ReadOnly;
+    const AuthorizerState& state = *static_cast<const AuthorizerState*>(data);
+    const bool readOnly = state.access == ConnectionAccess::ReadOnly;
     switch (action) {
     case SQLITE_SELECT:
     case SQLITE_TRANSACTION:
@@ -227,9 +247,14 @@ int authorize(void* data, int action, const char* a1, const char* a2, const char
     case SQLITE_RECURSIVE:
         return SQLITE_OK;
     case SQLITE_READ:
-        return internalTable(a1) ? SQLITE_DENY : SQLITE_OK;
-    case SQLITE_INSERT:
+        if (internalTable(a1))
+            return SQLITE_DENY;
+        return passwordColumn(a1, a2) && !state.passwords ? SQLITE_IGNORE : SQLITE_OK;
     case SQLITE_UPDATE:
+        if (passwordColumn(a1, a2) && !state.passwords)
+            return SQLITE_DENY;
+        return readOnly || internalTable(a1) ? SQLITE_DENY : SQLITE_OK;
+    case SQLITE_INSERT:
     case SQLITE_DELETE:
         return readOnly || internalTable(a1) ? SQLITE_DENY : SQLITE_OK;
     case SQLITE_FUNCTION:
@@ -261,14 +286,20 @@ void registerFunctions(sqlite3* db) {
 }
 
 void installAuthorizer(sqlite3* db, ConnectionAccess access) {
-    static const ConnectionAccess readWrite = ConnectionAccess::ReadWrite;
-    static const ConnectionAccess readOnly = ConnectionAccess::ReadOnly;
-    const ConnectionAccess* data = access == ConnectionAccess::ReadOnly ? &readOnly : &readWrite;
+    const AuthorizerState* data = access == ConnectionAccess::ReadOnly ? &kReadOnly : &kReadWrite;
     sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     sqlite3_limit(db, SQLITE_LIMIT_ATTACHED, 0);
-    sqlite3_set_authorizer(db, authorize, const_cast<ConnectionAccess*>(data));
+    sqlite3_set_authorizer(db, authorize, const_cast<AuthorizerState*>(data));
+}
+
+PasswordAccess::PasswordAccess(sqlite3* db) : db_(db) {
+    sqlite3_set_authorizer(db_, authorize, const_cast<AuthorizerState*>(&kPasswords));
+}
+
+PasswordAccess::~PasswordAccess() {
+    sqlite3_set_authorizer(db_, authorize, const_cast<AuthorizerState*>(&kReadWrite));
 }
 
 void prepareConnection(sqlite3* db, ConnectionAccess access) {

@@ -30,6 +30,7 @@ public:
     QString predicate(const QString& value, ValueType type) const override;
     QString limit(int rows) const override;
     QString function(const QString& name, const QStringList& args, const QList<ValueType>& types) const override;
+    QString returning(const QString& column) const override;
 };
 
 // Registers the functions that translated SQL calls: sylvar_format,
@@ -46,9 +47,24 @@ enum class ConnectionAccess { ReadWrite, ReadOnly };
 // wal_checkpoint), every CREATE, DROP and ALTER, access to the sqlite_*
 // tables, every function the translator does not write (load_extension,
 // readfile, writefile, …), and with ReadOnly any INSERT, UPDATE or DELETE.
+// Hides the password hashes (below).
 // Also switches off extension loading, limits attached databases to none
 // (which also stops VACUUM INTO a file) and sets the defensive flag.
 void installAuthorizer(sqlite3* db, ConnectionAccess access);
+
+// AppUser.uPassword reads as null and cannot be updated on such a
+// connection, except while a PasswordAccess exists: the server's own sign-in
+// and password change prepare and run their statements inside one.
+class PasswordAccess {
+public:
+    explicit PasswordAccess(sqlite3* db); // on a read-write connection
+    ~PasswordAccess();
+    PasswordAccess(const PasswordAccess&) = delete;
+    PasswordAccess& operator=(const PasswordAccess&) = delete;
+
+private:
+    sqlite3* db_;
+};
 
 // Both of the above: what every connection that runs client SQL needs.
 void prepareConnection(sqlite3* db, ConnectionAccess access);

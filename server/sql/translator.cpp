@@ -908,6 +908,49 @@ QVariant storedParameterValue(const QVariant& value, ValueType type) {
     return value;
 }
 
+namespace {
+
+// Parameters of an expression whose value the server replaces: they stay
+// numbered but are not bound.
+void unuseParameters(const ast::Expr& e, QList<Parameter>& parameters) {
+    if (e.query)
+        throw SqlError(QStringLiteral("a value the server sets cannot be a query"), e.position);
+    if (e.kind == ast::Expr::Kind::Parameter && e.number >= 1 && e.number <= parameters.size())
+        parameters[e.number - 1].used = false;
+    for (const auto& a : e.args)
+        unuseParameters(*a, parameters);
+}
+
+QString fixedLiteral(const Engine& engine, const QVariant& value) {
+    if (!value.isValid() || value.isNull())
+        return QStringLiteral("NULL");
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return QString::number(value.toLongLong());
+    case QMetaType::Double:
+        return ToNumberText(value.toDouble());
+    case QMetaType::Bool:
+        return engine.boolean(value.toBool());
+    case QMetaType::QDate:
+        return engine.date(value.toDate());
+    default:
+        return engine.text(value.toString());
+    }
+}
+
+QString returningClause(const Engine& engine, const store::Table& table, const QString& column, Translation& t) {
+    const store::Column* c = table.column(column);
+    if (!c)
+        throw SqlError(QStringLiteral("unknown column %1.%2").arg(table.name, column));
+    t.returning = c->name;
+    return engine.returning(c->name);
+}
+
+} // namespace
+
 Translation translate(const QString& text, const Engine& engine, const TranslateOptions& options) {
     const ast::Statement st = parseStatement(text);
     if (options.readOnly && st.kind != ast::Statement::Kind::Select)
@@ -948,9 +991,24 @@ Translation translate(const QString& text, const Engine& engine, const Translate
                 targets.append(c);
             }
         }
+        // Columns the server fills itself, whatever the statement says.
+        QHash<const store::Column*, QVariant> fixed;
+        for (auto it = options.fixedValues.constBegin(); it != options.fixedValues.constEnd(); ++it)
+            if (const store::Column* c = table.column(it.key()))
+                fixed.insert(c, it.value());
+        if (!fixed.isEmpty() && st.query)
+            throw SqlError(QStringLiteral("rows of %1 are inserted with values, not from a query").arg(table.name),
+                           st.tablePosition);
+        QList<const store::Column*> added;
+        for (auto it = fixed.constBegin(); it != fixed.constEnd(); ++it)
+            if (!targets.contains(it.key()))
+                added.append(it.key());
         QStringList names;
-        for (const store::Column* c : targets)
+        for (const store::Column* c : targets + added) {
             names.append(engine.identifier(c->name));
+            t.writtenColumns.append(c->name);
+        }
+        t.insertsFromQuery = bool(st.query);
         t.sql = QStringLiteral("INSERT INTO %1 (%2) ").arg(engine.identifier(table.name), names.join(QStringLiteral(", ")));
         if (st.query) {
             QueryResult r = translator.query(*st.query, nullptr);
@@ -966,10 +1024,21 @@ Translation translate(const QString& text, const Engine& engine, const Translate
                                st.tablePosition);
             const Scope empty;
             QStringList values;
-            for (size_t i = 0; i < st.values.size(); ++i)
-                values.append(translator.storedValue(*st.values[i], empty, targets[int(i)]->type));
+            for (size_t i = 0; i < st.values.size(); ++i) {
+                const store::Column* c = targets[int(i)];
+                if (fixed.contains(c)) {
+                    unuseParameters(*st.values[i], t.parameters);
+                    values.append(fixedLiteral(engine, fixed.value(c)));
+                } else {
+                    values.append(translator.storedValue(*st.values[i], empty, c->type));
+                }
+            }
+            for (const store::Column* c : added)
+                values.append(fixedLiteral(engine, fixed.value(c)));
             t.sql += QStringLiteral("VALUES (%1)").arg(values.join(QStringLiteral(", ")));
         }
+        if (!options.returning.isEmpty())
+            t.sql += returningClause(engine, table, options.returning, t);
         return t;
     }
     case ast::Statement::Kind::Update: {
@@ -984,10 +1053,13 @@ Translation translate(const QString& text, const Engine& engine, const Translate
             if (!c)
                 throw SqlError(QStringLiteral("unknown column %1.%2").arg(table.name, name), value->position);
             sets.append(engine.identifier(c->name) + QStringLiteral(" = ") + translator.storedValue(*value, scope, c->type));
+            t.writtenColumns.append(c->name);
         }
         t.sql = QStringLiteral("UPDATE %1 SET %2").arg(engine.identifier(table.name), sets.join(QStringLiteral(", ")));
         if (st.where)
             t.sql += QStringLiteral(" WHERE ") + translator.condition(*st.where, scope, nullptr);
+        if (!options.returning.isEmpty())
+            t.sql += returningClause(engine, table, options.returning, t);
         return t;
     }
     case ast::Statement::Kind::Delete: {
@@ -999,6 +1071,8 @@ Translation translate(const QString& text, const Engine& engine, const Translate
         t.sql = QStringLiteral("DELETE FROM %1").arg(engine.identifier(table.name));
         if (st.where)
             t.sql += QStringLiteral(" WHERE ") + translator.condition(*st.where, scope, nullptr);
+        if (!options.returning.isEmpty())
+            t.sql += returningClause(engine, table, options.returning, t);
         return t;
     }
     }

@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QVariant>
 
 namespace sylvar::sql {
 
@@ -25,12 +26,16 @@ struct Parameter {
     int number = 0; // 1-based position in the engine text
     QString name;   // empty for '?'
     ValueType type; // derived from what the parameter is compared with or stored into
+    bool used = true; // false when its expression was replaced by a fixed value
 };
 
 struct Translation {
     QString sql;
     StatementKind kind = StatementKind::Select;
     QString table; // the table written by INSERT, UPDATE and DELETE
+    QStringList writtenColumns; // the columns INSERT fills or UPDATE sets, as the catalogue spells them
+    bool insertsFromQuery = false; // INSERT … SELECT
+    QString returning; // the column every written row returns, when asked for
     QList<Parameter> parameters;
     QList<ResultColumn> columns; // SELECT only, in result order
 };
@@ -42,6 +47,13 @@ struct TranslateOptions {
     QHash<QString, store::ColumnType> knownColumns;
     // Connections that only read (the report service) accept SELECT only.
     bool readOnly = false;
+    // Values an INSERT stores in these columns whatever the statement says
+    // (the server stamps rows with what it knows itself). Adds the column when
+    // the statement leaves it out; an INSERT … SELECT is refused.
+    QHash<QString, QVariant> fixedValues;
+    // Asks INSERT, UPDATE and DELETE to return this column of every row they
+    // write or remove; ignored for SELECT.
+    QString returning;
 };
 
 // A parameter value in the form the database stores for the parameter's

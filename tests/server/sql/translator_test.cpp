@@ -69,7 +69,11 @@ TEST_F(Translator, ResultColumnsCarryNamesAndTypes) {
         "select H.BH, H.ZT, Z.RQ, JE * 2, iif(ZT, '是', '否') as aZT, Z.RQ + 30 as DUE, count(*) as N, sum(SL) as S, "
         "aX from CGSH M inner join HP H on M.HPID = H.ID inner join CGSHZB Z on Z.ID = M.ZBID, "
         "(select 1 as aX) D group by H.BH, H.ZT, Z.RQ, JE",
-        TranslateOptions{{{QStringLiteral("ax"), ColumnType::YesNo}}});
+        [] {
+            TranslateOptions o;
+            o.knownColumns = {{QStringLiteral("ax"), ColumnType::YesNo}};
+            return o;
+        }());
     ASSERT_EQ(t.kind, StatementKind::Select);
     QStringList names;
     for (const ResultColumn& c : t.columns)
