@@ -160,8 +160,11 @@ QString refusal(Executor& exec, const ProviderGuard& guard, const UserRights& ri
     for (const QString& w : guard.windows)
         if (rights.withholds(guard.command, w, action))
             window = w;
-    return QStringLiteral("没有此权限: %1 - %2")
-        .arg(commandCaption(guard.command), actionCaption(exec, guard.command, window, action));
+    QString caption = actionCaption(exec, guard.command, window, action);
+    // A document window names its own: 新单 and 删单.
+    if (window != guard.windows.value(0) && caption == standardCaption(action))
+        caption = action == kNew ? QStringLiteral("新单") : action == kDel ? QStringLiteral("删单") : caption;
+    return QStringLiteral("没有此权限: %1 - %2").arg(commandCaption(guard.command), caption);
 }
 
 // The action is allowed in every window of the command.
