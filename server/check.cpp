@@ -2,11 +2,52 @@
 
 #include "common/values.h"
 
+#include <QHash>
+
 #include <cmath>
 
 namespace sylvar::server {
 
 namespace {
+
+// Amounts are kept to the cent and quantities to the thousandth, so a
+// difference of half that step or more is real. The noise of adding rounded
+// values in binary (0.1 + 0.2 is not 0.3) stays many orders below it; the
+// 1e-9 keeps a half step that binary subtraction leaves a hair short
+// (1.005 - 1 = 0.00499999…) on the side of a difference.
+enum class Measure { Amount, Quantity };
+
+bool differs(double kept, double computed, Measure measure) {
+    const double halfStep = measure == Measure::Amount ? 0.005 : 0.0005;
+    return std::fabs(kept - computed) >= halfStep - 1e-9;
+}
+
+// The pattern with %1, %2 … replaced in one pass, so that a value holding a
+// "%" (a typed document number) is never substituted again.
+QString fill(const QString& pattern, const QStringList& args) {
+    QString out;
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        const QChar c = pattern[i];
+        if (c == u'%' && i + 1 < pattern.size() && pattern[i + 1].isDigit()) {
+            const qsizetype n = pattern[i + 1].digitValue();
+            if (n >= 1 && n <= args.size()) {
+                out += args[n - 1];
+                ++i;
+                continue;
+            }
+        }
+        out += c;
+    }
+    return out;
+}
+
+// Values are shown to six decimals: every digit that is kept, without the
+// binary noise of a long sum (-462708.950000002).
+void report(QStringList& differences, const QString& label, double kept, double computed, const char* source) {
+    const auto shown = [](double v) { return ToNumberText(RoundValue(v, 6)); };
+    differences.append(
+        QStringLiteral("%1: kept %2, %3 give %4").arg(label, shown(kept), QString::fromLatin1(source), shown(computed)));
+}
 
 // Line quantities by the warehouse that holds them. A line lies in its
 // header's warehouse (the client copies it into every line, and a header
@@ -33,9 +74,12 @@ QString stockMovements() {
     return parts.join(QStringLiteral(" UNION ALL "));
 }
 
+// A kept value against the value the documents give.
 struct Check {
-    const char* what; // how a difference is named
-    QString sql;      // rows of: label, kept value, recomputed value
+    const char* what;   // how a difference is named, with %1, %2 … for the label columns
+    Measure measure;
+    const char* source; // what the recomputed value comes from
+    QString sql;        // rows of: label columns …, kept value, recomputed value
 };
 
 QList<Check> checks() {
@@ -51,57 +95,157 @@ QList<Check> checks() {
         "UNION ALL SELECT ZCZHID, -JE FROM YHCKQK "
         "UNION ALL SELECT ZRZHID, JE FROM YHCKQK");
     return {
-        {"stock of good %1 in warehouse %2",
+        {"stock of good %1 in warehouse %2", Measure::Quantity, "documents",
          QStringLiteral("SELECT K.HPID, K.CKID, ifnull(K.JCS, 0), ifnull(K.QCS, 0) + ifnull((SELECT sum(Q) FROM (%1) M "
                         "WHERE M.CKID = K.CKID AND M.HPID = K.HPID), 0) FROM HPKC K ORDER BY K.HPID, K.CKID")
              .arg(stockMovements())},
-        {"receivable of customer %1",
-         QStringLiteral("SELECT K.ID, NULL, ifnull(K.QMJE, 0), ifnull(K.QCJE, 0) "
+        {"receivable of customer %1", Measure::Amount, "documents",
+         QStringLiteral("SELECT K.ID, ifnull(K.QMJE, 0), ifnull(K.QCJE, 0) "
                         "+ ifnull((SELECT sum(JE) FROM XSKDZB WHERE KHID = K.ID AND XSLX = 2 AND ID > 0), 0) "
                         "- ifnull((SELECT sum(ifnull(JE, 0) - ifnull(JEB, 0)) FROM XSSKZB WHERE KHID = K.ID), 0) "
                         "FROM KH K ORDER BY K.ID")},
-        {"payable to supplier %1",
-         QStringLiteral("SELECT G.ID, NULL, ifnull(G.QMJE, 0), ifnull(G.QCJE, 0) "
+        {"payable to supplier %1", Measure::Amount, "documents",
+         QStringLiteral("SELECT G.ID, ifnull(G.QMJE, 0), ifnull(G.QCJE, 0) "
                         "+ ifnull((SELECT sum(JE) FROM CGSHZB WHERE GYSID = G.ID AND CGLX = 2 AND ID > 0), 0) "
                         "- ifnull((SELECT sum(ifnull(JE, 0) - ifnull(JEB, 0)) FROM CGFKZB WHERE GYSID = G.ID), 0) "
                         "FROM GYS G ORDER BY G.ID")},
-        {"balance of account %1",
-         QStringLiteral("SELECT Z.ID, NULL, ifnull(Z.QMJE, 0), ifnull(Z.QCJE, 0) + ifnull((SELECT sum(A) FROM (%1) M "
+        {"balance of account %1", Measure::Amount, "documents",
+         QStringLiteral("SELECT Z.ID, ifnull(Z.QMJE, 0), ifnull(Z.QCJE, 0) + ifnull((SELECT sum(A) FROM (%1) M "
                         "WHERE M.ZH = Z.ID), 0) FROM ZH Z ORDER BY Z.ID")
              .arg(zhMovements)},
-        {"paid amount of purchase receipt %1",
-         QStringLiteral("SELECT S.ID, NULL, ifnull(S.YFJE, 0), ifnull((SELECT sum(JE) FROM CGFK WHERE DDID = S.ID), 0) "
+        {"paid amount of purchase receipt %1", Measure::Amount, "documents",
+         QStringLiteral("SELECT S.ID, ifnull(S.YFJE, 0), ifnull((SELECT sum(JE) FROM CGFK WHERE DDID = S.ID), 0) "
                         "FROM CGSHZB S ORDER BY S.ID")},
-        {"received amount of sales delivery %1",
-         QStringLiteral("SELECT S.ID, NULL, ifnull(S.YSJE, 0), ifnull((SELECT sum(JE) FROM XSSK WHERE DDID = S.ID), 0) "
+        {"received amount of sales delivery %1", Measure::Amount, "documents",
+         QStringLiteral("SELECT S.ID, ifnull(S.YSJE, 0), ifnull((SELECT sum(JE) FROM XSSK WHERE DDID = S.ID), 0) "
                         "FROM XSKDZB S ORDER BY S.ID")},
+        // The return window sets a line's THSL to the sum of the give-back
+        // records of its document and good, so two lines of one good share it.
+        {"returned quantity of line %2 of other stock change %1%3", Measure::Quantity, "return records",
+         QStringLiteral("SELECT L.ZBID, L.HH, coalesce(' (' || H.DJBH || ')', ''), ifnull(L.THSL, 0), "
+                        "ifnull((SELECT sum(T.SL) FROM THGC T WHERE T.ZBID = L.ZBID AND T.HPID = L.HPID), 0) "
+                        "FROM QTKCBD L LEFT JOIN QTKCBDZB H ON H.ID = L.ZBID ORDER BY L.ZBID, L.HH")},
     };
 }
 
-// Kept values are sums of rounded amounts: a difference below a ten-thousandth
-// is the floating-point noise of adding them in another order.
-bool differs(double kept, double computed) {
-    return std::fabs(kept - computed) > 0.0001 * std::max(1.0, std::fabs(computed));
+void runCheck(store::Database& db, const Check& check, QStringList& differences) {
+    store::Statement st(db, check.sql);
+    const int labels = st.columnCount() - 2;
+    while (st.step()) {
+        const double kept = st.value(labels).toDouble();
+        const double computed = st.value(labels + 1).toDouble();
+        if (!differs(kept, computed, check.measure))
+            continue;
+        QStringList args;
+        for (int i = 0; i < labels; ++i)
+            args.append(st.value(i).toString());
+        report(differences, fill(QString::fromLatin1(check.what), args), kept, computed, check.source);
+    }
+}
+
+// Every numbered document. Where the header total is the sum of the line
+// amounts, each rounded to the cent as the document window totals them,
+// `amount` is a line's amount before rounding; payments and receipts of money
+// have none: their total is the money moved, and the lines only allocate it.
+struct Document {
+    const char* header;
+    const char* name;
+    const char* plural;
+    const char* lines = nullptr;
+    const char* amount = nullptr; // over the line row L
+};
+
+const char* const kPriced = "ifnull(L.SL, 0) * ifnull(L.DJ, 0) * (ifnull(L.NSL, 0) / 100.0)";
+const char* const kCosted = "ifnull(L.SL, 0) * ifnull(L.DJ, 0)";
+
+const Document kDocuments[] = {
+    {"CGDDZB", "purchase order", "purchase orders", "CGDD", kPriced},
+    {"CGSHZB", "purchase receipt", "purchase receipts", "CGSH", kPriced},
+    {"CGTHZB", "purchase return", "purchase returns", "CGTH", kPriced},
+    {"CGFKZB", "payment to a supplier", "payments to suppliers"},
+    {"XSDDZB", "sales order", "sales orders", "XSDD", kPriced},
+    {"XSKDZB", "sales delivery", "sales deliveries", "XSKD", kPriced},
+    {"XSTHZB", "sales return", "sales returns", "XSTH", kPriced},
+    {"XSSKZB", "receipt from a customer", "receipts from customers"},
+    {"LLZB", "material issue", "material issues", "LL", kCosted},
+    {"TLZB", "material return", "material returns", "TL", kCosted},
+    {"CPJCZB", "finished-goods receipt", "finished-goods receipts", "CPJC", kCosted},
+    {"KCPDZB", "stock count", "stock counts", "KCPD", kCosted},
+    // the amount of a cost adjustment is the change in value of the stock held
+    {"CHTJZB", "cost adjustment", "cost adjustments", "CHTJ", "ifnull(L.SL, 0) * (ifnull(L.DJ, 0) - ifnull(L.JDJ, 0))"},
+    {"CKDBZB", "warehouse transfer", "warehouse transfers", "CKDB", kCosted},
+    {"QTKCBDZB", "other stock change", "other stock changes", "QTKCBD", kCosted},
+    {"FYKZZB", "expense", "expenses", "FYKZ", "ifnull(L.JE, 0)"},
+    {"QTSRZB", "other income", "other income documents", "QTSR", "ifnull(L.JE, 0)"},
+};
+
+// The header total against its lines. Opening balances (ID <= 0) have no
+// lines and are skipped; a header without lines should total 0.
+void checkTotals(store::Database& db, const Document& d, QStringList& differences) {
+    const QString header = QString::fromLatin1(d.header);
+    QHash<qint64, double> sums;
+    store::Statement lines(db, QStringLiteral("SELECT L.ZBID, %1 FROM %2 L WHERE L.ZBID > 0 ORDER BY L.ZBID, L.HH")
+                                   .arg(QString::fromLatin1(d.amount), QString::fromLatin1(d.lines)));
+    while (lines.step())
+        sums[lines.value(0).toLongLong()] += RoundValue(lines.value(1).toDouble(), 2);
+
+    store::Statement headers(db, QStringLiteral("SELECT ID, DJBH, ifnull(JE, 0) FROM %1 WHERE ID > 0 ORDER BY ID").arg(header));
+    while (headers.step()) {
+        const qint64 id = headers.value(0).toLongLong();
+        const double kept = headers.value(2).toDouble();
+        const double computed = sums.value(id);
+        if (!differs(kept, computed, Measure::Amount))
+            continue;
+        const QString number = headers.value(1).toString();
+        report(differences,
+               QStringLiteral("total of %1 %2%3")
+                   .arg(QString::fromLatin1(d.name), QString::number(id),
+                        number.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(number)),
+               kept, computed, "lines");
+    }
+}
+
+// Numbers given to more than one document of a table. Documents of different
+// tables may share a number (sales orders and deliveries share a prefix), and
+// opening balances all carry the same word, so both are left out.
+void checkNumbers(store::Database& db, const Document& d, QStringList& differences) {
+    const QString header = QString::fromLatin1(d.header);
+    store::Statement st(db, QStringLiteral("SELECT DJBH, ID FROM %1 WHERE ID > 0 AND DJBH IN (SELECT DJBH FROM %1 "
+                                           "WHERE ID > 0 AND DJBH <> '' GROUP BY DJBH HAVING count(*) > 1) "
+                                           "ORDER BY DJBH, ID")
+                                .arg(header));
+    QString number;
+    QStringList ids;
+    auto flush = [&] {
+        if (ids.size() > 1)
+            differences.append(QStringLiteral("document number %1 used by %2 %3 (IDs %4)")
+                                   .arg(number, QString::number(ids.size()), QString::fromLatin1(d.plural),
+                                        ids.join(QStringLiteral(", "))));
+        ids.clear();
+    };
+    while (st.step()) {
+        const QString n = st.value(0).toString();
+        if (n != number) {
+            flush();
+            number = n;
+        }
+        ids.append(st.value(1).toString());
+    }
+    flush();
 }
 
 } // namespace
 
 QStringList checkConsistency(store::Database& db) {
     QStringList differences;
-    for (const Check& check : checks()) {
-        store::Statement st(db, check.sql);
-        while (st.step()) {
-            const double kept = st.value(2).toDouble();
-            const double computed = st.value(3).toDouble();
-            if (!differs(kept, computed))
-                continue;
-            QString label = QString::fromLatin1(check.what).arg(st.value(0).toString());
-            if (!st.value(1).isNull())
-                label = label.arg(st.value(1).toString());
-            differences.append(QStringLiteral("%1: kept %2, documents give %3")
-                                   .arg(label, ToNumberText(kept), ToNumberText(computed)));
-        }
+    for (const Check& check : checks())
+        runCheck(db, check, differences);
+    for (const Document& d : kDocuments) {
+        if (d.lines)
+            checkTotals(db, d, differences);
     }
+    for (const Document& d : kDocuments)
+        checkNumbers(db, d, differences);
     return differences;
 }
 

@@ -51,8 +51,8 @@ void postReceipt(wire::Connection& c, int id) {
         {wire::Batch{QStringLiteral("pCgshzb"),
                      {row({{"ID", id}, {"GYSID", 1}, {"CKID", 1}, {"CGLX", 2}, {"JE", 20.0}})}},
          wire::Batch{QStringLiteral("pCgsh"),
-                     {row({{"ZBID", id}, {"HH", 1}, {"CKID", 1}, {"HPID", 1}, {"SL", 1.0}, {"DJ", 10.0}}),
-                      row({{"ZBID", id}, {"HH", 2}, {"CKID", 1}, {"HPID", 1}, {"SL", 1.0}, {"DJ", 10.0}})}}},
+                     {row({{"ZBID", id}, {"HH", 1}, {"CKID", 1}, {"HPID", 1}, {"SL", 1.0}, {"DJ", 10.0}, {"NSL", 100.0}}),
+                      row({{"ZBID", id}, {"HH", 2}, {"CKID", 1}, {"HPID", 1}, {"SL", 1.0}, {"DJ", 10.0}, {"NSL", 100.0}})}}},
         0});
 }
 
