@@ -75,10 +75,10 @@ class LocalServer : public server::LocalServer {
 public:
     using server::LocalServer::LocalServer;
 
-    std::unique_ptr<wire::Connection> connect() const {
+    std::unique_ptr<wire::Connection> connect(const QString& user = QStringLiteral("SYS")) const {
         auto c = std::make_unique<wire::Connection>(std::chrono::minutes(10));
         c->connectToServer(QStringLiteral("127.0.0.1"), port, QStringLiteral("bench"));
-        c->call(wire::SignInRequest{QStringLiteral("SYS"), QString(), QStringLiteral("bench")});
+        c->call(wire::SignInRequest{user, QString(), QStringLiteral("bench")});
         return c;
     }
 };

@@ -22,15 +22,26 @@ UserRights UserRights::load(Executor& exec, qint64 userId, bool administrator) {
     r.administrator_ = administrator;
     if (administrator)
         return r;
-    r.group_ = exec.ScalarOf(QStringLiteral("SELECT gName FROM AppUser WHERE ID = ?"), {userId}).toString();
-    if (r.group_.isEmpty())
-        return r;
-    for (const QVariantMap& row : exec.Rows(QStringLiteral("SELECT mName FROM AppGroupMenu WHERE gName = ?"), {r.group_}))
-        r.commands_.insert(row.value(QStringLiteral("mName")).toString());
-    for (const QVariantMap& row :
-         exec.Rows(QStringLiteral("SELECT mName, fName, aName FROM AppGroupAction WHERE gName = ?"), {r.group_}))
-        r.withheld_.append(Action{row.value(QStringLiteral("mName")).toString(), row.value(QStringLiteral("fName")).toString(),
-                                  row.value(QStringLiteral("aName")).toString()});
+    // One statement: it runs before every write a user makes.
+    const QList<QVariantMap> rows = exec.Rows(
+        QStringLiteral("WITH G AS (SELECT gName FROM AppUser WHERE ID = ?1) "
+                       "SELECT G.gName AS g, NULL AS m, NULL AS f, NULL AS a FROM G "
+                       "UNION ALL SELECT NULL, M.mName, NULL, NULL FROM AppGroupMenu M, G WHERE M.gName = G.gName "
+                       "UNION ALL SELECT NULL, A.mName, A.fName, A.aName FROM AppGroupAction A, G WHERE A.gName = G.gName"),
+        {userId});
+    for (const QVariantMap& row : rows) {
+        const QString menu = row.value(QStringLiteral("m")).toString();
+        if (menu.isEmpty())
+            r.group_ = row.value(QStringLiteral("g")).toString();
+        else if (row.value(QStringLiteral("a")).isNull())
+            r.commands_.insert(menu);
+        else
+            r.withheld_.append(Action{menu, row.value(QStringLiteral("f")).toString(), row.value(QStringLiteral("a")).toString()});
+    }
+    if (r.group_.isEmpty()) { // no user, or a user in no group: no rights
+        r.commands_.clear();
+        r.withheld_.clear();
+    }
     return r;
 }
 
