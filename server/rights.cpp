@@ -95,6 +95,9 @@ const RecordGuard kRecords[] = {
     {"mnuLog", {"pAppLog"}},
 };
 
+// Written by every signed-in user: the pick lists of text fields are shared.
+const char* const kOpen[] = {"pAppSelect"};
+
 // Documents: a header and its lines under the command of their kind.
 struct DocumentGuard {
     const char* command;
@@ -132,6 +135,8 @@ QList<ProviderGuard> buildGuards() {
         for (const char* p : g.providers)
             guards.append(ProviderGuard{QString::fromLatin1(p), command, GuardRole::Record, windowsOf(command), {}});
     }
+    for (const char* p : kOpen)
+        guards.append(ProviderGuard{QString::fromLatin1(p), {}, GuardRole::Record, {}, {}});
     for (const DocumentGuard& g : kDocuments) {
         const QString command = QString::fromLatin1(g.command);
         const QString header = QString::fromLatin1(g.header);
@@ -299,7 +304,7 @@ std::optional<ApplyError> checkApplyRights(Executor& exec, const UserRights& rig
                 if (std::optional<QString> refused = userRowRefusal(exec, rights, row))
                     return ApplyError{b, r, *refused};
             }
-            if (rights.isAdministrator())
+            if (rights.isAdministrator() || guard->command.isEmpty())
                 continue;
             const QString action = neededAction(*guard, row, provider, inserted, deleted);
             if (action.isEmpty())

@@ -60,7 +60,7 @@ enum class GuardRole {
 
 struct ProviderGuard {
     QString provider;  // "pCgsh"
-    QString command;   // "mnuCgsh"
+    QString command;   // "mnuCgsh"; empty: every signed-in user writes it
     GuardRole role = GuardRole::Record;
     QStringList windows; // where its actions may be withheld: the command's window, a document's own window
     QString header;      // Lines: the provider of their header

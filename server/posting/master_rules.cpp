@@ -25,8 +25,12 @@ void postUserGroup(PostingContext& c) {
             exec.ExecSql(QStringLiteral("UPDATE %1 SET gName = ? WHERE gName = ?").arg(table),
                          {c.PostedValue(group, Which::New), c.PostedValue(group, Which::Old)});
     } else if (c.kind() == ChangeKind::Delete) {
+        // The administrator is never deleted, whatever group it was put in.
         for (const QString& table : groupTables())
-            exec.ExecSql(QStringLiteral("DELETE FROM %1 WHERE gName = ?").arg(table), {c.PostedValue(group, Which::Old)});
+            exec.ExecSql(QStringLiteral("DELETE FROM %1 WHERE gName = ?%2")
+                             .arg(table, table == QLatin1String("AppUser") ? QStringLiteral(" AND upper(uCode) <> 'SYS'")
+                                                                           : QString()),
+                         {c.PostedValue(group, Which::Old)});
     }
 }
 

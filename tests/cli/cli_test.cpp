@@ -73,4 +73,39 @@ TEST_F(CliTest, SessionKeepsAFilterAndErrorsGoToStandardError) {
     EXPECT_TRUE(r.err.contains("CommandRefused"));
 }
 
+// A clerk's group may add customers but not delete them: the server refuses
+// the deletion whichever way the command line sends it.
+TEST_F(CliTest, AClerkWhoMayNotDeleteCustomersCannotDeleteOne) {
+    const auto ok = [](const Outcome& r) {
+        EXPECT_EQ(r.exitCode, 0) << r.err.constData();
+        EXPECT_EQ(r.json().value(QStringLiteral("errorCount")).toInt(), 0) << r.out.constData();
+    };
+    ok(cli({QStringLiteral("apply"), QStringLiteral("pDq")}, R"([{"kind":"insert","new":{"ID":1,"MC":"华东"}}])"));
+    ok(cli({QStringLiteral("apply"), QStringLiteral("pAppUserGroup")}, R"([{"kind":"insert","new":{"gName":"开单"}}])"));
+    ok(cli({QStringLiteral("apply"), QStringLiteral("pAppUser")},
+           R"([{"kind":"insert","new":{"ID":2,"uCode":"KD","uName":"开单员","gName":"开单"}}])"));
+    for (const QStringList& change : {QStringList{QStringLiteral("grant"), QStringLiteral("mnuKh")},
+                                      QStringList{QStringLiteral("withhold"), QStringLiteral("mnuKh"),
+                                                  QStringLiteral("frmKh"), QStringLiteral("aDel")}}) {
+        const Outcome r = cli(QStringList{QStringLiteral("rights"), QStringLiteral("开单")} + change);
+        EXPECT_EQ(r.exitCode, 0) << r.err.constData();
+    }
+    const QStringList clerk{QStringLiteral("--user"), QStringLiteral("KD")};
+
+    ok(cli(clerk + QStringList{QStringLiteral("apply"), QStringLiteral("pKh")},
+           R"([{"kind":"insert","new":{"ID":1,"BH":"K001","MC":"甲公司","DQID":1}}])"));
+    Outcome r = cli(clerk + QStringList{QStringLiteral("apply"), QStringLiteral("pKh")},
+                    R"([{"kind":"delete","old":{"ID":1}}])");
+    EXPECT_EQ(r.json().value(QStringLiteral("errorCount")).toInt(), 1);
+    EXPECT_TRUE(r.out.contains("没有此权限: 客户资料（必填） - 删除")) << r.out.constData();
+    r = cli(clerk + QStringList{QStringLiteral("exec"), QStringLiteral("pTmp"), QStringLiteral("delete from KH where ID = 1")});
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_TRUE(r.err.contains("NotAllowed")) << r.err.constData();
+    // nor may the clerk give itself the right
+    r = cli(clerk + QStringList{QStringLiteral("rights"), QStringLiteral("开单"), QStringLiteral("allow"),
+                                QStringLiteral("mnuKh"), QStringLiteral("frmKh"), QStringLiteral("aDel")});
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_EQ(cli({QStringLiteral("open"), QStringLiteral("pKh")}).json().value(QStringLiteral("rows")).toArray().size(), 1);
+}
+
 } // namespace

@@ -2,6 +2,9 @@
 // restore and the rights operation, whatever its client does.
 #include "test_server.h"
 
+#include "common/menu_catalogue.h"
+#include "server/rights.h"
+
 #include <gtest/gtest.h>
 
 #include <QVariantMap>
@@ -116,6 +119,26 @@ protected:
     std::unique_ptr<wire::Connection> sys;
     QHash<QString, int> ids;
 };
+
+// Every provider that takes changes is guarded by a command of the menu,
+// except the rights catalogue, which stays the administrator's.
+TEST(RightsMap, GuardsEveryTableProviderByACommandOfTheMenu) {
+    QStringList unguarded;
+    for (const server::Provider& p : server::providers()) {
+        if (p.kind != server::ProviderKind::Table)
+            continue;
+        const server::ProviderGuard* g = server::findProviderGuard(p.name);
+        if (!g) {
+            unguarded.append(p.name);
+            continue;
+        }
+        EXPECT_TRUE(g->command.isEmpty() || findMenuItem(g->command)) << p.name.toStdString();
+        EXPECT_FALSE(!g->command.isEmpty() && g->windows.isEmpty()) << p.name.toStdString();
+    }
+    EXPECT_EQ(unguarded, QStringList{QStringLiteral("pAppMenu")});
+    EXPECT_EQ(server::findProviderGuard(QStringLiteral("pCgsh"))->windows, (QStringList{"frmCgshzb", "frmCgsh"}));
+    EXPECT_EQ(server::findProviderGuard(QStringLiteral("pHpkc"))->command, QStringLiteral("mnuHp"));
+}
 
 const QString kNoRight = QStringLiteral("没有此权限: 客户资料（必填） - ");
 
