@@ -98,8 +98,10 @@ QList<wire::Column> columnsOf(const sql::Translation& t) {
 
 RowReader::RowReader(Executor& exec, const Provider& provider, const QString& text, const wire::Params& params) {
     const sql::Translation t = translateOrRefuse(exec, text, optionsFor(&provider));
-    if (t.kind != sql::StatementKind::Select)
+    if (t.kind != sql::StatementKind::Select) {
+        exec.log().rejected(text, QStringLiteral("only a query can be opened"));
         throw QueryError(wire::ErrorCode::BadMessage, QStringLiteral("only a query can be opened"));
+    }
     exec.log().executed(text);
     statement_ = std::make_unique<store::Statement>(exec.database(), t.sql);
     bindParameters(*statement_, t, params);
