@@ -430,8 +430,18 @@ wire::Result Session::apply(const wire::ApplyRequest& r) {
             throw RequestError(wire::ErrorCode::BadMessage,
                                QStringLiteral("provider %1 does not accept changes").arg(provider->name));
         ApplyBatch batch{provider, {}};
-        for (const wire::RowChange& row : b.rows)
-            batch.rows.append(RowChange{toKind(row.kind), row.oldValues, row.newValues});
+        const bool log = provider->table == QLatin1String("AppLog");
+        for (const wire::RowChange& row : b.rows) {
+            RowChange change{toKind(row.kind), row.oldValues, row.newValues};
+            if (log && change.kind == ChangeKind::Insert) { // the log says who did it
+                for (const QString& c : {QStringLiteral("uName"), QStringLiteral("cName")})
+                    for (auto it = change.newValues.begin(); it != change.newValues.end();)
+                        it = it.key().compare(c, Qt::CaseInsensitive) == 0 ? change.newValues.erase(it) : std::next(it);
+                change.newValues.insert(QStringLiteral("uName"), fitted(user_->name, "AppLog", "uName"));
+                change.newValues.insert(QStringLiteral("cName"), user_->computer);
+            }
+            batch.rows.append(std::move(change));
+        }
         batches.append(std::move(batch));
     }
     Executor& exec = mainExec();

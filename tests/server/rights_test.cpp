@@ -269,6 +269,9 @@ TEST_F(Rights, ScratchStatementsWriteOnlyTheUsersOwnRowsTheLogAndPickLists) {
               QStringList{"U0@test-pc"});
     EXPECT_EQ(exec(*gl, QStringLiteral("delete from AppLog where RQ <= #2025-12-31#")), QString());
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from AppLog")).toInt(), 0);
+    EXPECT_EQ(applyAs(*gl, {{"pAppLog", {insertRow({{"uName", "SYS"}, {"CNAME", "x"}, {"CZ", "a"}, {"RQ", "2025-01-02"}, {"SJ", "08:00"}})}}}),
+              QString());
+    EXPECT_EQ(column(QStringLiteral("select uName & '@' & cName from AppLog")), QStringList{"GL1@test-pc"});
 }
 
 TEST_F(Rights, PasswordHashesNeverLeaveTheServer) {
