@@ -81,8 +81,9 @@ TEST_F(ListTest, OpeningLogsWidensNarrowGridsAndStartsTheUsersLayoutFromTheDesig
     addRegions();
     Scripted<TfrmDq> w;
     w.show();
-    EXPECT_EQ(QueryScalar(QStringLiteral("select CZ from AppLog where uName = '张三'")).toString(),
-              QStringLiteral("地区资料"));
+    // The server writes who opened it: the signed-in user of the session.
+    EXPECT_EQ(QueryScalar(QStringLiteral("select uName & ':' & CZ from AppLog")).toString(),
+              QStringLiteral("管理员:地区资料"));
     EXPECT_EQ(w.Label1->text(), QStringLiteral("地区资料"));
     ASSERT_LT(100, halfScreen());
     EXPECT_EQ(w.DBGrid1->Columns()[0].Width, 150); // 100 × 1.5
