@@ -15,11 +15,11 @@
 #include "client/tools/setcolumn.h"
 #include "client/tools/setsort.h"
 #include "common/inifile.h"
+#include "common/text.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QHBoxLayout>
@@ -41,6 +41,23 @@ namespace sylvar::client {
 namespace {
 
 const QString kSearchAtRest = QStringLiteral("查询项目: .");
+
+// The standard actions of every list window in the rights catalogue, with the
+// captions the catalogue gives them.
+const char* const kStandardRights[][2] = {
+    {"aPrint", "打印"}, {"aNew", "增加"}, {"aModify", "修改"}, {"aDel", "删除"}, {"aTotal", "统计"},
+};
+
+// Actions that only read and show rows: the rights catalogue never offers them.
+const QStringList& neverInRights() {
+    static const QStringList names = {QStringLiteral("aRefresh"),     QStringLiteral("aSearch"),
+                                      QStringLiteral("aAll"),         QStringLiteral("aViewMode"),
+                                      QStringLiteral("aSetViewMode"), QStringLiteral("aDetail"),
+                                      QStringLiteral("aView")};
+    return names;
+}
+
+const char* const kUnrestrictedProperty = "Unrestricted";
 
 int screenWidth() {
     QScreen* screen = QGuiApplication::primaryScreen();
@@ -73,13 +90,6 @@ WaitCursor::~WaitCursor() {
     QApplication::restoreOverrideCursor();
 }
 
-void WriteOperationLog(const QString& operation) {
-    const QDateTime now = QDateTime::currentDateTime();
-    ExecStatement(QStringLiteral("insert into AppLog (uName, cName, CZ, RQ, SJ) values (?, ?, ?, ?, ?)"),
-                  {CurrentUser.Name, CurrentUser.ComputerName, operation, now.date(),
-                   now.time().toString(QStringLiteral("HH:mm"))});
-}
-
 int TagOf(const QObject* object) {
     if (auto* grid = qobject_cast<const TDBGrid*>(object))
         return grid->Tag;
@@ -91,6 +101,14 @@ void SetTag(QObject* object, int tag) {
         grid->Tag = tag;
     else if (object)
         object->setProperty("Tag", tag);
+}
+
+void SetUnrestricted(QAction* action) {
+    action->setProperty(kUnrestrictedProperty, true);
+}
+
+bool IsUnrestricted(const QObject* object) {
+    return object && object->property(kUnrestrictedProperty).toBool();
 }
 
 // ---- Construction ----------------------------------------------------------------
@@ -120,6 +138,9 @@ TfrmComJbzl::TfrmComJbzl(QWidget* parent) : QWidget(parent) {
     nbNext = action("nbNext", QStringLiteral("下一条"), {});
     nbLast = action("nbLast", QStringLiteral("最后一条"), {});
     nbRefresh = action("nbRefresh", QStringLiteral("刷新"), {});
+    for (QAction* a :
+         {aPreview, aPrinterSetup, aExit, aSetColumn, aSetSort, nbFirst, nbPrior, nbNext, nbLast, nbRefresh})
+        SetUnrestricted(a);
     nbFirst->setToolTip(QStringLiteral("第一条记录"));
     nbPrior->setToolTip(QStringLiteral("上一条记录"));
     nbNext->setToolTip(QStringLiteral("下一条记录"));
@@ -263,6 +284,8 @@ TfrmComJbzl::TfrmComJbzl(QWidget* parent) : QWidget(parent) {
 }
 
 TfrmComJbzl::~TfrmComJbzl() {
+    if (!shown_)
+        QApplication::restoreOverrideCursor(); // the hourglass of a creation that never showed
     UnmergeMenus({mnuFile, mnuEdit});
     if (mdiConnection_)
         disconnect(mdiConnection_);
@@ -335,6 +358,23 @@ TDBGrid* TfrmComJbzl::FocusedGrid() const {
     return grid && isAncestorOf(grid) ? grid : nullptr;
 }
 
+QList<RightsAction> TfrmComJbzl::RightsActions() const {
+    QList<RightsAction> list;
+    QStringList listed;
+    for (const auto& [name, caption] : kStandardRights) {
+        list.append({QString::fromLatin1(name), QString::fromUtf8(caption)});
+        listed.append(list.last().name);
+    }
+    for (QAction* a : actions()) {
+        const QString name = a->objectName();
+        if (name.isEmpty() || IsUnrestricted(a) || neverInRights().contains(name) || listed.contains(name))
+            continue;
+        list.append({name, StripAccelerator(a->text())});
+        listed.append(name);
+    }
+    return list;
+}
+
 QString TfrmComJbzl::QueryName() const {
     return MainDataSet ? MainDataSet->ProviderName.mid(1) : QString();
 }
@@ -382,7 +422,7 @@ void TfrmComJbzl::activated(bool active) {
 
 void TfrmComJbzl::FormShow() {
     // 1. The opening is logged.
-    WriteOperationLog(windowTitle());
+    WriteAppLog(windowTitle());
     // 2. The window bar.
     WindowButton = AddWindowBarButton(this);
     // 3. Rights withheld from the user's group.
@@ -429,7 +469,7 @@ void TfrmComJbzl::applyActionRights() {
     q.Close();
     for (const QString& name : names) {
         QObject* target = findChild<QObject*>(name);
-        if (!target)
+        if (!target || IsUnrestricted(target))
             continue;
         SetTag(target, 1);
         if (auto* a = qobject_cast<QAction*>(target))

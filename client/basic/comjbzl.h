@@ -45,6 +45,13 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 };
 
+// An action of a window as the rights catalogue lists it.
+struct RightsAction {
+    QString name;    // the action's component name
+    QString caption; // without its accelerator
+    bool operator==(const RightsAction&) const = default;
+};
+
 class TfrmComJbzl : public QWidget {
     Q_OBJECT
 public:
@@ -133,6 +140,12 @@ public:
     static QString TotalText(TDBGrid* grid);
     // The base caption of the window, also its heading and window-bar button.
     void SetCaption(const QString& caption);
+    // The actions a group can be denied in this window, in the order of the
+    // rights catalogue (AppAction): the standard ones of the list window, then
+    // every further action the window declares (its own actions()), caption
+    // cut before "(&", except the unrestricted ones and those that only read
+    // and show rows (refresh, query, show all, view modes, detail, view).
+    QList<RightsAction> RightsActions() const;
 
     bool IsShown() const { return shown_; }
 
@@ -177,11 +190,15 @@ public:
     WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
-// Writes an AppLog row for the signed-in user: the operation, today and now.
-void WriteOperationLog(const QString& operation);
-
 // The tag of an action or control set by the action rights (0 or 1).
 int TagOf(const QObject* object);
 void SetTag(QObject* object, int tag);
+
+// Marks an action that rights never withhold: the window's housekeeping
+// (返回, 预览 that follows 打印, printer, column and sort settings, the record
+// navigator). The rights catalogue leaves it out, and a withholding row that
+// names it anyway is ignored. A derived window marks its own such actions.
+void SetUnrestricted(QAction* action);
+bool IsUnrestricted(const QObject* object);
 
 } // namespace sylvar::client

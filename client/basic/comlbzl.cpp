@@ -79,7 +79,6 @@ TfrmComLbzl::TfrmComLbzl(QWidget* parent) : TfrmComJbzl(parent) {
         w->setFocusPolicy(Qt::NoFocus);
     connect(listButton, &QAction::triggered, aList, [this] { aList->trigger(); });
     connect(aList, &QAction::toggled, listButton, &QAction::setChecked);
-    connect(aList, &QAction::changed, listButton, [this, listButton] { listButton->setEnabled(aList->isEnabled()); });
     mnuEdit->addSeparator();
     QAction* mnuList = mnuEdit->addAction(aList->text());
     mnuList->setObjectName(QStringLiteral("mnuList"));
@@ -92,6 +91,9 @@ TfrmComLbzl::TfrmComLbzl(QWidget* parent) : TfrmComJbzl(parent) {
         connect(a, &QAction::triggered, aList, [this] { aList->trigger(); });
         connect(aList, &QAction::toggled, a, &QAction::setChecked);
     }
+    // The button and menu items stand for aList: withheld by the rights, they are disabled with it.
+    for (QAction* a : {listButton, mnuList, pmnList})
+        connect(aList, &QAction::changed, a, [this, a] { a->setEnabled(aList->isEnabled()); });
     connect(aList, &QAction::triggered, this, [this] { aListExecute(); });
 }
 

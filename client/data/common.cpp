@@ -1,9 +1,12 @@
 #include "client/data/common.h"
 
+#include "client/data/app_state.h"
 #include "client/data/datamodule.h"
 #include "client/data/format.h"
 #include "common/values.h"
+#include "store/catalogue.h"
 
+#include <QDateTime>
 #include <QPainter>
 
 namespace sylvar::client {
@@ -165,6 +168,30 @@ bool HasReferences(ClientDataSet& dataSet, const QString& tables, const QString&
             return true;
     }
     return false;
+}
+
+QString FitColumnWidth(const QString& table, const QString& column, const QString& text) {
+    const store::Table* t = store::findTable(table);
+    const store::Column* c = t ? t->column(column) : nullptr;
+    if (!c || c->type != store::ColumnType::Text || c->width <= 0)
+        return text;
+    qsizetype at = 0;
+    for (int characters = 0; at < text.size(); ++characters) {
+        if (characters == c->width)
+            return text.left(at);
+        at += text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate() ? 2 : 1;
+    }
+    return text;
+}
+
+void WriteAppLog(const QString& operation) {
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString log = QStringLiteral("AppLog");
+    ExecStatement(QStringLiteral("insert into AppLog (uName, cName, CZ, RQ, SJ) values (?, ?, ?, ?, ?)"),
+                  {FitColumnWidth(log, QStringLiteral("uName"), CurrentUser.Name),
+                   FitColumnWidth(log, QStringLiteral("cName"), CurrentUser.ComputerName),
+                   FitColumnWidth(log, QStringLiteral("CZ"), operation), now.date(),
+                   now.time().toString(QStringLiteral("HH:mm"))});
 }
 
 double SellingPrice(qint64 good, qint64 priceKind) {

@@ -2,7 +2,8 @@
 // The common functions every window uses: scratch queries over the main data
 // service (all through the data module's scratch pool), SQL templates with
 // field placeholders, the reference check before deletions, selling prices,
-// document numbers, the refused-row message and grid-cell drawing.
+// document numbers, the operation log row, the refused-row message and
+// grid-cell drawing.
 //
 // Values typed by users never enter composed SQL as bare text: pass them as
 // parameters ("?") or write them with SqlText.
@@ -47,6 +48,18 @@ QString ExpandPlaceholders(ClientDataSet& dataSet, const QString& sqlTemplate);
 // Whether any of the ";"-separated tables has a row matching its condition
 // (conditions matched by position; a missing or empty one repeats the previous).
 bool HasReferences(ClientDataSet& dataSet, const QString& tables, const QString& conditions);
+
+// The text cut to the width of a text column of the table catalogue, counted
+// in characters as the database counts them (a character outside the basic
+// plane is one, and never split); a text that fits, or a column without a
+// width, gives the text unchanged.
+QString FitColumnWidth(const QString& table, const QString& column, const QString& text);
+
+// Writes the operation log row (AppLog) of an event of the signed-in user: the
+// user's name, the computer name, the operation, today and now. The texts are
+// cut to their columns' widths: a long computer name must not refuse the row,
+// and with it the sign-in or the opening of a window.
+void WriteAppLog(const QString& operation);
 
 // The good's price in the price kind (HPSJ.SJ), 0 when there is none.
 double SellingPrice(qint64 good, qint64 priceKind);

@@ -9,7 +9,6 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
-#include <QDateTime>
 #include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -56,13 +55,6 @@ QHBoxLayout* buttonRow(QPushButton* ok, QPushButton* cancel) {
 }
 
 } // namespace
-
-void WriteAppLog(const QString& operation) {
-    const QDateTime now = QDateTime::currentDateTime();
-    ExecStatement(QStringLiteral("insert into AppLog (uName, cName, CZ, RQ, SJ) values (?, ?, ?, ?, ?)"),
-                  {CurrentUser.Name, CurrentUser.ComputerName, operation, now.date(),
-                   now.time().toString(QStringLiteral("HH:mm"))});
-}
 
 // ---- TfrmLogin ----------------------------------------------------------------
 

@@ -60,7 +60,4 @@ private:
     TData& data_;
 };
 
-// Writes the operation log row of an event of the signed-in user ("进入系统", "退出系统").
-void WriteAppLog(const QString& operation);
-
 } // namespace sylvar::client

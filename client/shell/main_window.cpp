@@ -1,5 +1,6 @@
 #include "client/shell/main_window.h"
 
+#include "client/basic/comjbzl.h"
 #include "client/data/app_state.h"
 #include "client/data/common.h"
 #include "client/data/datamodule.h"
@@ -36,16 +37,14 @@ namespace sylvar::client {
 
 namespace {
 
-// The basic-data commands whose windows' actions make up the rights catalogue,
-// with their standard list-window actions.
-const char* const kBasicDataWindows[][2] = {
-    {"mnuDq", "Dq"},     {"mnuKh", "Kh"},         {"mnuGys", "Gys"},     {"mnuZh", "Zh"},  {"mnuSfkfs", "Sfkfs"},
-    {"mnuSrzclb", "Srzclb"}, {"mnuCk", "Ck"},     {"mnuHplb", "Hplb"},   {"mnuSjzlZl", "SjzlZl"},
-    {"mnuHp", "Hp"},     {"mnuBm", "Bm"},         {"mnuYglb", "Yglb"},   {"mnuYg", "Yg"},
+// The basic-data commands whose windows' actions make up the rights catalogue.
+const char* const kBasicDataCommands[] = {
+    "mnuDq",   "mnuKh",     "mnuGys", "mnuZh", "mnuSfkfs", "mnuSrzclb", "mnuCk",
+    "mnuHplb", "mnuSjzlZl", "mnuHp",  "mnuBm", "mnuYglb",  "mnuYg",
 };
-const char* const kListActions[][2] = {
-    {"aPrint", "打印"}, {"aNew", "增加"}, {"aModify", "修改"}, {"aDel", "删除"}, {"aTotal", "统计"},
-};
+
+// The most-used list offers at most this many commands.
+constexpr int kInCommonUseEntries = 15;
 
 // Commands the main window carries out itself, and the windows that some of
 // them need (empty: none).
@@ -444,22 +443,26 @@ void TfrmComMain::ApplyRights() {
     for (const QString& n : names)
         granted.insert(n);
     MenuPopedom(menuBar(), CurrentUser.Code, granted);
+    // The most-used list follows the rights, so a withheld command is not one click away.
+    FillInCommonUse();
 }
 
 void TfrmComMain::FillInCommonUse() {
     pmnInCommonUse_->clear();
     QStringList names;
     FillListFromQuery(names,
-                      QStringLiteral("select top 15 mName from AppInCommonUse where uID = ? order by UseCount desc"),
+                      QStringLiteral("select mName from AppInCommonUse where uID = ? order by UseCount desc, mName"),
                       {CurrentUser.ID});
     for (const QString& name : names) {
         QAction* source = menuAction(name);
-        if (!source || source->isSeparator() || source->menu())
+        // Only what the user may choose now: not hidden by the rights, and part of this build.
+        if (!source || source->isSeparator() || source->menu() || !source->isVisible() || !source->isEnabled())
             continue;
         QAction* entry = pmnInCommonUse_->addAction(StripAccelerator(source->text()));
         entry->setObjectName(QStringLiteral("PMN") + name);
-        entry->setEnabled(source->isEnabled() && source->isVisible());
         connect(entry, &QAction::triggered, source, &QAction::trigger);
+        if (pmnInCommonUse_->actions().size() == kInCommonUseEntries)
+            break;
     }
 }
 
@@ -477,13 +480,22 @@ void TfrmComMain::GenerateRightsCatalogue() {
                                      "values (?, ?, ?, ?, ?)"),
                       {row.mName, row.mCaption, row.mLevel, row.mIndex, row.mIsParent});
     ExecStatement(QStringLiteral("delete from AppAction"));
-    for (const auto& [menu, window] : kBasicDataWindows) {
+    for (const char* command : kBasicDataCommands) {
+        const QString menu = QString::fromLatin1(command);
+        const MenuItem* item = findMenuItem(menu);
+        const WindowFactory factory = item ? FindWindowFactory(item->window) : WindowFactory();
+        if (!factory)
+            continue; // not part of this build: its command stays disabled
+        // The window itself says which actions it has; it is created and never shown.
+        const std::unique_ptr<QWidget> window(factory(nullptr));
+        const auto* list = qobject_cast<const TfrmComJbzl*>(window.get());
+        if (!list)
+            continue;
         int index = 0;
-        for (const auto& [action, caption] : kListActions)
+        for (const RightsAction& action : list->RightsActions())
             ExecStatement(QStringLiteral("insert into AppAction (mName, fName, aName, aCaption, aIndex) "
                                          "values (?, ?, ?, ?, ?)"),
-                          {QString::fromLatin1(menu), QStringLiteral("frm") + QString::fromLatin1(window),
-                           QString::fromLatin1(action), QString::fromUtf8(caption), ++index});
+                          {menu, list->objectName(), action.name, action.caption, ++index});
     }
 }
 
@@ -522,16 +534,21 @@ bool TfrmMain::Login() {
     TfrmLogin login(data_, programDir_);
     if (login.exec() != QDialog::Accepted)
         return false;
+    PrepareForUser();
+    return true;
+}
+
+void TfrmMain::PrepareForUser() {
     setWindowTitle(ApplicationTitle());
     if (auto* user = findChild<QLabel*>(QStringLiteral("labUser")))
         user->setText(CurrentUser.Name);
-    if (!QueryHasRows(QStringLiteral("select mName from AppMenu")))
+    // The catalogue of a new database is the administrator's to write; the
+    // rights window is empty until then.
+    if (CurrentUser.isAdministrator() && !QueryHasRows(QStringLiteral("select mName from AppMenu")))
         GenerateRightsCatalogue();
     CurrentUserOptions() = UserOptions::Load(CurrentUser.ID);
-    FillInCommonUse();
-    ApplyRights();
+    ApplyRights(); // and with the rights the most-used list
     ReadAppDefaults();
-    return true;
 }
 
 } // namespace sylvar::client

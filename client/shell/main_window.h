@@ -51,13 +51,16 @@ public:
     QWidget* pnlMain() const { return pnlMain_; }
     QLabel* labMain() const { return labMain_; }
 
-    // Applies the current user's menu rights.
+    // Applies the current user's menu rights, then refills the most-used list.
     void ApplyRights();
-    // Fills the most-used list from the current user's counts.
+    // Fills the most-used list from the current user's counts: the 15 most
+    // used of the commands the user may choose now (visible and enabled).
     void FillInCommonUse();
     // The warehouse and price kind that documents propose.
     void ReadAppDefaults();
-    // Rebuilds the rights catalogue (AppMenu, AppAction) from the program's menu and windows.
+    // Rebuilds the rights catalogue (AppMenu, AppAction) from the program's
+    // menu and from the basic-data windows themselves, each created unseen
+    // and asked for its actions. A window not part of the build adds none.
     void GenerateRightsCatalogue();
 
 protected:
@@ -94,6 +97,10 @@ public:
     // Creates the working folders, shows the login and prepares the menus;
     // false when the login failed or was abandoned.
     bool Login();
+    // After a sign-in: caption and status bar, the rights catalogue of a new
+    // database (by the administrator), the user's settings, menu rights with
+    // the most-used list, and the defaults documents propose.
+    void PrepareForUser();
 };
 
 // The application title, which the main window takes as its caption.

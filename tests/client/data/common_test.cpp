@@ -1,9 +1,10 @@
 // The common functions over a real server: the scratch pool, scalar and field
 // queries, placeholders, reference checks, prices, document numbers, the
-// refused-row message and cell geometry.
+// refused-row message, the operation log row and cell geometry.
 
 #include "fixture.h"
 
+#include "client/data/app_state.h"
 #include "common/values.h"
 
 #include <QFont>
@@ -185,6 +186,60 @@ TEST_F(CommonTest, DocumentNumbersFollowTheHighestOfTheDay) {
     }
     exec(QStringLiteral("update CGSHZB set DJBH = 'CS2603150009' where ID = 3"));
     EXPECT_EQ(NewDjbh(QStringLiteral("CS"), QStringLiteral("CGSHZB"), day), QStringLiteral("CS2603150010"));
+}
+
+TEST(FitColumnWidthTest, CutsToTheColumnsWidthInCharactersAsTheDatabaseCountsThem) {
+    const QString wide = QString::fromUcs4(U"\U00020000"); // one character, two UTF-16 units
+    const QString nineteen(19, u'a');
+    struct Case {
+        const char* table;
+        const char* column;
+        QString text;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"AppLog", "cName", QStringLiteral("sales-desk-03.branch.example.com"),
+         QStringLiteral("sales-desk-03.branch")},
+        {"AppLog", "cName", QString(20, u'x'), QString(20, u'x')},
+        {"AppLog", "cName", QString(21, u'x'), QString(20, u'x')},
+        {"AppLog", "uName", QString(25, QChar(0x5F20)), QString(20, QChar(0x5F20))}, // 张 is one character
+        {"AppLog", "cName", nineteen + wide, nineteen + wide}, // 20 characters in 21 units: it fits
+        {"AppLog", "cName", nineteen + wide + u'b', nineteen + wide},
+        {"AppLog", "cName", QString(20, u'a') + wide, QString(20, u'a')}, // the pair is never split
+        {"AppLog", "CZ", QString(31, u'o'), QString(30, u'o')},
+        {"AppLog", "cName", QString(), QString()},
+        {"AppLog", "RQ", QStringLiteral("2026-03-15 and more text"),
+         QStringLiteral("2026-03-15 and more text")},
+        {"AppSelect", "DATASELECT", QString(300, u'm'), QString(300, u'm')}, // memo: no width
+        {"NoSuchTable", "cName", QString(30, u'n'), QString(30, u'n')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.table) + "." + c.column + " " + c.text.toStdString());
+        EXPECT_EQ(FitColumnWidth(QString::fromLatin1(c.table), QString::fromLatin1(c.column), c.text),
+                  c.expected);
+    }
+}
+
+TEST_F(CommonTest, TheLogRowOfALongComputerNameIsWrittenWithTheNameCut) {
+    const QString computer = QStringLiteral("sales-desk-03.branch.example.com");
+    data->SignIn(QStringLiteral("SYS"), QString(), computer); // the session says the same as the row
+    const CurrentUserRecord saved = CurrentUser;
+    CurrentUser = {};
+    CurrentUser.Code = QStringLiteral("SYS");
+    CurrentUser.Name = QStringLiteral("管理员");
+    CurrentUser.ComputerName = computer;
+    WriteAppLog(QStringLiteral("进入系统"));
+    CurrentUser = saved;
+    ClientDataSet& log = ScratchDataSet();
+    log.CommandText = QStringLiteral("select uName, cName, CZ, RQ, SJ from AppLog");
+    log.Open();
+    ASSERT_EQ(log.RecordCount(), 1);
+    EXPECT_EQ(log[QStringLiteral("uName")].toString(), QStringLiteral("管理员"));
+    EXPECT_EQ(log[QStringLiteral("cName")].toString(), QStringLiteral("sales-desk-03.branch"));
+    EXPECT_EQ(log[QStringLiteral("CZ")].toString(), QStringLiteral("进入系统"));
+    EXPECT_EQ(log[QStringLiteral("RQ")].toDate(), QDate::currentDate());
+    EXPECT_EQ(log[QStringLiteral("SJ")].toString().size(), 5);
+    log.Close();
 }
 
 TEST(ReconcileMessageTest, TranslatesTheCommonDatabaseMessages) {

@@ -169,7 +169,8 @@ TEST_F(ShellTest, RightsComeFromTheGroupAndTheCatalogueIsGenerated) {
     EXPECT_EQ(QueryScalar(QStringLiteral("select mCaption from AppMenu where mName = 'mnuKh'")).toString(),
               QStringLiteral("客户资料（必填）"));
     EXPECT_FALSE(QueryHasRows(QStringLiteral("select * from AppMenu where mName = 'mnuExit'")));
-    EXPECT_EQ(QueryScalar(QStringLiteral("select count(*) from AppAction where fName = 'frmKh'")).toInt(), 5);
+    // The actions come from the windows themselves (rights_test); none of them is part of this build.
+    EXPECT_FALSE(QueryHasRows(QStringLiteral("select * from AppAction")));
 
     ExecStatement(QStringLiteral("insert into AppUserGroup (gName) values ('销售')"));
     ExecStatement(QStringLiteral("insert into AppGroupMenu (gName, mName) values ('销售', 'mnuXskd')"));
