@@ -1,5 +1,6 @@
 #include "client/shell/error_text.h"
 #include "client/shell/menu_rights.h"
+#include "tests/client/shell/shown_menu.h"
 
 #include <gtest/gtest.h>
 
@@ -12,19 +13,7 @@ using namespace sylvar::client;
 
 namespace {
 
-// The visible items of a menu, separators as "-", sub-menus as "name[…]".
-QString shown(const QList<QAction*>& actions) {
-    QStringList out;
-    for (QAction* a : actions) {
-        if (!a->isVisible())
-            continue;
-        QString s = a->isSeparator() ? QStringLiteral("-") : a->objectName();
-        if (a->menu())
-            s += u'[' + shown(a->menu()->actions()) + u']';
-        out.append(s);
-    }
-    return out.join(u' ');
-}
+using sylvar::client::testing::shown;
 
 TEST(MenuRights, AGroupWithoutRightsSeesOnlyTheAlwaysVisibleItems) {
     QMenuBar bar;

@@ -15,6 +15,7 @@
 #include "client/tools/folders.h"
 #include "client/tools/setsort.h"
 #include "tests/client/data/fixture.h"
+#include "tests/client/shell/shown_menu.h"
 
 #include <QAction>
 #include <QApplication>
@@ -38,19 +39,7 @@ using sylvar::client::testing::ClientTest;
 
 namespace {
 
-// The visible items of a menu, separators as "-", sub-menus as "name[…]".
-QString shown(const QList<QAction*>& actions) {
-    QStringList out;
-    for (QAction* a : actions) {
-        if (!a->isVisible())
-            continue;
-        QString s = a->isSeparator() ? QStringLiteral("-") : a->objectName();
-        if (a->menu())
-            s += u'[' + shown(a->menu()->actions()) + u']';
-        out.append(s);
-    }
-    return out.join(u' ');
-}
+using sylvar::client::testing::shown;
 
 QStringList entries(const QMenu* menu) {
     QStringList texts;
