@@ -10,6 +10,7 @@
 #include <QLibraryInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QProxyStyle>
 #include <QTranslator>
 #include <QWidget>
 
@@ -27,8 +28,33 @@ void ShowError(const std::exception& e) {
     AppMessages().warning(QStringLiteral("系统提示"), ErrorText(e));
 }
 
+namespace {
+
+class SylvarStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        switch (hint) {
+        case SH_LineEdit_PasswordCharacter:
+            return '*';
+        case SH_ToolTip_WakeUpDelay:
+        case SH_ToolTip_FallAsleepDelay:
+            return 5;
+        default:
+            return QProxyStyle::styleHint(hint, option, widget, returnData);
+        }
+    }
+};
+
+} // namespace
+
+void InstallSylvarStyle(QApplication& app) {
+    app.setStyle(new SylvarStyle);
+}
+
 SylvarApplication::SylvarApplication(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("Sylvar"));
+    InstallSylvarStyle(*this);
     setWindowIcon(ProductIcon());
     useChineseFont(*this);
     // Qt's own buttons and dialogs in Chinese ("是", "否", "取消").

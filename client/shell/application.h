@@ -28,6 +28,10 @@ private:
     QLocalServer* guard_ = nullptr;
 };
 
+// The program's look on top of the platform's: passwords masked with "*",
+// tooltips that come and go after 5 ms.
+void InstallSylvarStyle(QApplication& app);
+
 // The text shown for an error.
 QString ErrorText(const std::exception& e);
 void ShowError(const std::exception& e);

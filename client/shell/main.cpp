@@ -22,7 +22,6 @@ int main(int argc, char** argv) {
     SylvarApplication app(argc, argv);
     if (app.anotherInstanceRuns())
         return 0;
-    QApplication::setApplicationDisplayName(ApplicationTitle());
     QApplication::setOverrideCursor(Qt::WaitCursor);
 
     auto splash = std::make_unique<TfrmStart>();
