@@ -3,7 +3,7 @@
 #include "client/basic/comjbzl.h"
 #include "client/basic/mainlink.h"
 #include "client/data/app_state.h"
-#include "client/data/common.h"
+#include "client/data/app_tables.h"
 #include "client/data/datamodule.h"
 #include "client/data/format.h"
 #include "client/data/messages.h"
@@ -304,18 +304,8 @@ void TfrmComEdit::dsOnNewRecord(ClientDataSet& ds) {
         Field* f = ds.FindField(c.fieldName);
         if (!dateBox || !f || f->DataType() != FieldType::Date)
             continue;
-        ClientDataSet& q = ScratchDataSet();
-        q.CommandText = QStringLiteral("select SETDATE, DEFAULDATE from AppDate where uId = ? and DATASET = ? and "
-                                       "FIELDNAME = ?");
-        q.Params = QVariantList{CurrentUser.ID, ds.Name(), f->FieldName()};
-        q.Open();
-        if (!q.IsEmpty()) {
-            if (q[QStringLiteral("DEFAULDATE")].toInt() == 1)
-                f->SetValue(QDate::currentDate());
-            else
-                f->SetValue(q[QStringLiteral("SETDATE")]);
-        }
-        q.Close();
+        if (const std::optional<QVariant> date = DefaultDate(CurrentUser.ID, ds.Name(), f->FieldName()))
+            f->SetValue(*date);
     }
 }
 
@@ -390,9 +380,7 @@ void TfrmComEdit::dsAfterPost(ClientDataSet& ds) {
         if (!dateBox || !c.control->isVisible() || !f || f->DataType() != FieldType::Date || f->IsNull())
             continue;
         // A default of kind 2 remembers the last date entered.
-        ExecStatement(QStringLiteral("update AppDate set SETDATE = ? where uId = ? and DATASET = ? and FIELDNAME = ? "
-                                     "and DEFAULDATE = 2"),
-                      {f->AsDate(), CurrentUser.ID, ds.Name(), f->FieldName()});
+        RememberDate(CurrentUser.ID, ds.Name(), f->FieldName(), f->AsDate());
     }
 }
 
@@ -500,20 +488,11 @@ void TfrmComEdit::Navigate(const QString& button) {
         ds.Last();
 }
 
-bool TfrmComEdit::ReSaveServerKept(const QString& sql, const QStringList& fields) {
+bool TfrmComEdit::ReSaveServerKept(const ServerKeptReader& reread, const QStringList& fields) {
     ClientDataSet& ds = EditDataSet();
-    ClientDataSet& q = ScratchDataSet();
-    q.CommandText = sql;
-    q.Params = QVariantList{ds[QStringLiteral("ID")]};
-    q.Open();
-    if (q.IsEmpty() || q.FieldCount() < fields.size()) {
-        q.Close();
+    const QVariantList values = reread(ds[QStringLiteral("ID")]);
+    if (values.size() < fields.size())
         return false;
-    }
-    QVariantList values;
-    for (int i = 0; i < fields.size(); ++i)
-        values.append(q.FieldAt(i).Value());
-    q.Close();
     bool differs = false;
     for (int i = 0; i < fields.size(); ++i) {
         const Field& f = ds.FieldByName(fields[i]);

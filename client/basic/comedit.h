@@ -101,11 +101,13 @@ public:
     // Moves in modify mode as the navigator would, asking to save first.
     void Navigate(const QString& button);
 
+    // The values the server keeps for the row with the ID, in the order of the
+    // fields they go to; empty without the row (AccountBalance, PartnerBalance).
+    using ServerKeptReader = std::function<QVariantList(const QVariant& id)>;
     // After a save: re-reads values the server keeps (balances) for the
     // current row; when any differs, the row takes them and goes to the
     // server again with ITMP raised by one, so the list shows them at once.
-    // sql selects the values in the order of fields, with one "?" for the ID.
-    bool ReSaveServerKept(const QString& sql, const QStringList& fields);
+    bool ReSaveServerKept(const ServerKeptReader& reread, const QStringList& fields);
 
     // Esc, 取消 and the close box: the cancel sequence, then the dialog closes.
     void reject() override;

@@ -9,6 +9,7 @@
 #include "client/data/common.h"
 #include "client/data/datamodule.h"
 #include "client/data/messages.h"
+#include "client/data/rights_tables.h"
 #include "client/tools/column_layout.h"
 #include "client/tools/dbgrid.h"
 #include "client/tools/folders.h"
@@ -459,15 +460,7 @@ void TfrmComJbzl::FormShow() {
 }
 
 void TfrmComJbzl::applyActionRights() {
-    ClientDataSet& q = ScratchDataSet();
-    q.CommandText = QStringLiteral("select aName from AppGroupAction where gName = ? and fName = ?");
-    q.Params = QVariantList{CurrentUser.Group, objectName()};
-    q.Open();
-    QStringList names;
-    for (q.First(); !q.Eof(); q.Next())
-        names.append(q[QStringLiteral("aName")].toString());
-    q.Close();
-    for (const QString& name : names) {
+    for (const QString& name : WithheldActions(CurrentUser.Group, objectName())) {
         QObject* target = findChild<QObject*>(name);
         if (!target || IsUnrestricted(target))
             continue;

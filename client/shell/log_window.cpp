@@ -1,6 +1,6 @@
 #include "client/shell/log_window.h"
 
-#include "client/data/common.h"
+#include "client/data/app_tables.h"
 #include "client/data/datamodule.h"
 #include "client/data/messages.h"
 #include "client/data/windows.h"
@@ -88,7 +88,7 @@ void TfrmLog::deleteUpTo() {
     const QDate upTo = dtpRqa->date();
     {
         WaitCursor wait;
-        ExecStatement(QStringLiteral("delete from AppLog where RQ <= ?"), {upTo});
+        DeleteLogUpTo(upTo);
         MainDataSet->Refresh();
     }
     AppMessages().information(QStringLiteral("资料删除"), QStringLiteral("已删除 ") +

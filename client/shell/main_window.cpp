@@ -2,9 +2,12 @@
 
 #include "client/basic/comjbzl.h"
 #include "client/data/app_state.h"
+#include "client/data/app_tables.h"
 #include "client/data/common.h"
 #include "client/data/datamodule.h"
+#include "client/data/master_records.h"
 #include "client/data/messages.h"
+#include "client/data/rights_tables.h"
 #include "client/data/user_options.h"
 #include "client/data/windows.h"
 #include "client/shell/login.h"
@@ -353,12 +356,7 @@ void TfrmComMain::SaveInCommonUse(QObject* sender) {
     auto* action = qobject_cast<QAction*>(sender);
     if (!action || !action->objectName().startsWith(QStringLiteral("mnu")))
         return;
-    const QVariantList key = {CurrentUser.ID, action->objectName()};
-    if (QueryHasRows(QStringLiteral("select UseCount from AppInCommonUse where uID = ? and mName = ?"), key))
-        ExecStatement(QStringLiteral("update AppInCommonUse set UseCount = UseCount + 1 where uID = ? and mName = ?"),
-                      key);
-    else
-        ExecStatement(QStringLiteral("insert into AppInCommonUse (uID, mName, UseCount) values (?, ?, 1)"), key);
+    CountCommandUse(CurrentUser.ID, action->objectName());
 }
 
 QMdiSubWindow* TfrmComMain::subWindowOf(const QString& name) const {
@@ -438,9 +436,7 @@ void TfrmComMain::updateWindowCommands() {
 
 void TfrmComMain::ApplyRights() {
     QSet<QString> granted;
-    QStringList names;
-    FillListFromQuery(names, QStringLiteral("select mName from AppGroupMenu where gName = ?"), {CurrentUser.Group});
-    for (const QString& n : names)
+    for (const QString& n : GrantedCommands(CurrentUser.Group))
         granted.insert(n);
     MenuPopedom(menuBar(), CurrentUser.Code, granted);
     // The most-used list follows the rights, so a withheld command is not one click away.
@@ -449,11 +445,7 @@ void TfrmComMain::ApplyRights() {
 
 void TfrmComMain::FillInCommonUse() {
     pmnInCommonUse_->clear();
-    QStringList names;
-    FillListFromQuery(names,
-                      QStringLiteral("select mName from AppInCommonUse where uID = ? order by UseCount desc, mName"),
-                      {CurrentUser.ID});
-    for (const QString& name : names) {
+    for (const QString& name : MostUsedCommands(CurrentUser.ID)) {
         QAction* source = menuAction(name);
         // Only what the user may choose now: not hidden by the rights, and part of this build.
         if (!source || source->isSeparator() || source->menu() || !source->isVisible() || !source->isEnabled())
@@ -467,19 +459,14 @@ void TfrmComMain::FillInCommonUse() {
 }
 
 void TfrmComMain::ReadAppDefaults() {
-    AppDefaults.WarehouseID = QueryScalar(QStringLiteral("select top 1 ID from CK order by XH")).toLongLong();
-    AppDefaults.PriceKindID = QueryScalar(QStringLiteral("select top 1 ID from SJZL order by XH")).toLongLong();
+    AppDefaults.WarehouseID = FirstWarehouseId();
+    AppDefaults.PriceKindID = FirstPriceKindId();
 }
 
 void TfrmComMain::GenerateRightsCatalogue() {
     QMenuBar full; // every item visible, whatever the current rights
     buildMenuBar(&full, mainMenuCatalogue());
-    ExecStatement(QStringLiteral("delete from AppMenu"));
-    for (const AppMenuRow& row : appMenuRows(&full))
-        ExecStatement(QStringLiteral("insert into AppMenu (mName, mCaption, mLevel, mIndex, mIsParent) "
-                                     "values (?, ?, ?, ?, ?)"),
-                      {row.mName, row.mCaption, row.mLevel, row.mIndex, row.mIsParent});
-    ExecStatement(QStringLiteral("delete from AppAction"));
+    QList<AppActionRow> actions;
     for (const char* command : kBasicDataCommands) {
         const QString menu = QString::fromLatin1(command);
         const MenuItem* item = findMenuItem(menu);
@@ -493,10 +480,9 @@ void TfrmComMain::GenerateRightsCatalogue() {
             continue;
         int index = 0;
         for (const RightsAction& action : list->RightsActions())
-            ExecStatement(QStringLiteral("insert into AppAction (mName, fName, aName, aCaption, aIndex) "
-                                         "values (?, ?, ?, ?, ?)"),
-                          {menu, list->objectName(), action.name, action.caption, ++index});
+            actions.append(AppActionRow{menu, list->objectName(), action.name, action.caption, ++index});
     }
+    ReplaceRightsCatalogue(appMenuRows(&full), actions);
 }
 
 void TfrmComMain::closeEvent(QCloseEvent* event) {
@@ -544,7 +530,7 @@ void TfrmMain::PrepareForUser() {
         user->setText(CurrentUser.Name);
     // The catalogue of a new database is the administrator's to write; the
     // rights window is empty until then.
-    if (CurrentUser.isAdministrator() && !QueryHasRows(QStringLiteral("select mName from AppMenu")))
+    if (CurrentUser.isAdministrator() && !HasRightsCatalogue())
         GenerateRightsCatalogue();
     CurrentUserOptions() = UserOptions::Load(CurrentUser.ID);
     ApplyRights(); // and with the rights the most-used list

@@ -1,7 +1,8 @@
 #pragma once
 // Building the main menu from its catalogue, menu rights, and the rows of the
-// rights catalogue (AppMenu) generated from the built menu.
+// rights catalogue (AppMenu, rights_tables.h) generated from the built menu.
 
+#include "client/data/rights_tables.h"
 #include "common/menu_catalogue.h"
 
 #include <QList>
@@ -29,15 +30,6 @@ void MenuPopedom(QMenuBar* bar, const QString& userCode, const QSet<QString>& gr
 // Hides leading, doubled and trailing separators in every menu, and every
 // menu none of whose items is visible.
 void MenuRepair(QMenuBar* bar);
-
-struct AppMenuRow {
-    QString mName;
-    QString mCaption; // without its accelerator
-    int mLevel = 0;
-    int mIndex = 0;   // from 1, in menu order
-    bool mIsParent = false;
-    bool operator==(const AppMenuRow&) const = default;
-};
 
 // The rights catalogue rows for the visible items of the bar, in menu order,
 // without separators, the always-visible items and the window menu.

@@ -1,7 +1,7 @@
 #include "client/shell/options.h"
 
 #include "client/data/app_state.h"
-#include "client/data/common.h"
+#include "client/data/master_records.h"
 #include "client/data/messages.h"
 #include "client/data/windows.h"
 
@@ -125,8 +125,8 @@ TfrmUserOption::TfrmUserOption(QWidget* parent) : TfrmComUserOption(QStringLiter
 
     auto* other = new QWidget(pages);
     auto* ol = new QGridLayout(other);
-    const QString warehouse = QueryScalar(QStringLiteral("select MC from CK where ID = ?"), {AppDefaults.WarehouseID}).toString();
-    const QString priceKind = QueryScalar(QStringLiteral("select MC from SJZL where ID = ?"), {AppDefaults.PriceKindID}).toString();
+    const QString warehouse = RecordName(QStringLiteral("CK"), AppDefaults.WarehouseID);
+    const QString priceKind = RecordName(QStringLiteral("SJZL"), AppDefaults.PriceKindID);
     ol->addWidget(new QLabel(QStringLiteral("默认仓库"), other), 0, 0);
     ol->addWidget(new QLabel(warehouse, other), 0, 1);
     ol->addWidget(new QLabel(QStringLiteral("默认售价"), other), 1, 0);

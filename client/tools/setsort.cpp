@@ -1,7 +1,7 @@
 #include "client/tools/setsort.h"
 
 #include "client/data/app_state.h"
-#include "client/data/common.h"
+#include "client/data/dataset.h"
 #include "client/data/messages.h"
 #include "client/data/user_options.h"
 #include "client/tools/dbgrid.h"
@@ -65,16 +65,7 @@ void moveEntries(QListWidget* from, QListWidget* to, bool checkable) {
 std::optional<StoredSort> ReadStoredSort(qint64 userId, const QString& formCaption) {
     if (!CurrentUserOptions().keepSortOrders)
         return std::nullopt; // 我的设置: sort orders are not kept
-    ClientDataSet& q = ScratchDataSet();
-    q.CommandText = QStringLiteral("select iFields, iDescFields, iCaption from AppSort where uID = ? and FormCaption = ?");
-    q.Params = QVariantList{userId, formCaption};
-    q.Open();
-    std::optional<StoredSort> sort;
-    if (!q.IsEmpty())
-        sort = StoredSort{q[QStringLiteral("iFields")].toString(), q[QStringLiteral("iDescFields")].toString(),
-                          q[QStringLiteral("iCaption")].toString()};
-    q.Close();
-    return sort;
+    return ReadSortOrder(userId, formCaption);
 }
 
 void ApplySortOrder(ClientDataSet& dataSet, const QString& fields, const QString& descFields) {
@@ -250,17 +241,9 @@ void TfrmSetSort::btnOkClick() {
         }
     }
     const StoredSort sort{fields.join(u';'), desc.join(u';'), captions.join(u';')};
-    const QVariantList key = {CurrentUser.ID, formCaption()};
-    if (!CurrentUserOptions().keepSortOrders) {
-        // Sorted for now; nothing is kept for the next opening.
-    } else if (QueryHasRows(QStringLiteral("select uID from AppSort where uID = ? and FormCaption = ?"), key))
-        ExecStatement(QStringLiteral("update AppSort set iFields = ?, iDescFields = ?, iCaption = ? "
-                                     "where uID = ? and FormCaption = ?"),
-                      {sort.fields, sort.descFields, sort.caption, CurrentUser.ID, formCaption()});
-    else
-        ExecStatement(QStringLiteral("insert into AppSort (uID, FormCaption, iFields, iDescFields, iCaption) "
-                                     "values (?, ?, ?, ?, ?)"),
-                      {CurrentUser.ID, formCaption(), sort.fields, sort.descFields, sort.caption});
+    // Without kept sort orders (我的设置) the rows are sorted for now only.
+    if (CurrentUserOptions().keepSortOrders)
+        SaveSortOrder(CurrentUser.ID, formCaption(), sort);
     if (ClientDataSet* ds = grid_->DataSet(); ds && ds->Active())
         ApplySortOrder(*ds, sort.fields, sort.descFields);
     setSortLabel(sort.caption);
@@ -268,7 +251,7 @@ void TfrmSetSort::btnOkClick() {
 }
 
 void TfrmSetSort::btnInitClick() {
-    ExecStatement(QStringLiteral("delete from AppSort where uID = ? and FormCaption = ?"), {CurrentUser.ID, formCaption()});
+    ForgetSortOrder(CurrentUser.ID, formCaption());
     if (ClientDataSet* ds = grid_->DataSet(); ds && ds->Active())
         ApplySortOrder(*ds, {}, {});
     setSortLabel({});

@@ -1,7 +1,10 @@
 #pragma once
 // 数据排序: the row order of a grid's dataset, stored per user and grid in
-// AppSort and applied to the rows the client holds (the server is not asked
-// again). The loader that list windows run when they open is here too.
+// AppSort (client/data/app_tables.h) and applied to the rows the client holds
+// (the server is not asked again). The loader that list windows run when they
+// open is here too.
+
+#include "client/data/app_tables.h"
 
 #include <QDialog>
 
@@ -16,13 +19,8 @@ namespace sylvar::client {
 class ClientDataSet;
 class TDBGrid;
 
-struct StoredSort {
-    QString fields;     // iFields, ";"-separated
-    QString descFields; // iDescFields
-    QString caption;    // iCaption, titles with "<降>" after each descending one
-};
-
-// The user's AppSort row of a window and grid (FormCaption = window name + grid name).
+// The user's AppSort row of a window and grid (FormCaption = window name + grid
+// name); none when 我的设置 keeps no sort orders.
 std::optional<StoredSort> ReadStoredSort(qint64 userId, const QString& formCaption);
 // Sorts the dataset's rows by the fields; with no fields the dataset returns
 // to the order in which the server sent the rows.

@@ -1,7 +1,8 @@
 #include "client/basic/masterdata/codelist.h"
 
-#include "client/data/common.h"
 #include "client/data/datamodule.h"
+#include "client/data/goods.h"
+#include "client/data/master_records.h"
 #include "client/data/messages.h"
 #include "client/tools/dbgrid.h"
 
@@ -43,7 +44,7 @@ QList<CodeListDesc> build() {
         s.references = [](ClientDataSet&) {
             return DocumentReferences({QStringLiteral("ZHID")}, {QStringLiteral("SFKFS")}, {QStringLiteral("ZHID = [ID]")});
         };
-        s.serverKeptSql = QStringLiteral("select QMJE from ZH where ID = ?");
+        s.serverKeptValues = AccountBalance;
         s.serverKept = {QStringLiteral("QMJE")};
         s.bankAccount = true;
         all.append(s);
@@ -87,8 +88,7 @@ QList<CodeListDesc> build() {
         // Any document moving goods through the warehouse; its stock rows only while they hold stock.
         s.references = [](ClientDataSet& ds) {
             QStringList tables, conditions;
-            if (QueryHasRows(QStringLiteral("select CKID from HPKC where CKID = ? and (QCS <> 0 or JCS <> 0)"),
-                             {ds[QStringLiteral("ID")]})) {
+            if (WarehouseHoldsStock(ds[QStringLiteral("ID")])) {
                 tables.append(QStringLiteral("HPKC"));
                 conditions.append(QStringLiteral("CKID = [ID]"));
             }
@@ -107,7 +107,7 @@ QList<CodeListDesc> build() {
         s.sequence = QStringLiteral("XH");
         // The goods prices of the kind go with it (the server removes them); say so first.
         s.confirmDelete = [](ClientDataSet& ds) {
-            if (!QueryHasRows(QStringLiteral("select HPID from HPSJ where SJZLID = ?"), {ds[QStringLiteral("ID")]}))
+            if (!PriceKindHasPrices(ds[QStringLiteral("ID")]))
                 return true;
             return AppMessages().question(QStringLiteral("资料删除"),
                                           QStringLiteral("删除此项资料后，与此相关的售价资料会同时被删除，继续吗?"),
@@ -310,10 +310,7 @@ void TfrmCodeEdit::dsOnNewRecord(ClientDataSet& ds) {
     }
     if (!desc_.sequence.isEmpty()) {
         const QString table = QString::fromLatin1(desc_.dataSet).toUpper();
-        ds.FieldByName(desc_.sequence)
-            .SetValue(QueryScalar(QStringLiteral("select iif(isnull(max(%1)), 1, max(%1) + 1) from %2")
-                                      .arg(desc_.sequence, table))
-                          .toLongLong());
+        ds.FieldByName(desc_.sequence).SetValue(NextSerial(table, desc_.sequence));
     }
     if (desc_.bankAccount)
         enableBankBoxes();
@@ -350,8 +347,8 @@ void TfrmCodeEdit::sDataChange(DataSource& source, Field* field) {
 
 void TfrmCodeEdit::MyAfterApplyUpdates() {
     TfrmComEdit::MyAfterApplyUpdates();
-    if (!desc_.serverKeptSql.isEmpty())
-        ReSaveServerKept(desc_.serverKeptSql, desc_.serverKept);
+    if (desc_.serverKeptValues)
+        ReSaveServerKept(desc_.serverKeptValues, desc_.serverKept);
 }
 
 void TfrmCodeEdit::enableBankBoxes() {

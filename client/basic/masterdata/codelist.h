@@ -58,7 +58,7 @@ struct CodeListDesc {
     // Asked before the normal delete; false stops it.
     std::function<bool(ClientDataSet&)> confirmDelete;
     // Balances the server derives: re-read after a save (ReSaveServerKept).
-    QString serverKeptSql;
+    TfrmComEdit::ServerKeptReader serverKeptValues;
     QStringList serverKept;
     bool bankAccount = false; // 开户银行/银行帐号 only for 银行存款类
 };

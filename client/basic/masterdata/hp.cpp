@@ -1,8 +1,9 @@
 #include "client/basic/masterdata/hp.h"
 
-#include "client/data/common.h"
 #include "client/data/datamodule.h"
 #include "client/data/format.h"
+#include "client/data/goods.h"
+#include "client/data/master_lists.h"
 #include "client/data/messages.h"
 #include "client/tools/dbgrid.h"
 #include "common/values.h"
@@ -132,8 +133,7 @@ TfrmHp::TfrmHp(QWidget* parent) : TfrmComLbzl(parent) {
     setObjectName(QStringLiteral("frmHp"));
     SetCaption(QStringLiteral("货品资料"));
     RadioGroup1 = new StatusChoice(this,
-                                   {QStringLiteral("&1.使用中"), QStringLiteral("&2.非使用中"), QStringLiteral("&3.全部")},
-                                   {QStringLiteral("where not H.ZT"), QStringLiteral("where H.ZT")});
+                                   {QStringLiteral("&1.使用中"), QStringLiteral("&2.非使用中"), QStringLiteral("&3.全部")});
     DBGrid1->SetDataSource(&TData::Instance().Source(QStringLiteral("sHp")));
     const struct {
         const char* field;
@@ -175,12 +175,7 @@ TfrmHp::TfrmHp(QWidget* parent) : TfrmComLbzl(parent) {
 }
 
 void TfrmHp::OpenDataSet() {
-    MainDataSet->CommandText =
-        QStringLiteral("select H.*, 0 as Tmp, (select sum(JCS) from HPKC where HPID = H.ID) as aZKCL, "
-                       "iif(H.ZT, '是', '否') as aZT, switch(H.HPSXID = 1, '库存商品', H.HPSXID = 2, '服务/劳务', "
-                       "H.HPSXID = 3, '其它收入', H.HPSXID = 4, '其它支出', H.HPSXID = 5, '折扣') as aHPSX, "
-                       "L.MC as aHPLBMC from HP H inner join HPLB L on H.HPLBID = L.ID %1 order by H.BH")
-            .arg(RadioGroup1->Condition());
+    MainDataSet->CommandText = GoodsListQuery(RadioGroup1->Status());
     TfrmComLbzl::OpenDataSet();
     if (Field* f = MainDataSet->FindField(QStringLiteral("aZKCL")))
         f->DisplayFormat = kQuantity;
@@ -224,22 +219,11 @@ void TfrmHp::FillStockAndPrices() {
     if (!aList->isChecked() || !MainDataSet || !MainDataSet->Active())
         return;
     const bool none = MainDataSet->IsEmpty() || MainDataSet->State() == DataSetState::Insert;
-    const QVariant good = none ? QVariant(0) : (*MainDataSet)[QStringLiteral("ID")];
     // An empty list shows every warehouse and price kind with 0.
-    ClientDataSet& ck = dataSet("HpCkXx");
-    ck.Close();
-    ck.CommandText = none ? QStringLiteral("select MC, 0 as JCS from CK order by XH")
-                          : QStringLiteral("select C.MC, (select JCS from HPKC where CKID = C.ID and HPID = ?) as JCS "
-                                           "from CK C order by C.XH");
-    ck.Params = none ? QVariantList{} : QVariantList{good};
-    ck.Open();
-    ClientDataSet& sj = dataSet("HpSjXx");
-    sj.Close();
-    sj.CommandText = none ? QStringLiteral("select MC, 0 as SJ from SJZL order by XH")
-                          : QStringLiteral("select Z.MC, (select SJ from HPSJ where SJZLID = Z.ID and HPID = ?) as SJ "
-                                           "from SJZL Z order by Z.XH");
-    sj.Params = none ? QVariantList{} : QVariantList{good};
-    sj.Open();
+    const std::optional<QVariant> good =
+        none ? std::nullopt : std::optional<QVariant>((*MainDataSet)[QStringLiteral("ID")]);
+    OpenStockByWarehouse(dataSet("HpCkXx"), good);
+    OpenPriceByKind(dataSet("HpSjXx"), good);
 }
 
 // ---- The dialog ----------------------------------------------------------------------------
@@ -339,8 +323,7 @@ void TfrmHpEdit::FormShow() {
 void TfrmHpEdit::dsOnNewRecord(ClientDataSet& ds) {
     TfrmComEdit::dsOnNewRecord(ds);
     ds.FieldByName(QStringLiteral("HPHSFFID")).SetValue(1);
-    ds.FieldByName(QStringLiteral("HPSXID"))
-        .SetValue(QueryScalar(QStringLiteral("select LB from HPHSFF where ID = 1")).toLongLong());
+    ds.FieldByName(QStringLiteral("HPSXID")).SetValue(GoodsAttributeOf(1));
     FillGrids();
 }
 
@@ -356,8 +339,7 @@ void TfrmHpEdit::sDataChange(DataSource& source, Field* field) {
         return;
     const QString name = field->FieldName().toUpper();
     if (name == QStringLiteral("HPHSFFID")) {
-        ds.FieldByName(QStringLiteral("HPSXID"))
-            .SetValue(QueryScalar(QStringLiteral("select LB from HPHSFF where ID = ?"), {field->AsInteger()}).toLongLong());
+        ds.FieldByName(QStringLiteral("HPSXID")).SetValue(GoodsAttributeOf(field->AsInteger()));
     } else if (name == QStringLiteral("HPLBID") && !field->IsNull()) {
         ShowNameOf(ds, QStringLiteral("HPLBID"), QStringLiteral("aHPLBMC"), QStringLiteral("HPLB"));
     }
@@ -367,38 +349,26 @@ void TfrmHpEdit::FillGrids() {
     ClientDataSet& ds = EditDataSet();
     const bool stored = ds.Active() && ds.State() != DataSetState::Insert && !ds.IsEmpty();
     const QVariant good = stored ? ds[QStringLiteral("ID")] : QVariant(0);
-    auto fill = [&](QTableWidget* grid, const QString& sql, int nameColumn) {
-        ClientDataSet& q = ScratchDataSet();
-        q.CommandText = sql;
-        q.Params = QVariantList{good};
-        q.PacketRecords = -1;
-        q.Open();
+    auto fill = [](QTableWidget* grid, const QList<GoodsEntry>& entries, int nameColumn) {
         grid->setRowCount(0);
-        for (q.First(); !q.Eof(); q.Next()) {
+        for (const GoodsEntry& e : entries) {
             const int row = grid->rowCount();
             grid->insertRow(row);
-            const bool isNew = q.FieldAt(2).IsNull();
-            const QString value = isNew ? QString() : FormatFloat(kQuantity, q.FieldAt(2).AsFloat());
-            grid->setItem(row, 0, fixedItem(q.FieldAt(0).AsString()));
+            const bool isNew = !e.value;
+            const QString value = isNew ? QString() : FormatFloat(kQuantity, *e.value);
+            grid->setItem(row, 0, fixedItem(QString::number(e.id)));
             grid->setItem(row, 1, fixedItem(isNew ? QStringLiteral("1") : QStringLiteral("0")));
             if (nameColumn == 3)
                 grid->setItem(row, 2, fixedItem(isNew ? QStringLiteral("0") : value));
-            grid->setItem(row, nameColumn, fixedItem(q.FieldAt(1).AsString()));
+            grid->setItem(row, nameColumn, fixedItem(e.name));
             auto* typed = new QTableWidgetItem(value);
             typed->setData(Qt::UserRole, value); // what was shown, to see a change
             typed->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             grid->setItem(row, nameColumn + 1, typed);
         }
-        q.Close();
     };
-    fill(sgKc,
-         QStringLiteral("select C.ID, C.MC, (select QCS from HPKC where CKID = C.ID and HPID = ?) as QCS from CK C "
-                        "order by C.XH"),
-         3);
-    fill(sgSj,
-         QStringLiteral("select Z.ID, Z.MC, (select SJ from HPSJ where SJZLID = Z.ID and HPID = ?) as SJ from SJZL Z "
-                        "order by Z.XH"),
-         2);
+    fill(sgKc, OpeningStockByWarehouse(good), 3);
+    fill(sgSj, PricesByKind(good), 2);
 }
 
 TfrmHpEdit::Typed TfrmHpEdit::readCells() {
@@ -449,11 +419,7 @@ void TfrmHpEdit::dsBeforePost(ClientDataSet& ds) {
 void TfrmHpEdit::stage(ClientDataSet& hp, const Typed& typed) {
     const QVariant good = hp[QStringLiteral("ID")];
     ClientDataSet& kc = dataSet("Hpkc");
-    kc.Close();
-    kc.CommandText = QStringLiteral("select * from HPKC where HPID = ?");
-    kc.Params = QVariantList{good};
-    kc.Open();
-    kc.FetchAll();
+    OpenStockRowsOf(kc, good);
     double sumQcs = 0, sumJcs = 0;
     for (int row = 0; row < sgKc->rowCount(); ++row) {
         const qint64 warehouse = cell(sgKc, row, 0).toLongLong();
@@ -486,11 +452,7 @@ void TfrmHpEdit::stage(ClientDataSet& hp, const Typed& typed) {
             .SetValue(RoundValue(hp[QStringLiteral("QCJE")].toDouble() / sumQcs, 2));
 
     ClientDataSet& sj = dataSet("Hpsj");
-    sj.Close();
-    sj.CommandText = QStringLiteral("select * from HPSJ where HPID = ?");
-    sj.Params = QVariantList{good};
-    sj.Open();
-    sj.FetchAll();
+    OpenPriceRowsOf(sj, good);
     for (int row = 0; row < sgSj->rowCount(); ++row) {
         const qint64 kind = cell(sgSj, row, 0).toLongLong();
         const double price = typed.prices.value(row);

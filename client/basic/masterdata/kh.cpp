@@ -1,7 +1,8 @@
 #include "client/basic/masterdata/kh.h"
 
-#include "client/data/common.h"
 #include "client/data/datamodule.h"
+#include "client/data/master_lists.h"
+#include "client/data/master_records.h"
 #include "client/tools/dbgrid.h"
 
 #include <QComboBox>
@@ -26,7 +27,6 @@ const PartnerDesc& CustomerDesc() {
                                   "客户资料",
                                   "Kh",
                                   "KH",
-                                  "K.",
                                   "期初应收款",
                                   "预收金额",
                                   "应收金额",
@@ -42,7 +42,6 @@ const PartnerDesc& SupplierDesc() {
                                   "供应商资料",
                                   "Gys",
                                   "GYS",
-                                  "",
                                   "期初应付款",
                                   "预付金额",
                                   "应付金额",
@@ -57,10 +56,8 @@ const PartnerDesc& SupplierDesc() {
 TfrmPartner::TfrmPartner(const PartnerDesc& desc, QWidget* parent) : TfrmComLbzl(parent), desc_(desc) {
     setObjectName(QString::fromLatin1(desc.name));
     SetCaption(QString::fromUtf8(desc.caption));
-    const QString a = QString::fromLatin1(desc.alias);
     RadioGroup1 = new StatusChoice(this,
-                                   {QStringLiteral("&1.使用中"), QStringLiteral("&2.非使用中"), QStringLiteral("&3.全部")},
-                                   {QStringLiteral("where not %1ZT").arg(a), QStringLiteral("where %1ZT").arg(a)});
+                                   {QStringLiteral("&1.使用中"), QStringLiteral("&2.非使用中"), QStringLiteral("&3.全部")});
     DBGrid1->SetDataSource(&TData::Instance().Source(QString::fromLatin1(desc.dataSet)));
     struct C {
         const char* field;
@@ -83,14 +80,8 @@ TfrmPartner::TfrmPartner(const PartnerDesc& desc, QWidget* parent) : TfrmComLbzl
 }
 
 void TfrmPartner::OpenDataSet() {
-    const QString condition = RadioGroup1->Condition();
-    if (desc_.customer)
-        MainDataSet->CommandText = QStringLiteral("select K.*, D.MC as aDQMC, K.QMJE - K.YXJE as aSJJE from KH K "
-                                                  "inner join DQ D on K.DQID = D.ID %1 order by K.BH")
-                                       .arg(condition);
-    else
-        MainDataSet->CommandText =
-            QStringLiteral("select *, QMJE - YXJE as aSJJE from GYS %1 order by BH").arg(condition);
+    const RecordStatus status = RadioGroup1->Status();
+    MainDataSet->CommandText = desc_.customer ? CustomerListQuery(status) : SupplierListQuery(status);
     TfrmComLbzl::OpenDataSet();
     // The derived debt reads like the balances it comes from.
     if (Field* f = MainDataSet->FindField(QStringLiteral("aSJJE")))
@@ -200,7 +191,8 @@ void TfrmPartnerEdit::sDataChange(DataSource& source, Field* field) {
 void TfrmPartnerEdit::MyAfterApplyUpdates() {
     TfrmComEdit::MyAfterApplyUpdates();
     // The balance the server derived from the opening amount.
-    ReSaveServerKept(QStringLiteral("select QMJE, QMJE - YXJE from %1 where ID = ?").arg(QString::fromLatin1(desc_.table)),
+    const QString table = QString::fromLatin1(desc_.table);
+    ReSaveServerKept([&table](const QVariant& id) { return PartnerBalance(table, id); },
                      {QStringLiteral("QMJE"), QStringLiteral("aSJJE")});
 }
 
@@ -217,20 +209,16 @@ TfrmKhXx::TfrmKhXx(qint64 customerId, QWidget* parent) : QDialog(parent) {
                                   QStringLiteral("纳 税 号："), QStringLiteral("开户银行："), QStringLiteral("银行帐号：")};
     const QStringList fields = {QStringLiteral("QC"),  QStringLiteral("DZ"),   QStringLiteral("DH"),
                                 QStringLiteral("NSH"), QStringLiteral("KHYH"), QStringLiteral("YHZH")};
-    ClientDataSet& q = ScratchDataSet();
-    q.CommandText = QStringLiteral("select QC, DZ, DH, NSH, KHYH, YHZH from KH where ID = ?");
-    q.Params = QVariantList{customerId};
-    q.Open();
+    const QVariantMap card = CustomerCard(customerId);
     for (int i = 0; i < captions.size(); ++i) {
         grid->addWidget(new QLabel(captions[i], this), i, 0);
-        auto* value = new QLabel(q.IsEmpty() ? QString() : q[fields[i]].toString(), this);
+        auto* value = new QLabel(card.value(fields[i]).toString(), this);
         value->setObjectName(QStringLiteral("lab") + fields[i]);
         value->setMinimumWidth(260);
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
         grid->addWidget(value, i, 1);
         values_.append(value);
     }
-    q.Close();
     auto* close = new QPushButton(QStringLiteral("关闭"), this);
     close->setObjectName(QStringLiteral("btnClose"));
     connect(close, &QPushButton::clicked, this, &QDialog::accept);

@@ -23,7 +23,6 @@ struct PartnerDesc {
     const char* caption;  // 客户资料
     const char* dataSet;  // Kh
     const char* table;    // KH
-    const char* alias;    // the list query's alias of the table ("K." or "")
     const char* opening;  // 期初应收款
     const char* advance;  // 预收金额
     const char* balance;  // 应收金额

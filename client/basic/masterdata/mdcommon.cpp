@@ -1,7 +1,7 @@
 #include "client/basic/masterdata/mdcommon.h"
 
-#include "client/data/common.h"
 #include "client/data/datamodule.h"
+#include "client/data/master_records.h"
 #include "client/data/messages.h"
 #include "client/tools/dbgrid.h"
 #include "common/pinyin.h"
@@ -20,8 +20,8 @@ namespace sylvar::client::masterdata {
 
 // ---- StatusChoice ----------------------------------------------------------------------
 
-StatusChoice::StatusChoice(TfrmComJbzl* window, const QStringList& captions, const QStringList& conditions)
-    : QObject(window), group_(new QButtonGroup(this)), conditions_(conditions) {
+StatusChoice::StatusChoice(TfrmComJbzl* window, const QStringList& captions)
+    : QObject(window), group_(new QButtonGroup(this)) {
     auto* box = new QHBoxLayout(window->findChild<QWidget*>(QStringLiteral("TopControls")));
     box->setContentsMargins(0, 0, 0, 0);
     auto* caption = new QLabel(QStringLiteral("查看方式："));
@@ -43,9 +43,15 @@ StatusChoice::StatusChoice(TfrmComJbzl* window, const QStringList& captions, con
     });
 }
 
-QString StatusChoice::Condition() const {
-    const int i = Selected();
-    return i >= 0 && i < conditions_.size() ? conditions_[i] : QString();
+RecordStatus StatusChoice::Status() const {
+    switch (Selected()) {
+    case 0:
+        return RecordStatus::Active;
+    case 1:
+        return RecordStatus::Inactive;
+    default:
+        return RecordStatus::All;
+    }
 }
 
 int StatusChoice::Selected() const {
@@ -78,7 +84,9 @@ FieldRadioGroup::FieldRadioGroup(TfrmComEdit* dialog, const QString& fieldName, 
             Show();
     });
     connect(source, &DataSource::reset, this, [this] { Show(); });
+    connect(source, &DataSource::stateChanged, this, [this] { Show(); });
     dialog->BindDataControl(this, fieldName);
+    Show();
 }
 
 QRadioButton* FieldRadioGroup::Button(int index) const {
@@ -144,7 +152,6 @@ void FillIdCombo(QComboBox* box, const QString& dataSetName, const QString& name
     });
     for (const int row : rows)
         box->addItem(ds.ValueAt(row, name).toString(), ds.ValueAt(row, id));
-    box->setCurrentIndex(-1);
 }
 
 namespace {
@@ -185,9 +192,7 @@ void ShowNameOf(ClientDataSet& ds, const QString& idField, const QString& nameFi
     if (!name)
         return;
     const qint64 id = ds.FieldByName(idField).AsInteger();
-    const QString text =
-        id == 0 ? QString()
-                : QueryScalar(QStringLiteral("select MC from %1 where ID = ?").arg(table), {id}).toString();
+    const QString text = id == 0 ? QString() : RecordName(table, id);
     if (name->AsString() != text)
         name->SetValue(text);
 }
@@ -199,8 +204,7 @@ void RejectDuplicates(TfrmComEdit& dialog, const QString& table, const QStringLi
         const Field& f = ds.FieldByName(name);
         if (f.AsString().trimmed().isEmpty())
             continue;
-        if (!QueryHasRows(QStringLiteral("select ID from %1 where %2 = ? and ID <> ?").arg(table, name),
-                          {f.AsString(), id}))
+        if (!AnotherRowHolds(table, name, f.AsString(), id))
             continue;
         AppMessages().warning(QStringLiteral("录入错误"), QStringLiteral("已有重复资料!"));
         for (QWidget* w : dialog.findChildren<QWidget*>()) {

@@ -6,6 +6,7 @@
 
 #include "client/basic/comedit.h"
 #include "client/basic/comjbzl.h"
+#include "client/data/master_lists.h"
 
 #include <QButtonGroup>
 #include <QLabel>
@@ -20,21 +21,20 @@ namespace sylvar::client::masterdata {
 
 // "查看方式：" with three choices side by side in a list's top panel: in use
 // (the default), not in use, all. Choosing one reopens the list and focuses
-// the grid; the window's OpenDataSet reads Condition().
+// the grid; the window's OpenDataSet reads Status() for its list query
+// (master_lists.h).
 class StatusChoice : public QObject {
     Q_OBJECT
 public:
-    // conditions: the where-clauses of the first two choices ("" for the third).
-    StatusChoice(TfrmComJbzl* window, const QStringList& captions, const QStringList& conditions);
+    StatusChoice(TfrmComJbzl* window, const QStringList& captions);
 
-    QString Condition() const;
+    RecordStatus Status() const;
     int Selected() const;
     void Select(int index); // as the user's click
     QButtonGroup* Group() const { return group_; }
 
 private:
     QButtonGroup* group_;
-    QStringList conditions_;
 };
 
 // A radio group that stores one of a few values in a field of the dialog's

@@ -1,6 +1,7 @@
 #include "client/basic/masterdata/yg.h"
 
 #include "client/data/datamodule.h"
+#include "client/data/master_lists.h"
 #include "client/tools/dbgrid.h"
 
 #include <QComboBox>
@@ -13,8 +14,7 @@ namespace sylvar::client::masterdata {
 TfrmYg::TfrmYg(QWidget* parent) : TfrmComLbzl(parent) {
     setObjectName(QStringLiteral("frmYg"));
     SetCaption(QStringLiteral("员工资料"));
-    RadioGroup1 = new StatusChoice(this, {QStringLiteral("&1.在职"), QStringLiteral("&2.已离职"), QStringLiteral("&3.全部")},
-                                   {QStringLiteral("where not M.LZ"), QStringLiteral("where M.LZ")});
+    RadioGroup1 = new StatusChoice(this, {QStringLiteral("&1.在职"), QStringLiteral("&2.已离职"), QStringLiteral("&3.全部")});
     DBGrid1->SetDataSource(&TData::Instance().Source(QStringLiteral("sYg")));
     const struct {
         const char* field;
@@ -33,12 +33,7 @@ TfrmYg::TfrmYg(QWidget* parent) : TfrmComLbzl(parent) {
 }
 
 void TfrmYg::OpenDataSet() {
-    MainDataSet->CommandText =
-        QStringLiteral("select M.*, B.MC as aBMMC, L.MC as aYGLBMC, iif(M.YWYBZ, '是', '否') as aYWYBZ, "
-                       "switch(M.JSFF = 1, '月薪', M.JSFF = 2, '计件') as aJSFF, iif(M.LZ, '是', '否') as aLZ "
-                       "from (YG M left join BM B on M.BMID = B.ID) left join YGLB L on M.YGLBID = L.ID %1 "
-                       "order by M.BH")
-            .arg(RadioGroup1->Condition());
+    MainDataSet->CommandText = EmployeeListQuery(RadioGroup1->Status());
     TfrmComLbzl::OpenDataSet();
 }
 

@@ -1,5 +1,6 @@
 #include "client/basic/dq.h"
 #include "client/data/datamodule.h"
+#include "client/data/master_records.h"
 #include "tests/client/basic/fixture.h"
 
 #include <QKeyEvent>
@@ -125,7 +126,7 @@ public:
         TfrmComEdit::FormShow();
     }
     void MyAfterApplyUpdates() override {
-        ReSaveServerKept(QStringLiteral("select QMJE, QMJE-YXJE from KH where ID = ?"),
+        ReSaveServerKept([](const QVariant& id) { return PartnerBalance(QStringLiteral("KH"), id); },
                          {QStringLiteral("QMJE"), QStringLiteral("aSJJE")});
     }
 };
