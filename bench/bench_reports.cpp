@@ -1,6 +1,7 @@
 // Reports on a large database: the customer sales summary (客户销售汇总表) and
 // the stock summary (库存总帐, all warehouses) composed in the client's
-// dialect as their report windows compose them, opened through the server's
+// dialect as their report windows compose them, over the reports' line
+// sources (client/reports/sources.h), opened through the server's
 // report service to the last row, against the translated SQL run directly by
 // the sqlite3 command-line shell. Prints the best of three runs of each.
 //
@@ -10,6 +11,7 @@
 #include "bench/bench_support.h"
 
 #include "cli/demo.h"
+#include "client/reports/sources.h"
 #include "server/sql/translator.h"
 
 #include <QProcess>
@@ -22,77 +24,21 @@ using namespace sylvar::bench;
 
 namespace {
 
-QString date(const QDate& d) {
-    return QStringLiteral("#%1#").arg(d.toString(QStringLiteral("yyyy-MM-dd")));
-}
-
-// The sales line source: delivery lines and, negated, sales return lines of
-// the period, with customer, region, goods and category joined in.
-QString salesLines(const QDate& s, const QDate& e) {
-    const QString part = QStringLiteral(
-        "select %1 as LX, M.ZBID, Z.DJBH, Z.RQ, Z.KHID, Z.YWY, D.MC as DQMC, L.MC as HPLBMC, M.HPID, %2 as SL1, M.DJ, "
-        "M.CBDJ, M.NSL from ((((%3 Z inner join %4 M on Z.ID = M.ZBID) inner join KH K on K.ID = Z.KHID) inner join "
-        "DQ D on D.ID = K.DQID) inner join HP H on H.ID = M.HPID) inner join HPLB L on L.ID = H.HPLBID where M.RQ "
-        "between %5 and %6");
-    return part.arg(QStringLiteral("iif(Z.XSLX = 1, '现金销售', '挂帐销售')"), QStringLiteral("M.SL"),
-                    QStringLiteral("XSKDZB"), QStringLiteral("XSKD"), date(s), date(e)) +
-           QStringLiteral(" union all ") +
-           part.arg(QStringLiteral("'销售退货'"), QStringLiteral("-M.SL"), QStringLiteral("XSTHZB"), QStringLiteral("XSTH"),
-                    date(s), date(e));
-}
+using client::DateLiteral;
+using client::SalesLineSource;
+using client::StockMovementSource;
 
 QString customerSalesSummary(const QDate& s, const QDate& e) {
     return QStringLiteral("select K.ID, K.BH, K.MC, A.JEA, A.JEB, A.JEA + A.JEB as JEC from KH K inner join (select KHID, "
                           "sum(SL1 * DJ * NSL / 100) as JEA, sum(SL1 * DJ * NSL / 100) as JEB from (%1) as S group by "
                           "KHID) as A on K.ID = A.KHID order by K.BH")
-        .arg(salesLines(s, e));
-}
-
-// The stock movement source up to a date, all warehouses and goods.
-QString stockMovements(const QDate& e) {
-    struct Part {
-        int kind;         // JCLX
-        const char* warehouse;
-        const char* type; // LX
-        const char* sign;
-        const char* header;
-        const char* lines;
-        const char* counterpart; // join of the name MC1
-        const char* condition;
-    };
-    const char* warehouse = "inner join CK C on C.ID = Z.CKID";
-    const Part parts[] = {
-        {1, "M.CKID", "iif(Z.CGLX = 1, '现金采购', '挂帐采购')", "", "CGSHZB", "CGSH", "inner join GYS C on C.ID = Z.GYSID", ""},
-        {1, "M.CKID", "'采购退货'", "-", "CGTHZB", "CGTH", "inner join GYS C on C.ID = Z.GYSID", ""},
-        {2, "M.CKID", "iif(Z.XSLX = 1, '现金销售', '挂帐销售')", "-", "XSKDZB", "XSKD", "inner join KH C on C.ID = Z.KHID", ""},
-        {2, "M.CKID", "'销售退货'", "", "XSTHZB", "XSTH", "inner join KH C on C.ID = Z.KHID", ""},
-        {2, "M.CKID", "'领料'", "-", "LLZB", "LL", warehouse, ""},
-        {1, "M.CKID", "'退料'", "", "TLZB", "TL", warehouse, ""},
-        {1, "M.CKID", "'产品进仓'", "", "CPJCZB", "CPJC", warehouse, ""},
-        {1, "M.CKID", "'库存调整'", "", "KCPDZB", "KCPD", warehouse, ""},
-        {2, "M.DCCID", "'仓库调出'", "-", "CKDBZB", "CKDB", "inner join CK C on C.ID = Z.DCCID", ""},
-        {1, "M.DRCID", "'仓库调入'", "", "CKDBZB", "CKDB", "inner join CK C on C.ID = Z.DRCID", ""},
-        {2, "M.CKID", "'其它库存变动-减少'", "-", "QTKCBDZB", "QTKCBD", warehouse, " and Z.CRLX = 1"},
-        {1, "M.CKID", "'其它库存变动-增加'", "", "QTKCBDZB", "QTKCBD", warehouse, " and Z.CRLX = 2"},
-        {1, "Z.CKID", "'其它库存变动-退还增加'", "", "QTKCBDZB", "THGC", warehouse, " and Z.CRLX = 1"},
-        {2, "Z.CKID", "'其它库存变动-退还减少'", "-", "QTKCBDZB", "THGC", warehouse, " and Z.CRLX = 2"},
-    };
-    QStringList selects;
-    for (const Part& p : parts)
-        selects.append(QStringLiteral("select %1 as JCLX, %2 as CKID, M.HPID, M.ZBID, %3 as LX, Z.RQ, Z.DJBH, C.MC as "
-                                      "MC1, %4M.SL as SL1, M.DJ as DJ1 from (%5 Z inner join %6 M on Z.ID = M.ZBID) %7 "
-                                      "where Z.RQ <= %8%9")
-                           .arg(p.kind)
-                           .arg(QString::fromLatin1(p.warehouse), QString::fromUtf8(p.type), QString::fromLatin1(p.sign),
-                                QString::fromLatin1(p.header), QString::fromLatin1(p.lines),
-                                QString::fromLatin1(p.counterpart), date(e), QString::fromLatin1(p.condition)));
-    return selects.join(QStringLiteral(" union all "));
+        .arg(SalesLineSource(s, e));
 }
 
 QString stockSummary(const QDate& s, const QDate& e) {
-    const QString before = QStringLiteral("RQ < %1").arg(date(s));
-    const QString in = QStringLiteral("RQ >= %1 and JCLX = 1").arg(date(s));
-    const QString out = QStringLiteral("RQ >= %1 and JCLX = 2").arg(date(s));
+    const QString before = QStringLiteral("RQ < %1").arg(DateLiteral(s));
+    const QString in = QStringLiteral("RQ >= %1 and JCLX = 1").arg(DateLiteral(s));
+    const QString out = QStringLiteral("RQ >= %1 and JCLX = 2").arg(DateLiteral(s));
     return QStringLiteral(
                "select * from (select O.ID, O.BH, O.PM, O.DW, O.QCS1 + nz(T.QCJCSL, 0) as SLA, O.QCJE1 + nz(T.QCJCJE, 0) "
                "as JEA, nz(T.BQSRSL, 0) as SLB, nz(T.BQSRJE, 0) as JEB, -nz(T.BQFCSL, 0) as SLC, -nz(T.BQFCJE, 0) as JEC, "
@@ -102,7 +48,7 @@ QString stockSummary(const QDate& s, const QDate& e) {
                "QCJCJE, sum(iif(%2, SL1, 0)) as BQSRSL, sum(iif(%2, SL1 * DJ1, 0)) as BQSRJE, sum(iif(%3, SL1, 0)) as "
                "BQFCSL, sum(iif(%3, SL1 * DJ1, 0)) as BQFCJE from (%4) as V group by HPID) as T on O.ID = T.HPID) as R "
                "where R.SLA <> 0 or R.SLB <> 0 or R.SLC <> 0 or R.SLD <> 0 order by R.BH")
-        .arg(before, in, out, stockMovements(e));
+        .arg(before, in, out, StockMovementSource(e));
 }
 
 struct Timing {

@@ -9,6 +9,7 @@
 // scripts/bench can run them with the Google Benchmark programs.
 
 #include "server/local_server.h"
+#include "store/documents.h"
 #include "wire/connection.h"
 
 #include <QCoreApplication>
@@ -83,6 +84,12 @@ public:
     }
 };
 
+// The purchase receipt as the document kinds describe it: its tables,
+// providers and number prefix.
+inline const store::DocumentKind& receiptKind() {
+    return *store::findDocumentKind(store::Party::Supplier, store::DocumentRole::Goods);
+}
+
 inline wire::RowChange insert(const QVariantMap& values) {
     return wire::RowChange{wire::RowKind::Insert, {}, values};
 }
@@ -135,7 +142,8 @@ inline QList<wire::Batch> receiptBatches(qint64 id, const QString& number, const
                      {QStringLiteral("FPLX"), 1},      {QStringLiteral("SFKFSID"), 0},
                      {QStringLiteral("ZHID"), 0},      {QStringLiteral("FKQX"), 30},
                      {QStringLiteral("YFJE"), 0.0},    {QStringLiteral("CZY"), QStringLiteral("管理员")}};
-    wire::Batch rows{QStringLiteral("pCgsh"), {}};
+    const store::DocumentKind& kind = receiptKind();
+    wire::Batch rows{kind.lineProvider, {}};
     double total = 0;
     for (int i = 0; i < lines; ++i) {
         const int good = 1 + (seed * 7919 + i * 104729) % goods;
@@ -149,7 +157,7 @@ inline QList<wire::Batch> receiptBatches(qint64 id, const QString& number, const
                                  {QStringLiteral("DDID"), 0}}));
     }
     head.insert(QStringLiteral("JE"), total);
-    return {{QStringLiteral("pCgshzb"), {insert(head)}}, rows};
+    return {{kind.headerProvider, {insert(head)}}, rows};
 }
 
 // Time spent in the parts of a save, summed over saves.
@@ -166,13 +174,18 @@ inline QString saveReceipt(wire::Connection& c, const QDate& day, int lines, int
                            SaveTimes* times = nullptr) {
     QElapsedTimer t;
     t.start();
-    const QString key = QStringLiteral("CS") + day.toString(QStringLiteral("yyMMdd"));
+    const store::DocumentKind& kind = receiptKind();
+    const QString key = kind.prefix + day.toString(QStringLiteral("yyMMdd"));
     const QList<wire::Row> last = queryRows(
-        c, QStringLiteral("select top 1 DJBH from CGSHZB where ID > 0 and DJBH like '%1%' order by DJBH desc").arg(key));
+        c, QStringLiteral("select top 1 DJBH from %1 where ID > 0 and DJBH like '%2%' order by DJBH desc")
+               .arg(kind.headerTable, key));
     const int serial = last.isEmpty() ? 1 : last.first().value(0).toString().mid(8, 4).toInt() + 1;
     const QString number = key + QStringLiteral("%1").arg(serial, 4, 10, QChar(u'0'));
-    const qint64 id =
-        queryRows(c, QStringLiteral("select iif(isnull(max(ID)), 1, max(ID)+1) from Cgshzb where ID > 0")).first().value(0).toLongLong();
+    const qint64 id = queryRows(c, QStringLiteral("select iif(isnull(max(ID)), 1, max(ID)+1) from %1 where ID > 0")
+                                       .arg(kind.headerDataSet()))
+                          .first()
+                          .value(0)
+                          .toLongLong();
     const double queried = seconds(t);
     const wire::ApplyResult r = c.call(wire::ApplyRequest{receiptBatches(id, number, day, lines, goods, seed), 0});
     if (times) {

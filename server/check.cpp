@@ -1,6 +1,7 @@
 #include "server/check.h"
 
 #include "common/values.h"
+#include "store/documents.h"
 
 #include <QHash>
 
@@ -143,49 +144,35 @@ void runCheck(store::Database& db, const Check& check, QStringList& differences)
     }
 }
 
-// Every numbered document. Where the header total is the sum of the line
-// amounts, each rounded to the cent as the document window totals them,
-// `amount` is a line's amount before rounding; payments and receipts of money
-// have none: their total is the money moved, and the lines only allocate it.
-struct Document {
-    const char* header;
-    const char* name;
-    const char* plural;
-    const char* lines = nullptr;
-    const char* amount = nullptr; // over the line row L
-};
+// A line's amount over the line row L, as the document window totals it;
+// empty where the header total is not the sum of its lines (payments and
+// receipts of money: their total is the money moved, the lines only
+// allocate it).
+QString lineAmount(store::LineAmount amount) {
+    switch (amount) {
+    case store::LineAmount::Priced:
+        return QStringLiteral("ifnull(L.SL, 0) * ifnull(L.DJ, 0) * (ifnull(L.NSL, 0) / 100.0)");
+    case store::LineAmount::Costed:
+        return QStringLiteral("ifnull(L.SL, 0) * ifnull(L.DJ, 0)");
+    case store::LineAmount::Revalued:
+        return QStringLiteral("ifnull(L.SL, 0) * (ifnull(L.DJ, 0) - ifnull(L.JDJ, 0))");
+    case store::LineAmount::Entered:
+        return QStringLiteral("ifnull(L.JE, 0)");
+    case store::LineAmount::None:
+        break;
+    }
+    return {};
+}
 
-const char* const kPriced = "ifnull(L.SL, 0) * ifnull(L.DJ, 0) * (ifnull(L.NSL, 0) / 100.0)";
-const char* const kCosted = "ifnull(L.SL, 0) * ifnull(L.DJ, 0)";
-
-const Document kDocuments[] = {
-    {"CGDDZB", "purchase order", "purchase orders", "CGDD", kPriced},
-    {"CGSHZB", "purchase receipt", "purchase receipts", "CGSH", kPriced},
-    {"CGTHZB", "purchase return", "purchase returns", "CGTH", kPriced},
-    {"CGFKZB", "payment to a supplier", "payments to suppliers"},
-    {"XSDDZB", "sales order", "sales orders", "XSDD", kPriced},
-    {"XSKDZB", "sales delivery", "sales deliveries", "XSKD", kPriced},
-    {"XSTHZB", "sales return", "sales returns", "XSTH", kPriced},
-    {"XSSKZB", "receipt from a customer", "receipts from customers"},
-    {"LLZB", "material issue", "material issues", "LL", kCosted},
-    {"TLZB", "material return", "material returns", "TL", kCosted},
-    {"CPJCZB", "finished-goods receipt", "finished-goods receipts", "CPJC", kCosted},
-    {"KCPDZB", "stock count", "stock counts", "KCPD", kCosted},
-    // the amount of a cost adjustment is the change in value of the stock held
-    {"CHTJZB", "cost adjustment", "cost adjustments", "CHTJ", "ifnull(L.SL, 0) * (ifnull(L.DJ, 0) - ifnull(L.JDJ, 0))"},
-    {"CKDBZB", "warehouse transfer", "warehouse transfers", "CKDB", kCosted},
-    {"QTKCBDZB", "other stock change", "other stock changes", "QTKCBD", kCosted},
-    {"FYKZZB", "expense", "expenses", "FYKZ", "ifnull(L.JE, 0)"},
-    {"QTSRZB", "other income", "other income documents", "QTSR", "ifnull(L.JE, 0)"},
-};
-
-// The header total against its lines. Opening balances (ID <= 0) have no
-// lines and are skipped; a header without lines should total 0.
-void checkTotals(store::Database& db, const Document& d, QStringList& differences) {
-    const QString header = QString::fromLatin1(d.header);
+// The header total against its lines, each rounded to the cent. Opening
+// balances (ID <= 0) have no lines and are skipped; a header without lines
+// should total 0.
+void checkTotals(store::Database& db, const store::DocumentKind& d, const QString& amount,
+                 QStringList& differences) {
+    const QString& header = d.headerTable;
     QHash<qint64, double> sums;
     store::Statement lines(db, QStringLiteral("SELECT L.ZBID, %1 FROM %2 L WHERE L.ZBID > 0 ORDER BY L.ZBID, L.HH")
-                                   .arg(QString::fromLatin1(d.amount), QString::fromLatin1(d.lines)));
+                                   .arg(amount, d.lineTable));
     while (lines.step())
         sums[lines.value(0).toLongLong()] += RoundValue(lines.value(1).toDouble(), 2);
 
@@ -199,7 +186,7 @@ void checkTotals(store::Database& db, const Document& d, QStringList& difference
         const QString number = headers.value(1).toString();
         report(differences,
                QStringLiteral("total of %1 %2%3")
-                   .arg(QString::fromLatin1(d.name), QString::number(id),
+                   .arg(d.noun, QString::number(id),
                         number.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(number)),
                kept, computed, "lines");
     }
@@ -208,8 +195,8 @@ void checkTotals(store::Database& db, const Document& d, QStringList& difference
 // Numbers given to more than one document of a table. Documents of different
 // tables may share a number (sales orders and deliveries share a prefix), and
 // opening balances all carry the same word, so both are left out.
-void checkNumbers(store::Database& db, const Document& d, QStringList& differences) {
-    const QString header = QString::fromLatin1(d.header);
+void checkNumbers(store::Database& db, const store::DocumentKind& d, QStringList& differences) {
+    const QString& header = d.headerTable;
     store::Statement st(db, QStringLiteral("SELECT DJBH, ID FROM %1 WHERE ID > 0 AND DJBH IN (SELECT DJBH FROM %1 "
                                            "WHERE ID > 0 AND DJBH <> '' GROUP BY DJBH HAVING count(*) > 1) "
                                            "ORDER BY DJBH, ID")
@@ -219,7 +206,7 @@ void checkNumbers(store::Database& db, const Document& d, QStringList& differenc
     auto flush = [&] {
         if (ids.size() > 1)
             differences.append(QStringLiteral("document number %1 used by %2 %3 (IDs %4)")
-                                   .arg(number, QString::number(ids.size()), QString::fromLatin1(d.plural),
+                                   .arg(number, QString::number(ids.size()), d.plural,
                                         ids.join(QStringLiteral(", "))));
         ids.clear();
     };
@@ -240,12 +227,15 @@ QStringList checkConsistency(store::Database& db) {
     QStringList differences;
     for (const Check& check : checks())
         runCheck(db, check, differences);
-    for (const Document& d : kDocuments) {
-        if (d.lines)
-            checkTotals(db, d, differences);
+    for (const store::DocumentKind& d : store::documentKinds()) {
+        const QString amount = lineAmount(d.lineAmount);
+        if (!amount.isEmpty())
+            checkTotals(db, d, amount, differences);
     }
-    for (const Document& d : kDocuments)
-        checkNumbers(db, d, differences);
+    for (const store::DocumentKind& d : store::documentKinds()) {
+        if (d.numbered())
+            checkNumbers(db, d, differences);
+    }
     return differences;
 }
 

@@ -1,13 +1,17 @@
 #include "server/providers.h"
 
+#include "store/documents.h"
+
+#include <stdexcept>
+
 namespace sylvar::server {
 
 namespace {
 
 // The code texts of a column as an expression over `expr`, built from the
 // catalogue so that the texts exist in one place only.
-QString codeText(const QString& expr, const char* table, const char* column) {
-    const store::Column* c = store::findTable(QString::fromLatin1(table))->column(QString::fromLatin1(column));
+QString codeText(const QString& expr, const QString& table, const QString& column) {
+    const store::Column* c = store::findTable(table)->column(column);
     auto quoted = [](const QString& s) { return u'\'' + QString(s).replace(u'\'', QStringLiteral("''")) + u'\''; };
     if (c->type == store::ColumnType::YesNo)
         return QStringLiteral("iif(%1, %2, %3)").arg(expr, quoted(c->codeText(1)), quoted(c->codeText(0)));
@@ -21,26 +25,27 @@ QString yesNoText(const QString& expr) {
     return QStringLiteral("iif(%1, '是', '否')").arg(expr);
 }
 
-Provider table(const char* name, const char* base, QString command, QStringList key = {QStringLiteral("ID")},
+Provider table(const QString& name, const QString& base, QString command, QStringList key = {QStringLiteral("ID")},
                bool rule = false) {
     Provider p;
-    p.name = QString::fromLatin1(name);
+    p.name = name;
     p.dataset = p.name.mid(1);
     p.kind = ProviderKind::Table;
-    p.table = QString::fromLatin1(base);
+    p.table = base;
     p.defaultCommand = std::move(command);
     p.key = std::move(key);
     p.hasPostingRule = rule;
     return p;
 }
 
-Provider plain(const char* name, const char* base, QStringList key = {QStringLiteral("ID")}, bool rule = false) {
-    return table(name, base, QStringLiteral("select * from %1").arg(QString::fromLatin1(base)), std::move(key), rule);
+Provider plain(const QString& name, const QString& base, QStringList key = {QStringLiteral("ID")},
+               bool rule = false) {
+    return table(name, base, QStringLiteral("select * from %1").arg(base), std::move(key), rule);
 }
 
-Provider view(const char* name, QString command = {}) {
+Provider view(const QString& name, QString command = {}) {
     Provider p;
-    p.name = QString::fromLatin1(name);
+    p.name = name;
     p.dataset = p.name.mid(1);
     p.kind = ProviderKind::View;
     p.defaultCommand = std::move(command);
@@ -48,18 +53,17 @@ Provider view(const char* name, QString command = {}) {
 }
 
 // Lines of a goods document: the line columns and the good's code, name and unit.
-Provider goodsLines(const char* name, const char* base, bool rule, const QString& extra = {}) {
-    const QString t = QString::fromLatin1(base);
+Provider goodsLines(const QString& name, const QString& base, bool rule, const QString& extra = {}) {
     return table(name, base,
                  QStringLiteral("select M.*, H.BH as aBH, H.PM as aPM, H.DW as aDW%2 from %1 M inner join HP H "
                                 "on M.HPID = H.ID order by M.ZBID, M.HH")
-                     .arg(t, extra),
+                     .arg(base, extra),
                  {QStringLiteral("ZBID"), QStringLiteral("HH")}, rule);
 }
 
-Provider header(const char* name, const char* base, const QString& columns, const QString& joins, bool rule = true) {
-    const QString t = QString::fromLatin1(base);
-    QString from = t + QStringLiteral(" M");
+Provider header(const QString& name, const QString& base, const QString& columns, const QString& joins,
+                bool rule = true) {
+    QString from = base + QStringLiteral(" M");
     // Joins nest in parentheses, one level per join.
     const QStringList parts = joins.split(u'|', Qt::SkipEmptyParts);
     for (const QString& j : parts)
@@ -72,9 +76,195 @@ Provider header(const char* name, const char* base, const QString& columns, cons
                  {QStringLiteral("ID")}, rule);
 }
 
+// ---- documents ---------------------------------------------------------------
+
+using store::DocumentKind;
+using store::DocumentRole;
+
+QStringList lineKey() {
+    return {QStringLiteral("ZBID"), QStringLiteral("HH")};
+}
+
+// Purchases and sales mirror each other: what the providers of one side name
+// and join, the other names after its own party.
+struct Side {
+    store::Party party;
+    const char* join;    // the party, joined as G or K
+    const char* names;   // its code and name
+    const char* kind;    // cash or credit (CGLX / XSLX)
+    const char* settled; // amount settled by payments
+    const char* paid;    // the derived settled and open amounts
+    const char* open;
+    const char* taken; // order quantity received or delivered, and still open
+    const char* untaken;
+    const char* due; // how a payment line shows the settled document's date
+};
+
+const Side kSides[] = {
+    {store::Party::Supplier, "inner join GYS G on M.GYSID = G.ID", "G.BH as aGYSBH, G.MC as aGYSMC", "CGLX",
+     "YFJE", "YFJE1", "MFJE", "aSHSL", "aMSSL", "D.RQ as aDDRQ"},
+    {store::Party::Customer, "inner join KH K on M.KHID = K.ID", "K.BH as aKHBH, K.MC as aKHMC", "XSLX",
+     "YSJE", "YSJE1", "MSJE", "aYTSL", "aMTSL", "D.RQ + D.SKQX as aSKQX"},
+};
+
+const Side& sideOf(const DocumentKind& kind) {
+    for (const Side& side : kSides) {
+        if (side.party == kind.party)
+            return side;
+    }
+    throw std::logic_error("a trade document without a party: " + kind.caption.toStdString());
+}
+
+const QString kPayNames = QStringLiteral("S.MC as aSFKFSMC, Z.MC as aZHMC");
+
+// Orders, receipts and deliveries, returns and payments of one side.
+QList<Provider> tradeProviders(const DocumentKind& kind) {
+    const Side& side = sideOf(kind);
+    const QString party = QString::fromLatin1(side.join);
+    const QString names = QString::fromLatin1(side.names);
+    const QString kindColumn = QString::fromLatin1(side.kind);
+    const QString settled = QString::fromLatin1(side.settled);
+    const QString open = QString::fromLatin1(side.open);
+    const DocumentKind& goods = *store::findDocumentKind(kind.party, DocumentRole::Goods);
+    auto codes = [&](const char* column) {
+        const QString c = QString::fromLatin1(column);
+        return codeText(QStringLiteral("M.") + c, kind.headerTable, c);
+    };
+    switch (kind.role) {
+    case DocumentRole::Order:
+        // Lines show how much the side's goods documents have taken of them.
+        return {header(kind.headerProvider, kind.headerTable,
+                       names + QStringLiteral(", ") + yesNoText(QStringLiteral("M.ZT")) +
+                           QStringLiteral(" as aZT"),
+                       party),
+                goodsLines(
+                    kind.lineProvider, kind.lineTable, false,
+                    QStringLiteral(", (select sum(SL) from %1 where DDID = M.ZBID and HPID = M.HPID) as %2, "
+                                   "iif(M.SL > %2, M.SL - %2, 0) as %3")
+                        .arg(goods.lineTable, QString::fromLatin1(side.taken),
+                             QString::fromLatin1(side.untaken)))};
+    case DocumentRole::Goods:
+        return {
+            header(
+                kind.headerProvider, kind.headerTable,
+                QStringLiteral("%1, C.MC as aCKMC, %2, %3 as a%4, %5 as aFPLX, iif(M.%4 = 1, M.JE, M.%6) as "
+                               "%7, M.JE - %7 as %8")
+                    .arg(names, kPayNames, codes(side.kind), kindColumn, codes("FPLX"), settled,
+                         QString::fromLatin1(side.paid), open),
+                party + QStringLiteral("|inner join CK C on M.CKID = C.ID|left join SFKFS S on M.SFKFSID = "
+                                       "S.ID|left join ZH Z on M.ZHID = Z.ID")),
+            goodsLines(kind.lineProvider, kind.lineTable, true)};
+    case DocumentRole::Return:
+        return {
+            header(kind.headerProvider, kind.headerTable,
+                   QStringLiteral("%1, C.MC as aCKMC, %2, %3 as aTHLX").arg(names, kPayNames, codes("THLX")),
+                   party +
+                       QStringLiteral("|inner join CK C on M.CKID = C.ID|inner join SFKFS S on M.SFKFSID = "
+                                      "S.ID|inner join ZH Z on M.ZHID = Z.ID")),
+            goodsLines(kind.lineProvider, kind.lineTable, true)};
+    case DocumentRole::Settlement: {
+        Provider payment =
+            header(kind.headerProvider, kind.headerTable,
+                   QStringLiteral("%1, %2, %3 as aFKLX").arg(names, kPayNames, codes("FKLX")),
+                   party + QStringLiteral(
+                               "|inner join SFKFS S on M.SFKFSID = S.ID|inner join ZH Z on M.ZHID = Z.ID"));
+        payment.key = {QStringLiteral("ID"), QStringLiteral("SYJY")};
+        // Each line shows the goods document it settles.
+        return {
+            payment,
+            table(
+                kind.lineProvider, kind.lineTable,
+                QStringLiteral("select M.*, D.DJBH as aDDBH, %1, D.JE as aDDJE, D.%2 as a%2, D.JE - D.%2 as "
+                               "a%3 from %4 M left join %5 D on M.DDID = D.ID order by M.ZBID, M.HH")
+                    .arg(QString::fromLatin1(side.due), settled, open, kind.lineTable, goods.headerTable),
+                lineKey(), true)};
+    }
+    default:
+        break;
+    }
+    throw std::logic_error("not a trade document: " + kind.caption.toStdString());
+}
+
+// Stock documents and cost adjustments: each warehouse a header moves goods
+// through is named after its column (CKID: aCKMC; DCCID, DRCID: aDCCMC,
+// aDRCMC), and the lines post.
+QList<Provider> stockProviders(const DocumentKind& kind) {
+    QStringList columns;
+    QStringList joins;
+    for (qsizetype i = 0; i < kind.stock.size(); ++i) {
+        const QString alias = kind.stock.size() == 1 ? QStringLiteral("C") : QStringLiteral("C%1").arg(i + 1);
+        const QString warehouse = kind.stock[i].warehouse;
+        columns.append(QStringLiteral("%1.MC as a%2MC").arg(alias, warehouse.chopped(2)));
+        joins.append(QStringLiteral("inner join CK %1 on M.%2 = %1.ID").arg(alias, warehouse));
+    }
+    // A change whose goods may come back names its type, the type's
+    // direction and whether the goods are wanted back.
+    if (!kind.giveBack.table.isEmpty()) {
+        columns.append(
+            QStringLiteral("L.MC as aQTKCBDLXMC, iif(L.RKL, '入库类(增加库存)', '出库类(减少库存)') as "
+                           "aCRLX, %1 as aTH")
+                .arg(codeText(QStringLiteral("L.THBZ"), "QTKCBDLX", "THBZ")));
+        joins.append(QStringLiteral("inner join QTKCBDLX L on M.QTKCBDLXID = L.ID"));
+    }
+    QList<Provider> providers = {
+        header(kind.headerProvider, kind.headerTable, columns.join(QStringLiteral(", ")), joins.join(u'|')),
+        goodsLines(kind.lineProvider, kind.lineTable, true)};
+    if (!kind.giveBack.table.isEmpty())
+        providers += goodsLines(kind.giveBack.provider, kind.giveBack.table, false);
+    return providers;
+}
+
+QList<Provider> documentProviders(const DocumentKind& kind) {
+    switch (kind.role) {
+    case DocumentRole::Order:
+    case DocumentRole::Goods:
+    case DocumentRole::Return:
+    case DocumentRole::Settlement:
+        return tradeProviders(kind);
+    case DocumentRole::Stock:
+    case DocumentRole::Revaluation:
+        return stockProviders(kind);
+    case DocumentRole::Money:
+        // Expenses and other income: lines by income or expense category.
+        return {
+            header(kind.headerProvider, kind.headerTable, kPayNames,
+                   QStringLiteral("left join SFKFS S on M.SFKFSID = S.ID|left join ZH Z on M.ZHID = Z.ID")),
+            table(kind.lineProvider, kind.lineTable,
+                  QStringLiteral("select M.*, L.BH as aBH, L.MC as aMC from %1 M inner join SRZCLB L on "
+                                 "M.SRZCLBID = L.ID order by M.ZBID, M.HH")
+                      .arg(kind.lineTable),
+                  lineKey(), false)};
+    case DocumentRole::Transfer:
+        // No number: the list goes by date.
+        return {
+            table(kind.headerProvider, kind.headerTable,
+                  QStringLiteral("select M.*, A.MC as aZCZHMC, B.MC as aZRZHMC from (%1 M left join ZH A on "
+                                 "M.ZCZHID = A.ID) left join ZH B on M.ZRZHID = B.ID order by M.RQ")
+                      .arg(kind.headerTable),
+                  {QStringLiteral("ID")}, true)};
+    }
+    return {};
+}
+
+// The pickers of one side's open orders (not stopped) and of its goods
+// documents (no opening balances).
+Provider picker(const Side& side, const DocumentKind& kind) {
+    const QString names = QString::fromLatin1(side.names);
+    const QString from = QStringLiteral("from %1 M %2").arg(kind.headerTable, QString::fromLatin1(side.join));
+    const QString name = QStringLiteral("p") + kind.stem + QStringLiteral("Help");
+    if (kind.role == DocumentRole::Order)
+        return view(name, QStringLiteral(
+                              "select M.ID, M.DJBH, M.RQ, M.JE, M.JHRQ, %1 %2 where not M.ZT order by M.DJBH")
+                              .arg(names, from));
+    const QString kindColumn = QString::fromLatin1(side.kind);
+    return view(name, QStringLiteral(
+                          "select M.ID, M.DJBH, M.RQ, M.JE, %1 as a%2, %3 %4 where M.ID > 0 order by M.DJBH")
+                          .arg(codeText(QStringLiteral("M.") + kindColumn, kind.headerTable, kindColumn),
+                               kindColumn, names, from));
+}
+
 QList<Provider> build() {
     QList<Provider> all;
-    const QStringList lineKey = {QStringLiteral("ZBID"), QStringLiteral("HH")};
 
     // ---- master data and lookups
     all += plain("pDq", "DQ");
@@ -123,145 +313,13 @@ QList<Provider> build() {
     all += view("pHpSjXx",
                 QStringLiteral("select Z.MC, S.SJ from SJZL Z left join HPSJ S on S.SJZLID = Z.ID order by Z.XH"));
 
-    // ---- purchases and sales: one description of each side's documents
-    const QString payNames = QStringLiteral("S.MC as aSFKFSMC, Z.MC as aZHMC");
-    struct Side {
-        const char* order;      // order header, lines, and the table of lines that fulfil it
-        const char* receipt;    // receipt (purchase) or delivery (sales)
-        const char* returns;
-        const char* payment;    // payment (purchase) or receipt of money (sales)
-        const char* kind;       // cash or credit
-        const char* settled;    // amount settled by payments
-        const char* paid;       // the derived settled and open amounts
-        const char* open;
-        const char* taken;      // order quantity received or delivered, and still open
-        const char* untaken;
-        const char* party;      // join and derived names of the party
-        const char* partyNames;
-        const char* due;        // how a payment line shows the settled document's date
-    };
-    const Side sides[] = {
-        {"Cgdd", "Cgsh", "Cgth", "Cgfk", "CGLX", "YFJE", "YFJE1", "MFJE", "aSHSL", "aMSSL",
-         "inner join GYS G on M.GYSID = G.ID", "G.BH as aGYSBH, G.MC as aGYSMC", "D.RQ as aDDRQ"},
-        {"Xsdd", "Xskd", "Xsth", "Xssk", "XSLX", "YSJE", "YSJE1", "MSJE", "aYTSL", "aMTSL",
-         "inner join KH K on M.KHID = K.ID", "K.BH as aKHBH, K.MC as aKHMC", "D.RQ + D.SKQX as aSKQX"},
-    };
-    for (const Side& side : sides) {
-        const auto name = [](const char* stem, const char* suffix) {
-            return (QByteArrayLiteral("p") + stem + suffix);
-        };
-        const auto tableOf = [](const char* stem, const char* suffix) {
-            return (QByteArray(stem) + suffix).toUpper();
-        };
-        const QString party = QString::fromLatin1(side.party);
-        const QString partyNames = QString::fromLatin1(side.partyNames);
-        const QString fullJoins = QStringLiteral("|inner join CK C on M.CKID = C.ID|inner join SFKFS S on M.SFKFSID = "
-                                                 "S.ID|inner join ZH Z on M.ZHID = Z.ID");
-
-        all += header(name(side.order, "zb").constData(), tableOf(side.order, "zb").constData(),
-                      partyNames + QStringLiteral(", ") + yesNoText(QStringLiteral("M.ZT")) + QStringLiteral(" as aZT"),
-                      party);
-        all += goodsLines(name(side.order, "").constData(), tableOf(side.order, "").constData(), false,
-                          QStringLiteral(", (select sum(SL) from %1 where DDID = M.ZBID and HPID = M.HPID) as %2, "
-                                         "iif(M.SL > %2, M.SL - %2, 0) as %3")
-                              .arg(QString::fromLatin1(tableOf(side.receipt, "")), QString::fromLatin1(side.taken),
-                                   QString::fromLatin1(side.untaken)));
-
-        const QByteArray receiptZb = tableOf(side.receipt, "zb");
-        const QString kind = QString::fromLatin1(side.kind);
-        all += header(name(side.receipt, "zb").constData(), receiptZb.constData(),
-                      QStringLiteral("%1, C.MC as aCKMC, %2, %3 as a%4, %5 as aFPLX, iif(M.%4 = 1, M.JE, M.%6) as %7, "
-                                     "M.JE - %7 as %8")
-                          .arg(partyNames, payNames, codeText(QStringLiteral("M.") + kind, receiptZb.constData(), side.kind),
-                               kind, codeText(QStringLiteral("M.FPLX"), receiptZb.constData(), "FPLX"),
-                               QString::fromLatin1(side.settled), QString::fromLatin1(side.paid),
-                               QString::fromLatin1(side.open)),
-                      party + QStringLiteral("|inner join CK C on M.CKID = C.ID|left join SFKFS S on M.SFKFSID = S.ID|"
-                                             "left join ZH Z on M.ZHID = Z.ID"));
-        all += goodsLines(name(side.receipt, "").constData(), tableOf(side.receipt, "").constData(), true);
-
-        const QByteArray returnZb = tableOf(side.returns, "zb");
-        all += header(name(side.returns, "zb").constData(), returnZb.constData(),
-                      QStringLiteral("%1, C.MC as aCKMC, %2, %3 as aTHLX")
-                          .arg(partyNames, payNames, codeText(QStringLiteral("M.THLX"), returnZb.constData(), "THLX")),
-                      party + fullJoins);
-        all += goodsLines(name(side.returns, "").constData(), tableOf(side.returns, "").constData(), true);
-
-        const QByteArray paymentZb = tableOf(side.payment, "zb");
-        Provider payment = header(
-            name(side.payment, "zb").constData(), paymentZb.constData(),
-            QStringLiteral("%1, %2, %3 as aFKLX").arg(partyNames, payNames,
-                                                    codeText(QStringLiteral("M.FKLX"), paymentZb.constData(), "FKLX")),
-            party + QStringLiteral("|inner join SFKFS S on M.SFKFSID = S.ID|inner join ZH Z on M.ZHID = Z.ID"));
-        payment.key = {QStringLiteral("ID"), QStringLiteral("SYJY")};
-        all += payment;
-        const QString settled = QString::fromLatin1(side.settled);
-        all += table(name(side.payment, "").constData(), tableOf(side.payment, "").constData(),
-                     QStringLiteral("select M.*, D.DJBH as aDDBH, %1, D.JE as aDDJE, D.%2 as a%2, D.JE - D.%2 as "
-                                    "a%3 from %4 M left join %5 D on M.DDID = D.ID order by M.ZBID, M.HH")
-                         .arg(QString::fromLatin1(side.due), settled, QString::fromLatin1(side.open),
-                              QString::fromLatin1(tableOf(side.payment, "")), QString::fromLatin1(receiptZb)),
-                     lineKey, true);
+    // ---- documents: every kind of the kinds table, then the pickers of orders and goods documents
+    for (const store::DocumentKind& kind : store::documentKinds())
+        all += documentProviders(kind);
+    for (const store::DocumentRole role : {store::DocumentRole::Order, store::DocumentRole::Goods}) {
+        for (const Side& side : kSides)
+            all += picker(side, *store::findDocumentKind(side.party, role));
     }
-
-    // ---- stock
-    for (const auto& [zb, lines] : {std::pair{"LLZB", "LL"}, std::pair{"TLZB", "TL"}, std::pair{"CPJCZB", "CPJC"},
-                                    std::pair{"KCPDZB", "KCPD"}}) {
-        const QString z = QString::fromLatin1(zb);
-        const QString l = QString::fromLatin1(lines);
-        const QByteArray zName = ("p" + z.left(1) + z.mid(1).toLower()).toLatin1();
-        const QByteArray lName = ("p" + l.left(1) + l.mid(1).toLower()).toLatin1();
-        all += header(zName.constData(), zb, QStringLiteral("C.MC as aCKMC"),
-                      QStringLiteral("inner join CK C on M.CKID = C.ID"));
-        all += goodsLines(lName.constData(), lines, true);
-    }
-    all += header("pChtjzb", "CHTJZB", QString(), QString());
-    all += goodsLines("pChtj", "CHTJ", true);
-    all += header("pCkdbzb", "CKDBZB", QStringLiteral("C1.MC as aDCCMC, C2.MC as aDRCMC"),
-                  QStringLiteral("inner join CK C1 on M.DCCID = C1.ID|inner join CK C2 on M.DRCID = C2.ID"));
-    all += goodsLines("pCkdb", "CKDB", true);
-    all += header("pQtkcbdzb", "QTKCBDZB",
-                  QStringLiteral("C.MC as aCKMC, L.MC as aQTKCBDLXMC, iif(L.RKL, '入库类(增加库存)', "
-                                 "'出库类(减少库存)') as aCRLX, %1 as aTH")
-                      .arg(codeText(QStringLiteral("L.THBZ"), "QTKCBDLX", "THBZ")),
-                  QStringLiteral("inner join CK C on M.CKID = C.ID|inner join QTKCBDLX L on M.QTKCBDLXID = L.ID"));
-    all += goodsLines("pQtkcbd", "QTKCBD", true);
-    all += goodsLines("pThgc", "THGC", false);
-
-    // ---- cash
-    for (const auto& [zb, lines] : {std::pair{"FYKZZB", "FYKZ"}, std::pair{"QTSRZB", "QTSR"}}) {
-        const QString z = QString::fromLatin1(zb);
-        const QString l = QString::fromLatin1(lines);
-        const QByteArray zName = ("p" + z.left(1) + z.mid(1).toLower()).toLatin1();
-        const QByteArray lName = ("p" + l.left(1) + l.mid(1).toLower()).toLatin1();
-        all += header(zName.constData(), zb, payNames,
-                      QStringLiteral("left join SFKFS S on M.SFKFSID = S.ID|left join ZH Z on M.ZHID = Z.ID"));
-        all += table(lName.constData(), lines,
-                     QStringLiteral("select M.*, L.BH as aBH, L.MC as aMC from %1 M inner join SRZCLB L on "
-                                    "M.SRZCLBID = L.ID order by M.ZBID, M.HH")
-                         .arg(l),
-                     lineKey, false);
-    }
-    all += table("pYhckqk", "YHCKQK",
-                 QStringLiteral("select M.*, A.MC as aZCZHMC, B.MC as aZRZHMC from (YHCKQK M left join ZH A on "
-                                "M.ZCZHID = A.ID) left join ZH B on M.ZRZHID = B.ID order by M.RQ"),
-                 {QStringLiteral("ID")}, true);
-
-    // ---- document pickers
-    const QString supplier = QStringLiteral("G.BH as aGYSBH, G.MC as aGYSMC");
-    const QString customer = QStringLiteral("K.BH as aKHBH, K.MC as aKHMC");
-    all += view("pCgddHelp", QStringLiteral("select M.ID, M.DJBH, M.RQ, M.JE, M.JHRQ, %1 from CGDDZB M inner join "
-                                            "GYS G on M.GYSID = G.ID where not M.ZT order by M.DJBH")
-                                 .arg(supplier));
-    all += view("pXsddHelp", QStringLiteral("select M.ID, M.DJBH, M.RQ, M.JE, M.JHRQ, %1 from XSDDZB M inner join "
-                                            "KH K on M.KHID = K.ID where not M.ZT order by M.DJBH")
-                                 .arg(customer));
-    all += view("pCgshHelp", QStringLiteral("select M.ID, M.DJBH, M.RQ, M.JE, %1 as aCGLX, %2 from CGSHZB M inner "
-                                            "join GYS G on M.GYSID = G.ID where M.ID > 0 order by M.DJBH")
-                                 .arg(codeText(QStringLiteral("M.CGLX"), "CGSHZB", "CGLX"), supplier));
-    all += view("pXskdHelp", QStringLiteral("select M.ID, M.DJBH, M.RQ, M.JE, %1 as aXSLX, %2 from XSKDZB M inner "
-                                            "join KH K on M.KHID = K.ID where M.ID > 0 order by M.DJBH")
-                                 .arg(codeText(QStringLiteral("M.XSLX"), "XSKDZB", "XSLX"), customer));
 
     // ---- application tables
     all += table("pAppUserGroup", "AppUserGroup", QStringLiteral("select * from AppUserGroup"),

@@ -1,5 +1,9 @@
 #include "store/catalogue.h"
 
+#include "store/documents.h"
+
+#include <stdexcept>
+
 namespace sylvar::store {
 
 namespace {
@@ -180,13 +184,35 @@ QList<Column> goodsLines(const char* priceCaption, const char* quantityCaption =
     return cat({lines(), {I("HPID"), F("SL", fmt::Quantity, quantityCaption), F("DJ", fmt::Price, priceCaption)}});
 }
 
-Table headerTable(const char* name, const char* meaning, QList<Column> columns) {
-    return table(name, meaning, TableGroup::Document, std::move(columns), {"ID"}, {{"RQ"}, {"DJBH"}});
+// The Chinese names of document tables come from their kind: the header is
+// named as the document, its lines as the kind's lines (明细), give-back
+// records as what they record.
+QString documentMeaning(const char* name) {
+    const QString table = QString::fromLatin1(name);
+    const DocumentKind* kind = findDocumentKind(table);
+    if (!kind)
+        throw std::logic_error("a document table of no kind: " + table.toStdString());
+    if (table == kind->headerTable)
+        return kind->title;
+    if (table == kind->lineTable)
+        return kind->caption + QStringLiteral("明细");
+    return kind->giveBack.title;
 }
 
-Table lineTable(const char* name, const char* meaning, QList<Column> columns,
+Table documentTable(const char* name, QList<Column> columns, std::initializer_list<const char*> key,
+                    std::initializer_list<std::initializer_list<const char*>> indexes) {
+    Table t = table(name, "", TableGroup::Document, std::move(columns), key, indexes);
+    t.meaning = documentMeaning(name);
+    return t;
+}
+
+Table headerTable(const char* name, QList<Column> columns) {
+    return documentTable(name, std::move(columns), {"ID"}, {{"RQ"}, {"DJBH"}});
+}
+
+Table lineTable(const char* name, QList<Column> columns,
                 std::initializer_list<std::initializer_list<const char*>> indexes = {{"HPID"}}) {
-    return table(name, meaning, TableGroup::Document, std::move(columns), {"ZBID", "HH"}, indexes);
+    return documentTable(name, std::move(columns), {"ZBID", "HH"}, indexes);
 }
 
 QList<Table> documentTables() {
@@ -194,102 +220,91 @@ QList<Table> documentTables() {
     const QList<Column> order = {T("JHDD", 40, "交货地点"), T("YWY", 8, "业务员"), tick(B("ZT", "中止执行"))};
     return {
         // purchases
-        headerTable("CGDDZB", "采购订单",
-                    cat({header(), {I("GYSID"), D("JHRQ", "交货日期")}, order})),
-        lineTable("CGDD", "采购订单明细", cat({goodsLines("单价"), {rate}})),
-        headerTable("CGSHZB", "采购收货单",
+        headerTable("CGDDZB", cat({header(), {I("GYSID"), D("JHRQ", "交货日期")}, order})),
+        lineTable("CGDD", cat({goodsLines("单价"), {rate}})),
+        headerTable("CGSHZB",
                     cat({header(),
                          {I("GYSID"), I("CKID", "进货仓"), coded(I("CGLX", "采购类型"), kSettleKind),
                           S("SFKFSID", "付款方式"), S("ZHID", "付款来源"), T("PH", 20, "票号"),
-                          I("FKQX", "付款期限"), coded(I("FPLX", "发票类型"), kInvoiceKind), T("YWY", 8, "业务员"),
-                          kept(F("YFJE", fmt::Amount))}})),
-        lineTable("CGSH", "采购收货明细", cat({goodsLines("单价"), {I("CKID"), rate, I("DDID")}}),
-                  {{"HPID"}, {"DDID"}}),
-        headerTable("CGTHZB", "采购退货单",
+                          I("FKQX", "付款期限"), coded(I("FPLX", "发票类型"), kInvoiceKind),
+                          T("YWY", 8, "业务员"), kept(F("YFJE", fmt::Amount))}})),
+        lineTable("CGSH", cat({goodsLines("单价"), {I("CKID"), rate, I("DDID")}}), {{"HPID"}, {"DDID"}}),
+        headerTable("CGTHZB",
                     cat({header(),
                          {I("GYSID"), I("CKID", "退货仓"),
                           coded(I("THLX", "退款类型"), {{1, "供应商退现款"}, {2, "退款转入预付款"}}),
                           S("SFKFSID", "收款方式"), S("ZHID", "收款帐户"), T("PH", 20, "票号"),
                           T("YWY", 8, "业务员")}})),
-        lineTable("CGTH", "采购退货明细", cat({goodsLines("单价"), {I("CKID"), rate}})),
-        headerTable("CGFKZB", "采购付款单",
-                    cat({header("付款金额"),
-                         {I("GYSID"), coded(I("FKLX", "付款类型"), {{1, "应付款"}, {2, "预付款"}}),
-                          S("SFKFSID", "付款方式"), S("ZHID", "付款来源"), T("PH", 20, "票号"),
-                          flag(B("SYJY", "使用结余款"), "是", "否"), F("JEA", fmt::Amount),
-                          F("JEB", fmt::Amount)}})),
-        lineTable("CGFK", "采购付款明细", cat({lines(), {I("DDID"), F("JE", fmt::Amount, "本次付款")}}),
-                  {{"DDID"}}),
+        lineTable("CGTH", cat({goodsLines("单价"), {I("CKID"), rate}})),
+        headerTable("CGFKZB", cat({header("付款金额"),
+                                   {I("GYSID"), coded(I("FKLX", "付款类型"), {{1, "应付款"}, {2, "预付款"}}),
+                                    S("SFKFSID", "付款方式"), S("ZHID", "付款来源"), T("PH", 20, "票号"),
+                                    flag(B("SYJY", "使用结余款"), "是", "否"), F("JEA", fmt::Amount),
+                                    F("JEB", fmt::Amount)}})),
+        lineTable("CGFK", cat({lines(), {I("DDID"), F("JE", fmt::Amount, "本次付款")}}), {{"DDID"}}),
         // sales
-        headerTable("XSDDZB", "销售订单",
-                    cat({header(), {I("KHID"), D("JHRQ", "交货日期")}, order})),
-        lineTable("XSDD", "销售订单明细", cat({goodsLines("单价"), {rate}})),
-        headerTable("XSKDZB", "销售开单",
+        headerTable("XSDDZB", cat({header(), {I("KHID"), D("JHRQ", "交货日期")}, order})),
+        lineTable("XSDD", cat({goodsLines("单价"), {rate}})),
+        headerTable("XSKDZB",
                     cat({header(),
                          {I("KHID"), I("CKID", "出货仓"), coded(I("XSLX", "销售类型"), kSettleKind),
                           S("SFKFSID", "收款方式"), S("ZHID", "收款去向"), T("PH", 20, "票号"),
                           coded(I("FPLX", "发票类型"), kInvoiceKind), T("YWY", 8, "业务员"),
                           I("SKQX", "收款期限"), T("JHDD", 40, "送货地址"), kept(F("YSJE", fmt::Amount))}})),
-        lineTable("XSKD", "销售开单明细",
-                  cat({goodsLines("单价"), {I("CKID"), F("CBDJ", fmt::Price), rate, I("DDID")}}),
+        lineTable("XSKD", cat({goodsLines("单价"), {I("CKID"), F("CBDJ", fmt::Price), rate, I("DDID")}}),
                   {{"HPID"}, {"DDID"}}),
-        headerTable("XSTHZB", "销售退货单",
+        headerTable("XSTHZB",
                     cat({header(),
                          {I("KHID"), I("CKID", "退入仓"),
                           coded(I("THLX", "退款类型"), {{1, "退现款给客户"}, {2, "退款转入客户预收款"}}),
                           S("SFKFSID", "付款方式"), S("ZHID", "退款帐户"), T("PH", 20, "票号"),
                           T("YWY", 8, "业务员")}})),
-        lineTable("XSTH", "销售退货明细", cat({goodsLines("单价"), {I("CKID"), F("CBDJ", fmt::Price), rate}})),
-        headerTable("XSSKZB", "销售收款单",
-                    cat({header("收款金额"),
-                         {I("KHID"), coded(I("FKLX", "收款类型"), {{1, "应收款"}, {2, "预收款"}}),
-                          S("SFKFSID", "收款方式"), S("ZHID", "收款去向"), T("PH", 20, "票号"),
-                          flag(B("SYJY", "使用结余款"), "是", "否"), F("JEA", fmt::Amount),
-                          F("JEB", fmt::Amount)}})),
-        lineTable("XSSK", "销售收款明细", cat({lines(), {I("DDID"), F("JE", fmt::Amount, "本次收款")}}),
-                  {{"DDID"}}),
+        lineTable("XSTH", cat({goodsLines("单价"), {I("CKID"), F("CBDJ", fmt::Price), rate}})),
+        headerTable("XSSKZB", cat({header("收款金额"),
+                                   {I("KHID"), coded(I("FKLX", "收款类型"), {{1, "应收款"}, {2, "预收款"}}),
+                                    S("SFKFSID", "收款方式"), S("ZHID", "收款去向"), T("PH", 20, "票号"),
+                                    flag(B("SYJY", "使用结余款"), "是", "否"), F("JEA", fmt::Amount),
+                                    F("JEB", fmt::Amount)}})),
+        lineTable("XSSK", cat({lines(), {I("DDID"), F("JE", fmt::Amount, "本次收款")}}), {{"DDID"}}),
         // stock
-        headerTable("LLZB", "领料单", cat({header(), {I("CKID", "领料仓"), T("JSR", 8, "领料人")}})),
-        lineTable("LL", "领料明细", cat({goodsLines("成本价"), {I("CKID")}})),
-        headerTable("TLZB", "退料单", cat({header(), {I("CKID", "退料仓"), T("JSR", 8, "退料人")}})),
-        lineTable("TL", "退料明细", cat({goodsLines("成本价"), {I("CKID")}})),
-        headerTable("CPJCZB", "产品进仓单", cat({header(), {I("CKID", "进货仓"), T("PH", 20, "批号")}})),
-        lineTable("CPJC", "产品进仓明细", cat({goodsLines("综合成本价"), {I("CKID")}})),
-        headerTable("KCPDZB", "库存盘点单", cat({header(), {I("CKID", "盘点仓")}})),
-        lineTable("KCPD", "库存盘点明细", cat({goodsLines("成本价", "盈亏数量"), {I("CKID")}})),
-        headerTable("CHTJZB", "存货调价单", header()),
-        lineTable("CHTJ", "存货调价明细", cat({goodsLines("新加权价", "库存量"), {F("JDJ", fmt::Price, "原加权价")}})),
-        headerTable("CKDBZB", "仓库调拨单", cat({header(), {I("DCCID", "调出仓"), I("DRCID", "调入仓")}})),
-        lineTable("CKDB", "仓库调拨明细", cat({goodsLines("成本价"), {I("DCCID"), I("DRCID")}})),
-        headerTable("QTKCBDZB", "其它库存变动",
+        headerTable("LLZB", cat({header(), {I("CKID", "领料仓"), T("JSR", 8, "领料人")}})),
+        lineTable("LL", cat({goodsLines("成本价"), {I("CKID")}})),
+        headerTable("TLZB", cat({header(), {I("CKID", "退料仓"), T("JSR", 8, "退料人")}})),
+        lineTable("TL", cat({goodsLines("成本价"), {I("CKID")}})),
+        headerTable("CPJCZB", cat({header(), {I("CKID", "进货仓"), T("PH", 20, "批号")}})),
+        lineTable("CPJC", cat({goodsLines("综合成本价"), {I("CKID")}})),
+        headerTable("KCPDZB", cat({header(), {I("CKID", "盘点仓")}})),
+        lineTable("KCPD", cat({goodsLines("成本价", "盈亏数量"), {I("CKID")}})),
+        headerTable("CHTJZB", header()),
+        lineTable("CHTJ", cat({goodsLines("新加权价", "库存量"), {F("JDJ", fmt::Price, "原加权价")}})),
+        headerTable("CKDBZB", cat({header(), {I("DCCID", "调出仓"), I("DRCID", "调入仓")}})),
+        lineTable("CKDB", cat({goodsLines("成本价"), {I("DCCID"), I("DRCID")}})),
+        headerTable("QTKCBDZB",
                     cat({header(),
                          {I("CKID", "变动仓库"), I("QTKCBDLXID", "库存变动类型"),
                           coded(I("CRLX", "出入仓库类型"), kStockDirection), T("XGXX", 20, "相关信息")}})),
-        lineTable("QTKCBD", "其它库存变动明细",
-                  cat({goodsLines("单价"),
-                       {I("CKID"), coded(I("CRLX"), kStockDirection), F("THSL", fmt::Quantity, "退货数量")}})),
-        lineTable("THGC", "退还过程",
-                  {I("ZBID"), I("HH"), D("RQ", "退还日期"), I("HPID"), F("SL", fmt::Quantity, "退货数量"),
-                   F("DJ", fmt::Price, "单价")}),
+        lineTable("QTKCBD", cat({goodsLines("单价"),
+                                 {I("CKID"), coded(I("CRLX"), kStockDirection),
+                                  F("THSL", fmt::Quantity, "退货数量")}})),
+        lineTable("THGC", {I("ZBID"), I("HH"), D("RQ", "退还日期"), I("HPID"),
+                           F("SL", fmt::Quantity, "退货数量"), F("DJ", fmt::Price, "单价")}),
         // cash
-        headerTable("FYKZZB", "费用开支",
-                    cat({header(),
-                         {S("SFKFSID", "付款方式"), S("ZHID", "付款来源"), T("PH", 20, "票号"),
-                          T("JSR", 8, "经办人")}})),
-        lineTable("FYKZ", "费用开支明细",
-                  cat({lines(), {I("SRZCLBID"), T("ZY", 30, "摘要"), F("JE", fmt::Amount, "金额")}}),
+        headerTable("FYKZZB", cat({header(),
+                                   {S("SFKFSID", "付款方式"), S("ZHID", "付款来源"), T("PH", 20, "票号"),
+                                    T("JSR", 8, "经办人")}})),
+        lineTable("FYKZ", cat({lines(), {I("SRZCLBID"), T("ZY", 30, "摘要"), F("JE", fmt::Amount, "金额")}}),
                   {{"SRZCLBID"}}),
-        headerTable("QTSRZB", "其它收入",
-                    cat({header(),
-                         {S("SFKFSID", "收款方式"), S("ZHID", "收款去向"), T("PH", 20, "票号"),
-                          T("JSR", 8, "经办人")}})),
-        lineTable("QTSR", "其它收入明细",
-                  cat({lines(), {I("SRZCLBID"), T("ZY", 30, "摘要"), F("JE", fmt::Amount, "金额")}}),
+        headerTable("QTSRZB", cat({header(),
+                                   {S("SFKFSID", "收款方式"), S("ZHID", "收款去向"), T("PH", 20, "票号"),
+                                    T("JSR", 8, "经办人")}})),
+        lineTable("QTSR", cat({lines(), {I("SRZCLBID"), T("ZY", 30, "摘要"), F("JE", fmt::Amount, "金额")}}),
                   {{"SRZCLBID"}}),
-        table("YHCKQK", "银行存款/取款", TableGroup::Document,
-              {I("ID"), D("RQ", "日期"), T("JSR", 8, "经办人"), S("ZCZHID", "转出帐户"), S("ZRZHID", "转入帐户"),
-               T("PH", 20, "票号"), F("JE", fmt::Amount, "金额"), T("BZ", 40, "备注"), T("CZY", 8, "操作员")},
-              {"ID"}, {{"RQ"}}),
+        // bank deposits and withdrawals: a header without lines and without number
+        documentTable("YHCKQK",
+                      {I("ID"), D("RQ", "日期"), T("JSR", 8, "经办人"), S("ZCZHID", "转出帐户"),
+                       S("ZRZHID", "转入帐户"), T("PH", 20, "票号"), F("JE", fmt::Amount, "金额"),
+                       T("BZ", 40, "备注"), T("CZY", 8, "操作员")},
+                      {"ID"}, {{"RQ"}}),
     };
 }
 

@@ -5,6 +5,7 @@
 #include "client/data/format.h"
 #include "common/values.h"
 #include "store/catalogue.h"
+#include "store/documents.h"
 
 #include <QDateTime>
 #include <QPainter>
@@ -215,6 +216,12 @@ QString NewDjbh(const QString& prefix, const QString& table, const QDate& date) 
     if (!digits)
         throw ConversionError(QStringLiteral("'%1' is not a valid integer value").arg(sequence));
     return key + QStringLiteral("%1").arg(sequence.toInt() + 1, 4, 10, QChar(u'0'));
+}
+
+QString NewDjbh(const store::DocumentKind& kind, const QDate& date) {
+    if (!kind.numbered())
+        throw std::logic_error("documents of this kind carry no number: " + kind.caption.toStdString());
+    return NewDjbh(kind.prefix, kind.headerTable, date);
 }
 
 QString ReconcileMessage(const QString& serverMessage) {

@@ -20,6 +20,10 @@
 
 class QPainter;
 
+namespace sylvar::store {
+struct DocumentKind;
+}
+
 namespace sylvar::client {
 
 // A closed scratch dataset from the data module's pool (see TData::ScratchDataSet).
@@ -68,6 +72,9 @@ double SellingPrice(qint64 good, qint64 priceKind);
 // four-digit daily sequence after the highest number of that prefix and day.
 // A highest number whose sequence is not four digits raises ConversionError.
 QString NewDjbh(const QString& prefix, const QString& table, const QDate& date);
+// The next number of a document of the kind: its prefix in its header table.
+// A kind without numbers (bank transfers) raises std::logic_error.
+QString NewDjbh(const store::DocumentKind& kind, const QDate& date);
 
 // The text shown for a row the server refused: the common database messages
 // in Chinese, any other message unchanged.

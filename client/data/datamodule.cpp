@@ -6,6 +6,7 @@
 #include "common/inifile.h"
 #include "common/values.h"
 #include "store/catalogue.h"
+#include "store/documents.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -340,16 +341,22 @@ void TData::setUpDataSets() {
         add(base + QStringLiteral("Help"), p(base), {base.toUpper()});
     }
 
-    // Documents: headers and lines.
-    addSame({"Cgddzb", "Cgdd", "Cgshzb", "Cgsh", "Cgthzb", "Cgth", "Cgfkzb", "Cgfk", "Xsddzb", "Xsdd", "Xskdzb",
-             "Xskd", "Xsthzb", "Xsth", "Xsskzb", "Xssk", "Llzb", "Ll", "Tlzb", "Tl", "Cpjczb", "Cpjc", "Kcpdzb",
-             "Kcpd", "Chtjzb", "Chtj", "Ckdbzb", "Ckdb", "Qtkcbdzb", "Qtkcbd", "Fykzzb", "Fykz", "Qtsrzb", "Qtsr",
-             "Yhckqk", "Thgc"});
-    // Document pickers read their header tables.
-    for (const char* n : {"Cgdd", "Xsdd", "Cgsh", "Xskd"}) {
-        const QString base = QString::fromLatin1(n);
-        add(base + QStringLiteral("Help"), p(base + QStringLiteral("Help")), {base.toUpper() + QStringLiteral("ZB")})
-            .ReadOnly = true;
+    // Documents: the header, lines and give-back records of every kind.
+    const QList<store::DocumentKind>& kinds = store::documentKinds();
+    for (const store::DocumentKind& k : kinds) {
+        add(k.headerDataSet(), k.headerProvider);
+        if (k.hasLines())
+            add(k.lineDataSet(), k.lineProvider);
+        if (!k.giveBack.table.isEmpty())
+            add(k.giveBack.provider.mid(1), k.giveBack.provider);
+    }
+    // Pickers of the parties' orders and goods documents read their header tables.
+    for (const store::DocumentKind& k : kinds) {
+        const bool picked = k.role == store::DocumentRole::Order || k.role == store::DocumentRole::Goods;
+        if (picked && k.party != store::Party::None) {
+            const QString name = k.stem + QStringLiteral("Help");
+            add(name, p(name), {k.headerTable}).ReadOnly = true;
+        }
     }
     // Settlement and delivery histories and the goods of other-stock-change lines, over free SQL.
     add(QStringLiteral("XsSkgc"), QStringLiteral("pTmp"), {QStringLiteral("XSSKZB")});
@@ -371,43 +378,56 @@ void TData::setUpDataSets() {
     auto rateAmount = [value](ClientDataSet& ds) {
         ds.FieldByName(QStringLiteral("cJE")).SetValue(value(ds, "SL") * value(ds, "DJ") * (value(ds, "NSL") / 100));
     };
-    for (const char* n : {"Cgdd", "Cgth", "Xsdd", "Xsth"}) {
-        ClientDataSet& ds = DataSet(QString::fromLatin1(n));
-        ds.AddedFields = {amount};
-        ds.OnCalcFields = rateAmount;
+    // A line's amount as its kind computes it; typed amounts and allocations have none.
+    for (const store::DocumentKind& k : kinds) {
+        if (!k.hasLines())
+            continue;
+        ClientDataSet& ds = DataSet(k.lineDataSet());
+        switch (k.lineAmount) {
+        case store::LineAmount::Priced:
+            ds.AddedFields = {amount};
+            ds.OnCalcFields = rateAmount;
+            break;
+        case store::LineAmount::Costed:
+            ds.AddedFields = {amount};
+            ds.OnCalcFields = [value](ClientDataSet& d) {
+                d.FieldByName(QStringLiteral("cJE")).SetValue(value(d, "SL") * value(d, "DJ"));
+            };
+            break;
+        case store::LineAmount::Revalued: {
+            FieldDefinition change = amount;
+            change.caption = QStringLiteral("调价金额");
+            ds.AddedFields = {change};
+            // The change of stock value the adjustment causes.
+            ds.OnCalcFields = [value](ClientDataSet& d) {
+                d.FieldByName(QStringLiteral("cJE"))
+                    .SetValue((value(d, "DJ") - value(d, "JDJ")) * value(d, "SL"));
+            };
+            break;
+        }
+        case store::LineAmount::Entered:
+        case store::LineAmount::None:
+            break;
+        }
     }
     // Receipts and deliveries also show the number of the order a line was taken from,
     // looked up once per line and kept while the line stays in memory.
-    for (const auto& [n, orders] : {std::pair{"Cgsh", "CGDDZB"}, std::pair{"Xskd", "XSDDZB"}}) {
-        ClientDataSet& ds = DataSet(QString::fromLatin1(n));
-        ds.AddedFields = {amount, FieldDefinition{QStringLiteral("cDDBH"), FieldType::Text, FieldKind::Calculated,
-                                                  QStringLiteral("订单号"), QString(), 12}};
-        const QString lookup = QStringLiteral("select DJBH from %1 where ID = ").arg(QString::fromLatin1(orders));
-        ds.OnCalcFields = [rateAmount, value, lookup](ClientDataSet& d) {
-            rateAmount(d);
+    for (const store::DocumentKind& k : kinds) {
+        const store::DocumentKind* orders = store::findDocumentKind(k.party, store::DocumentRole::Order);
+        if (k.role != store::DocumentRole::Goods || !orders)
+            continue;
+        ClientDataSet& ds = DataSet(k.lineDataSet());
+        ds.AddedFields.append(FieldDefinition{QStringLiteral("cDDBH"), FieldType::Text, FieldKind::Calculated,
+                                              QStringLiteral("订单号"), QString(), 12});
+        const QString lookup = QStringLiteral("select DJBH from %1 where ID = ").arg(orders->headerTable);
+        ds.OnCalcFields = [lineAmount = ds.OnCalcFields, value, lookup](ClientDataSet& d) {
+            lineAmount(d);
             Field& number = d.FieldByName(QStringLiteral("cDDBH"));
             const double order = value(d, "DDID");
             if (order == 0)
                 number.Clear();
             else if (number.AsString().isEmpty())
                 number.SetValue(QueryScalar(lookup + ToNumberText(order)));
-        };
-    }
-    for (const char* n : {"Ll", "Tl", "Cpjc", "Kcpd", "Ckdb", "Qtkcbd"}) {
-        ClientDataSet& ds = DataSet(QString::fromLatin1(n));
-        ds.AddedFields = {amount};
-        ds.OnCalcFields = [value](ClientDataSet& d) {
-            d.FieldByName(QStringLiteral("cJE")).SetValue(value(d, "SL") * value(d, "DJ"));
-        };
-    }
-    {
-        ClientDataSet& ds = DataSet(QStringLiteral("Chtj"));
-        FieldDefinition change = amount;
-        change.caption = QStringLiteral("调价金额");
-        ds.AddedFields = {change};
-        // The change of stock value the adjustment causes.
-        ds.OnCalcFields = [value](ClientDataSet& d) {
-            d.FieldByName(QStringLiteral("cJE")).SetValue((value(d, "DJ") - value(d, "JDJ")) * value(d, "SL"));
         };
     }
 
@@ -423,8 +443,13 @@ void TData::setUpDataSets() {
     withHandlers(QStringLiteral("Hphsff"), [](ClientDataSet& d) { setHandler(d, "LB", ConverHphsff); });
     for (const char* n : {"Hp", "HpHelp"})
         withHandlers(QString::fromLatin1(n), [](ClientDataSet& d) { setHandler(d, "HPSXID", ConverHphsff); });
-    for (const char* n : {"Cgdd", "Cgsh", "Cgth", "Xsdd", "Xskd", "Xsth", "XsThgc"})
-        withHandlers(QString::fromLatin1(n), [](ClientDataSet& d) { setHandler(d, "NSL", NSLGetText); });
+    QStringList rated = {QStringLiteral("XsThgc")};
+    for (const store::DocumentKind& k : kinds) {
+        if (k.lineAmount == store::LineAmount::Priced)
+            rated.append(k.lineDataSet());
+    }
+    for (const QString& n : rated)
+        withHandlers(n, [](ClientDataSet& d) { setHandler(d, "NSL", NSLGetText); });
     withHandlers(QStringLiteral("Zh"), [](ClientDataSet& d) { setHandler(d, "YHL", ZhYHLGetText); });
     for (const char* n : {"Srzclb", "SrzclbHelp"})
         withHandlers(QString::fromLatin1(n), [](ClientDataSet& d) { setHandler(d, "SRL", SrzclbSRLGetText); });
@@ -446,16 +471,29 @@ void TData::setUpDataSets() {
                 openIfClosed(l);
         };
     };
-    const QString sfkfs = QStringLiteral("Sfkfs"), ck = QStringLiteral("Ck");
-    for (const char* n : {"Cgshzb", "Xskdzb", "Cgthzb", "Xsthzb"})
-        opensFirst(QString::fromLatin1(n), {sfkfs, ck});
-    for (const char* n : {"Cgfkzb", "Xsskzb", "Fykzzb", "Qtsrzb"})
-        opensFirst(QString::fromLatin1(n), {sfkfs});
-    for (const char* n : {"Llzb", "Tlzb", "Cpjczb", "Kcpdzb", "Ckdbzb"})
-        opensFirst(QString::fromLatin1(n), {ck});
-    opensFirst(QStringLiteral("Qtkcbdzb"), {ck, QStringLiteral("Qtkcbdlx")});
-    opensFirst(QStringLiteral("Yhckqk"), {QStringLiteral("Zh")});
-    opensFirst(sfkfs, {QStringLiteral("Zh")});
+    // A header opens the lists its columns choose from: payment methods,
+    // warehouses, kinds of stock change, accounts.
+    const struct {
+        const char* dataSet;
+        std::initializer_list<const char*> columns;
+    } lookups[] = {
+        {"Sfkfs", {"SFKFSID"}},
+        {"Ck", {"CKID", "DCCID", "DRCID"}},
+        {"Qtkcbdlx", {"QTKCBDLXID"}},
+        {"Zh", {"ZHID", "ZCZHID", "ZRZHID"}},
+    };
+    for (const store::DocumentKind& k : kinds) {
+        const store::Table* header = store::findTable(k.headerTable);
+        QStringList opened;
+        for (const auto& l : lookups) {
+            if (std::any_of(l.columns.begin(), l.columns.end(),
+                            [header](const char* c) { return header->column(QString::fromLatin1(c)); }))
+                opened.append(QString::fromLatin1(l.dataSet));
+        }
+        if (!opened.isEmpty())
+            opensFirst(k.headerDataSet(), opened);
+    }
+    opensFirst(QStringLiteral("Sfkfs"), {QStringLiteral("Zh")});
 }
 
 } // namespace sylvar::client

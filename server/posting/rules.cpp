@@ -2,6 +2,9 @@
 
 #include "server/posting/documents.h"
 #include "server/posting/master_rules.h"
+#include "store/documents.h"
+
+#include <stdexcept>
 
 namespace sylvar::server {
 
@@ -9,47 +12,39 @@ namespace {
 
 using posting::BalancePosting;
 using posting::DocumentRules;
-using posting::GoodsMovement;
-using posting::StockLeg;
 using posting::Term;
+using store::DocumentKind;
+using store::DocumentRole;
 
 QString S(const char* text) {
     return QString::fromLatin1(text);
 }
 
-// Purchases and sales mirror each other: what a purchase takes from an
-// account a sale brings in, goods a receipt brings in a delivery takes out.
+// Purchases and sales mirror each other; the kinds table says which way goods
+// and money go, the side what its documents are settled by.
 struct TradeSide {
-    const char* party;      // GYS / KH
-    const char* partyId;    // GYSID / KHID
-    const char* kind;       // CGLX / XSLX
-    const char* settled;    // YFJE / YSJE
-    int money;              // what the main document does to the account: -1 pays, +1 receives
-    const char* order[3];   // provider, header table, line table
-    const char* main[4];    // header provider, header table, line provider, line table
-    const char* returns[4];
-    const char* settle[4];  // payments to suppliers / receipts from customers
+    store::Party party;
+    const char* kind;    // CGLX / XSLX: 1 cash through the account, 2 credit with the party
+    const char* settled; // YFJE / YSJE: what payments add to a goods document
+    bool buys;           // goods enter at their purchase price: it moves the average cost and is the last one
 };
 
-constexpr TradeSide kPurchase{"GYS", "GYSID", "CGLX", "YFJE", -1,
-                              {"pCgddzb", "CGDDZB", "CGDD"},
-                              {"pCgshzb", "CGSHZB", "pCgsh", "CGSH"},
-                              {"pCgthzb", "CGTHZB", "pCgth", "CGTH"},
-                              {"pCgfkzb", "CGFKZB", "pCgfk", "CGFK"}};
-constexpr TradeSide kSales{"KH", "KHID", "XSLX", "YSJE", 1,
-                           {"pXsddzb", "XSDDZB", "XSDD"},
-                           {"pXskdzb", "XSKDZB", "pXskd", "XSKD"},
-                           {"pXsthzb", "XSTHZB", "pXsth", "XSTH"},
-                           {"pXsskzb", "XSSKZB", "pXssk", "XSSK"}};
+constexpr TradeSide kSides[] = {
+    {store::Party::Supplier, "CGLX", "YFJE", true},
+    {store::Party::Customer, "XSLX", "YSJE", false},
+};
 
-DocumentRules document(const char* const (&names)[4]) {
-    DocumentRules d;
-    d.headerProvider = S(names[0]);
-    d.headerTable = S(names[1]);
-    d.lineProvider = S(names[2]);
-    d.lineTable = S(names[3]);
-    return d;
+const TradeSide& sideOf(const DocumentKind& kind) {
+    for (const TradeSide& side : kSides) {
+        if (side.party == kind.party)
+            return side;
+    }
+    throw std::logic_error("a trade document without a party: " + kind.caption.toStdString());
 }
+
+// Finished goods enter at the cost their lines give, as purchases enter at
+// their price; any other stock document leaves the average cost as it is.
+const QString kEntersAtCost = QStringLiteral("CPJCZB");
 
 // An amount of JE (less another column) added to a balance of the row named by
 // `key`, counted only when `kind` has kindValue; posted again when the key,
@@ -72,111 +67,106 @@ BalancePosting account(int sign, const QString& kind = {}, int kindValue = 0) {
     return balance(S("ZH"), S("ZHID"), {Term{S("QMJE"), sign}}, kind, kindValue);
 }
 
-void addTrade(PostingRules& rules, const TradeSide& side) {
-    const QString party = S(side.party);
-    const QString partyId = S(side.partyId);
-    const QString kind = S(side.kind);
-
-    // Orders move no stock and no money; deleting one deletes its lines.
-    DocumentRules order;
-    order.headerProvider = S(side.order[0]);
-    order.headerTable = S(side.order[1]);
-    order.lineTable = S(side.order[2]);
-    posting::addDocumentRules(rules, order);
-
-    // Kind 2 (credit) is owed by or to the party, kind 1 (cash) goes through
-    // the account; goods enter on a purchase and leave on a sale.
-    DocumentRules main = document(side.main);
-    main.goods.legs = {StockLeg{S("CKID"), -side.money}};
-    main.goods.averageCost = side.money < 0;
-    main.goods.purchasePrice = side.money < 0;
-    main.header = {balance(party, partyId, {Term{S("QMJE"), 1}}, kind, 2), account(side.money, kind, 1)};
-    posting::addDocumentRules(rules, main);
-
-    // Returns: THLX 2 turns the amount into the party's advance, THLX 1 moves
-    // it through the account the other way round; goods go back.
-    DocumentRules returns = document(side.returns);
-    returns.goods.legs = {StockLeg{S("CKID"), side.money}};
-    returns.header = {balance(party, partyId, {Term{S("YXJE"), 1}}, S("THLX"), 2),
-                      account(-side.money, S("THLX"), 1)};
-    posting::addDocumentRules(rules, returns);
-
-    // Payments and receipts of money: JE - JEB settles open documents, JEB
-    // (negative when the advance is used) goes to the advance; each line
-    // settles one document.
-    DocumentRules settle = document(side.settle);
-    settle.header = {balance(party, partyId,
-                             {Term{S("QMJE"), -1, S("JE"), S("JEB")}, Term{S("YXJE"), 1, S("JEB")}}),
-                     account(side.money)};
-    settle.lines = {balance(side.money < 0 ? S("CGSHZB") : S("XSKDZB"), S("DDID"), {Term{S(side.settled), 1}})};
-    posting::addDocumentRules(rules, settle);
-}
-
-// A stock document whose lines move stock through its warehouse.
-DocumentRules stockDocument(const char* header, const char* table, const char* lines, const char* lineTable,
-                            int sign) {
-    const char* const names[4] = {header, table, lines, lineTable};
-    DocumentRules d = document(names);
-    d.goods.legs = {StockLeg{S("CKID"), sign}};
+// A kind's tables and stock legs as the rules take them. Lines post when they
+// move goods; deleting a header deletes its lines (and give-back records).
+DocumentRules describe(const DocumentKind& kind) {
+    DocumentRules d;
+    d.headerProvider = kind.headerProvider;
+    d.headerTable = kind.headerTable;
+    d.lineTable = kind.lineTable;
+    for (const store::StockLeg& leg : kind.stock)
+        d.goods.legs.append(posting::StockLeg{leg.warehouse, leg.sign});
+    d.goods.direction = kind.direction;
+    if (!kind.giveBack.table.isEmpty()) {
+        // What was given back no longer counts.
+        d.goods.givenBack = kind.giveBack.lineColumn;
+        d.alsoDelete = {kind.giveBack.table};
+    }
+    if (!d.goods.legs.isEmpty())
+        d.lineProvider = kind.lineProvider;
     return d;
 }
 
-void addStock(PostingRules& rules) {
-    posting::addDocumentRules(rules, stockDocument("pLlzb", "LLZB", "pLl", "LL", -1));
-    posting::addDocumentRules(rules, stockDocument("pTlzb", "TLZB", "pTl", "TL", 1));
-    DocumentRules finished = stockDocument("pCpjczb", "CPJCZB", "pCpjc", "CPJC", 1);
-    finished.goods.averageCost = true;
-    posting::addDocumentRules(rules, finished);
-    // A count line's SL is the signed difference, so a loss lowers stock.
-    posting::addDocumentRules(rules, stockDocument("pKcpdzb", "KCPDZB", "pKcpd", "KCPD", 1));
-
-    DocumentRules transfer = stockDocument("pCkdbzb", "CKDBZB", "pCkdb", "CKDB", 1);
-    transfer.goods.legs = {StockLeg{S("DCCID"), -1}, StockLeg{S("DRCID"), 1}};
-    posting::addDocumentRules(rules, transfer);
-
-    // CRLX 1 issues, anything else receives; what was given back (THSL) no
-    // longer counts, and the give-back records go with the document.
-    DocumentRules other = stockDocument("pQtkcbdzb", "QTKCBDZB", "pQtkcbd", "QTKCBD", 1);
-    other.goods.direction = S("CRLX");
-    other.goods.givenBack = S("THSL");
-    other.alsoDelete = {S("THGC")};
-    posting::addDocumentRules(rules, other);
-
-    posting::addCostAdjustmentRules(rules, S("pChtjzb"), S("pChtj"));
+// Orders move no stock and no money. Goods documents and returns move the
+// party's balance (kind 2, credit) or the account (kind 1, cash). Payments and
+// receipts of money: JE - JEB settles open documents, JEB (negative when the
+// advance is used) goes to the advance; each line settles one goods document.
+DocumentRules tradeRules(const DocumentKind& kind) {
+    const TradeSide& side = sideOf(kind);
+    const QString party = store::partyTable(kind.party);
+    const QString partyId = kind.partyColumn;
+    const QString settleKind = S(side.kind);
+    DocumentRules d = describe(kind);
+    switch (kind.role) {
+    case DocumentRole::Goods:
+        d.goods.averageCost = side.buys;
+        d.goods.purchasePrice = side.buys;
+        d.header = {balance(party, partyId, {Term{S("QMJE"), 1}}, settleKind, 2),
+                    account(kind.money, settleKind, 1)};
+        break;
+    case DocumentRole::Return:
+        // THLX 2 turns the amount into the party's advance, THLX 1 moves it
+        // through the account.
+        d.header = {balance(party, partyId, {Term{S("YXJE"), 1}}, S("THLX"), 2),
+                    account(kind.money, S("THLX"), 1)};
+        break;
+    case DocumentRole::Settlement: {
+        const DocumentKind& goods = *store::findDocumentKind(kind.party, DocumentRole::Goods);
+        d.lineProvider = kind.lineProvider;
+        d.header = {
+            balance(party, partyId, {Term{S("QMJE"), -1, S("JE"), S("JEB")}, Term{S("YXJE"), 1, S("JEB")}}),
+            account(kind.money)};
+        d.lines = {balance(goods.headerTable, S("DDID"), {Term{S(side.settled), 1}})};
+        break;
+    }
+    default:
+        break;
+    }
+    return d;
 }
 
-void addCash(PostingRules& rules) {
-    // Expenses and other income post their total on the header; their lines
-    // only store the breakdown.
-    for (const auto& [provider, table, lines, sign] :
-         {std::tuple{"pFykzzb", "FYKZZB", "FYKZ", -1}, std::tuple{"pQtsrzb", "QTSRZB", "QTSR", 1}}) {
-        DocumentRules d;
-        d.headerProvider = S(provider);
-        d.headerTable = S(table);
-        d.lineTable = S(lines);
-        d.header = {account(sign)};
+void addKind(PostingRules& rules, const DocumentKind& kind) {
+    switch (kind.role) {
+    case DocumentRole::Order:
+    case DocumentRole::Goods:
+    case DocumentRole::Return:
+    case DocumentRole::Settlement:
+        posting::addDocumentRules(rules, tradeRules(kind));
+        return;
+    case DocumentRole::Stock: {
+        DocumentRules d = describe(kind);
+        d.goods.averageCost = kind.headerTable == kEntersAtCost;
         posting::addDocumentRules(rules, d);
+        return;
     }
-
-    // A transfer between accounts: either account or the amount changing
-    // posts both sides again.
-    DocumentRules transfer;
-    transfer.headerProvider = S("pYhckqk");
-    transfer.headerTable = S("YHCKQK");
-    const QStringList triggers = {S("ZCZHID"), S("ZRZHID"), S("JE")};
-    transfer.header = {BalancePosting{S("ZH"), S("ZCZHID"), {Term{S("QMJE"), -1}}, {}, 0, triggers},
-                       BalancePosting{S("ZH"), S("ZRZHID"), {Term{S("QMJE"), 1}}, {}, 0, triggers}};
-    posting::addDocumentRules(rules, transfer);
+    case DocumentRole::Revaluation:
+        posting::addCostAdjustmentRules(rules, kind.headerProvider, kind.lineProvider);
+        return;
+    case DocumentRole::Money: {
+        // The total posts on the header; the lines only store the breakdown.
+        DocumentRules d = describe(kind);
+        d.header = {account(kind.money)};
+        posting::addDocumentRules(rules, d);
+        return;
+    }
+    case DocumentRole::Transfer: {
+        // Either account or the amount changing posts both sides again.
+        DocumentRules d = describe(kind);
+        const QStringList triggers = {S("ZCZHID"), S("ZRZHID"), S("JE")};
+        d.header = {BalancePosting{S("ZH"), S("ZCZHID"), {Term{S("QMJE"), -1}}, {}, 0, triggers},
+                    BalancePosting{S("ZH"), S("ZRZHID"), {Term{S("QMJE"), 1}}, {}, 0, triggers}};
+        posting::addDocumentRules(rules, d);
+        return;
+    }
+    }
 }
 
 } // namespace
 
 void registerPostingRules(PostingRules& rules) {
     posting::addMasterDataRules(rules);
-    addTrade(rules, kPurchase);
-    addTrade(rules, kSales);
-    addStock(rules);
-    addCash(rules);
+    for (const DocumentKind& kind : store::documentKinds())
+        addKind(rules, kind);
 }
 
 } // namespace sylvar::server

@@ -1,5 +1,6 @@
 #include "server/providers.h"
 #include "server/sql/translator.h"
+#include "store/documents.h"
 
 #include <gtest/gtest.h>
 
@@ -83,6 +84,45 @@ TEST(Providers, DefaultCommandsTranslateAndCoverTheirTable) {
                     EXPECT_TRUE(names.contains(c.name.toUpper())) << c.name.toStdString();
                 }
             }
+        }
+    }
+}
+
+// Each document kind is served by its header and line providers over its own
+// tables; the lines post when they move goods, settle other documents or set
+// costs, and the pickers of each side list its orders and goods documents.
+TEST(Providers, EveryDocumentKindHasItsProviders) {
+    using sylvar::store::DocumentKind;
+    using sylvar::store::DocumentRole;
+    auto provider = [](const QString& name) { return findProvider(Service::Main, name); };
+    for (const DocumentKind& k : sylvar::store::documentKinds()) {
+        SCOPED_TRACE(k.caption.toStdString());
+        const Provider* header = provider(k.headerProvider);
+        ASSERT_NE(header, nullptr);
+        EXPECT_EQ(header->kind, ProviderKind::Table);
+        EXPECT_EQ(header->table, k.headerTable);
+        EXPECT_TRUE(header->hasPostingRule);
+        if (k.hasLines()) {
+            const Provider* lines = provider(k.lineProvider);
+            ASSERT_NE(lines, nullptr);
+            EXPECT_EQ(lines->table, k.lineTable);
+            EXPECT_EQ(lines->key, (QStringList{"ZBID", "HH"}));
+            const bool posts = !k.stock.isEmpty() || k.role == DocumentRole::Settlement ||
+                               k.role == DocumentRole::Revaluation;
+            EXPECT_EQ(lines->hasPostingRule, posts);
+        }
+        if (!k.giveBack.table.isEmpty()) {
+            const Provider* giveBack = provider(k.giveBack.provider);
+            ASSERT_NE(giveBack, nullptr);
+            EXPECT_EQ(giveBack->table, k.giveBack.table);
+            EXPECT_FALSE(giveBack->hasPostingRule);
+        }
+        if (k.party != sylvar::store::Party::None &&
+            (k.role == DocumentRole::Order || k.role == DocumentRole::Goods)) {
+            const Provider* picker = provider(QStringLiteral("p") + k.stem + QStringLiteral("Help"));
+            ASSERT_NE(picker, nullptr);
+            EXPECT_EQ(picker->kind, ProviderKind::View);
+            EXPECT_TRUE(picker->defaultCommand.contains(QStringLiteral("from %1 M").arg(k.headerTable)));
         }
     }
 }
