@@ -107,10 +107,13 @@ QString TfrmComLbzl::PanelSection() const {
 
 int TfrmComLbzl::PanelWidth() const {
     const QList<int> sizes = Splitter1->sizes();
-    return sizes.size() > 1 && pnlList->isVisible() ? sizes[1] : pnlList->width();
+    if (pnlList->isVisible() && sizes.size() > 1 && sizes[1] > 0)
+        return sizes[1];
+    return shownWidth_ > 0 ? shownWidth_ : halfScreen();
 }
 
 void TfrmComLbzl::setPanelWidth(int width) {
+    shownWidth_ = width;
     pnlList->resize(width, pnlList->height());
     const int total = Splitter1->width() > 0 ? Splitter1->width() : width * 2;
     Splitter1->setSizes({std::max(total - width, 1), width});
@@ -121,14 +124,15 @@ void TfrmComLbzl::FormShow() {
     fillTitles();
     sylvar::IniFile ini(PanelFile());
     const QString section = PanelSection();
-    setPanelWidth(ini.readInteger(section, QStringLiteral("Width"), halfScreen()));
     const bool show = ini.readBool(section, QStringLiteral("Show"), true);
     aList->setChecked(show);
-    if (show) {
-        FillValues();
-    } else {
+    // A hidden panel is hidden before it gets its width, so that a narrow
+    // window squeezing it never counts as a width it was shown at.
+    if (!show)
         pnlList->hide(); // the splitter handle stays until 资料列表 is used
-    }
+    setPanelWidth(ini.readInteger(section, QStringLiteral("Width"), halfScreen()));
+    if (show)
+        FillValues();
     const int top = ini.readInteger(section, QStringLiteral("TopRow"), 0);
     if (top > 0 && top < StringGrid1->rowCount())
         StringGrid1->verticalScrollBar()->setValue(top);
@@ -201,11 +205,14 @@ void TfrmComLbzl::NavigatorBeforeAction(const QString& button) {
 void TfrmComLbzl::aListExecute() {
     // The action's check mark was inverted by triggering it.
     const bool show = aList->isChecked();
+    const int width = PanelWidth();
     pnlList->setVisible(show);
     if (QSplitterHandle* handle = Splitter1->handle(1))
         handle->setVisible(show);
-    if (show)
+    if (show) {
+        setPanelWidth(width); // as it was, not the sliver the splitter left it while hidden
         FillValues();
+    }
 }
 
 void TfrmComLbzl::ColumnLayoutReset(TDBGrid* grid) {
@@ -214,8 +221,11 @@ void TfrmComLbzl::ColumnLayoutReset(TDBGrid* grid) {
 }
 
 bool TfrmComLbzl::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == pnlList && event->type() == QEvent::Resize)
+    if (watched == pnlList && event->type() == QEvent::Resize) {
+        if (pnlList->isVisible() && pnlList->width() > 0)
+            shownWidth_ = pnlList->width();
         fitValueColumn();
+    }
     return TfrmComJbzl::eventFilter(watched, event);
 }
 

@@ -27,6 +27,7 @@ public:
     // The panel memory file and this user's section of it.
     static QString PanelFile();
     QString PanelSection() const;
+    // The width on the screen, or the last one shown while the panel is hidden.
     int PanelWidth() const;
 
     void FormShow() override;
@@ -46,6 +47,10 @@ private:
     void fillTitles();
     void setPanelWidth(int width);
     void fitValueColumn();
+
+    // The panel's width when it was last on the screen: a hidden panel has no
+    // width of its own (the splitter lays it out at 0).
+    int shownWidth_ = 0;
 };
 
 } // namespace sylvar::client

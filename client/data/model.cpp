@@ -3,6 +3,7 @@
 #include "client/data/format.h"
 #include "client/data/messages.h"
 
+#include <QAbstractItemModel>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -218,6 +219,39 @@ bool editing(Field* f) {
     return f && (f->DataSet().State() == DataSetState::Edit || f->DataSet().State() == DataSetState::Insert);
 }
 
+// Whether an item's data names the field's value. Data the field could not
+// hold (a text behind a number field) names nothing.
+bool holds(const Field& f, const QVariant& data) {
+    try {
+        return f.Converted(data) == f.Value();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// The item that stands for the field's value, or -1.
+int itemOf(const QComboBox* box, const Field& f, ComboValue mode) {
+    switch (mode) {
+    case ComboValue::Text:
+        return box->findText(f.AsString());
+    case ComboValue::Position: {
+        const qint64 p = f.AsInteger() - 1;
+        return p >= 0 && p < box->count() ? int(p) : -1;
+    }
+    case ComboValue::ItemData:
+        // The item shown already, when it is the one: a list being filled
+        // row by row is not searched again for every row.
+        if (box->currentIndex() >= 0 && holds(f, box->itemData(box->currentIndex())))
+            return box->currentIndex();
+        for (int i = 0; i < box->count(); ++i) {
+            if (holds(f, box->itemData(i)))
+                return i;
+        }
+        return -1;
+    }
+    return -1;
+}
+
 } // namespace
 
 void BindLineEdit(QLineEdit* edit, DataSource* source, const QString& fieldName) {
@@ -280,36 +314,29 @@ void BindDateEdit(QDateEdit* edit, DataSource* source, const QString& fieldName)
 void BindComboBox(QComboBox* box, DataSource* source, const QString& fieldName, ComboValue mode) {
     auto* link = new FieldLink(box, source, fieldName, [box, mode](Field* f) {
         box->setEnabled(f && !f->ReadOnly && !f->DataSet().ReadOnly);
-        if (!f || f->IsNull()) {
-            box->setCurrentIndex(-1);
-            if (box->isEditable())
-                box->setEditText({});
-            return;
-        }
-        switch (mode) {
-        case ComboValue::Text: {
-            const int i = box->findText(f->AsString());
-            box->setCurrentIndex(i);
-            if (box->isEditable())
-                box->setEditText(f->AsString());
-            break;
-        }
-        case ComboValue::Position: {
-            const qint64 p = f->AsInteger() - 1;
-            box->setCurrentIndex(p >= 0 && p < box->count() ? int(p) : -1);
-            break;
-        }
-        case ComboValue::ItemData: {
-            int found = -1;
-            for (int i = 0; i < box->count() && found < 0; ++i) {
-                if (f->Converted(box->itemData(i)) == f->Value())
-                    found = i;
-            }
-            box->setCurrentIndex(found);
-            break;
-        }
+        const bool value = f && !f->IsNull();
+        const int index = value ? itemOf(box, *f, mode) : -1;
+        if (box->currentIndex() != index)
+            box->setCurrentIndex(index);
+        // A free text (a unit typed by hand) shows even when no item has it.
+        if (box->isEditable() && mode == ComboValue::Text) {
+            const QString text = value ? f->AsString() : QString();
+            if (box->currentText() != text)
+                box->setEditText(text);
         }
     });
+    // Dialogs fill their lists after binding (names read when the dialog
+    // shows), and a box left to itself takes its first item when filled or
+    // a neighbour when its item goes: whenever the items change, the box shows
+    // the field again. This only shows; only the user's choice writes.
+    QAbstractItemModel* items = box->model();
+    const auto reshow = [link] { link->showNow(); };
+    QObject::connect(items, &QAbstractItemModel::rowsInserted, link, reshow);
+    QObject::connect(items, &QAbstractItemModel::rowsRemoved, link, reshow);
+    QObject::connect(items, &QAbstractItemModel::rowsMoved, link, reshow);
+    QObject::connect(items, &QAbstractItemModel::modelReset, link, reshow);
+    QObject::connect(items, &QAbstractItemModel::layoutChanged, link, reshow);
+    QObject::connect(items, &QAbstractItemModel::dataChanged, link, reshow);
     QObject::connect(box, &QComboBox::activated, link, [link, box, mode](int index) {
         link->write([&](Field& f) {
             switch (mode) {

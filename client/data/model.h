@@ -47,7 +47,9 @@ private:
 };
 
 // Binds a control to a field of the source's current row. The binding is a
-// child of the control and ends with it. Typing into a control puts the
+// child of the control and ends with it. The control shows the field again
+// whenever the row, the dataset's state or (for a combo box) its items
+// change, and showing never writes. Typing or choosing in a control puts the
 // dataset into edit state and stores the value in the field.
 void BindLineEdit(QLineEdit* edit, DataSource* source, const QString& fieldName);
 void BindCheckBox(QCheckBox* box, DataSource* source, const QString& fieldName);
