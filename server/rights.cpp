@@ -2,6 +2,7 @@
 
 #include "common/menu_catalogue.h"
 #include "common/text.h"
+#include "store/documents.h"
 
 #include <QHash>
 
@@ -88,7 +89,6 @@ const RecordGuard kRecords[] = {
     {"mnuBm", {"pBm"}},
     {"mnuYglb", {"pYglb"}},
     {"mnuYg", {"pYg"}},
-    {"mnuYhckqk", {"pYhckqk"}},
     {"mnuUser", {"pAppUser"}},
     {"mnuPopedom", {"pAppUserGroup"}},
     {"mnuDesktop", {"pAppGroupDesktopClass"}},
@@ -98,33 +98,20 @@ const RecordGuard kRecords[] = {
 // Written by every signed-in user: the pick lists of text fields are shared.
 const char* const kOpen[] = {"pAppSelect"};
 
-// Documents: a header and its lines under the command of their kind.
-struct DocumentGuard {
-    const char* command;
-    const char* header;
-    std::initializer_list<const char*> lines;
-};
-const DocumentGuard kDocuments[] = {
-    {"mnuCgdd", "pCgddzb", {"pCgdd"}},     {"mnuCgsh", "pCgshzb", {"pCgsh"}},
-    {"mnuCgth", "pCgthzb", {"pCgth"}},     {"mnuCgfk", "pCgfkzb", {"pCgfk"}},
-    {"mnuXsdd", "pXsddzb", {"pXsdd"}},     {"mnuXskd", "pXskdzb", {"pXskd"}},
-    {"mnuXsth", "pXsthzb", {"pXsth"}},     {"mnuXssk", "pXsskzb", {"pXssk"}},
-    {"mnuLl", "pLlzb", {"pLl"}},           {"mnuTl", "pTlzb", {"pTl"}},
-    {"mnuCpjc", "pCpjczb", {"pCpjc"}},     {"mnuKcpd", "pKcpdzb", {"pKcpd"}},
-    {"mnuChtj", "pChtjzb", {"pChtj"}},     {"mnuCkdb", "pCkdbzb", {"pCkdb"}},
-    {"mnuQtkcbd", "pQtkcbdzb", {"pQtkcbd", "pThgc"}},
-    {"mnuFykz", "pFykzzb", {"pFykz"}},     {"mnuQtsr", "pQtsrzb", {"pQtsr"}},
-};
-
-// The windows of a command: the one its menu item opens and, for a list of
-// documents ("frmCgshzb"), the document window itself ("frmCgsh").
+// The window a command opens, from the menu.
 QStringList windowsOf(const QString& command) {
     const MenuItem* item = findMenuItem(command);
     if (!item || item->window.isEmpty())
         throw std::logic_error("a rights guard names a command without a window: " + command.toStdString());
-    QStringList windows{item->window};
-    if (item->window.endsWith(QLatin1String("zb")))
-        windows.append(item->window.chopped(2));
+    return {item->window};
+}
+
+// A document's list window and its own window, where its actions may be withheld.
+QStringList windowsOf(const store::DocumentKind& kind) {
+    QStringList windows = windowsOf(kind.command);
+    for (const QString& w : {kind.listWindow, kind.window})
+        if (!w.isEmpty() && !windows.contains(w))
+            windows.append(w);
     return windows;
 }
 
@@ -137,12 +124,18 @@ QList<ProviderGuard> buildGuards() {
     }
     for (const char* p : kOpen)
         guards.append(ProviderGuard{QString::fromLatin1(p), {}, GuardRole::Record, {}, {}});
-    for (const DocumentGuard& g : kDocuments) {
-        const QString command = QString::fromLatin1(g.command);
-        const QString header = QString::fromLatin1(g.header);
-        guards.append(ProviderGuard{header, command, GuardRole::Header, windowsOf(command), {}});
-        for (const char* p : g.lines)
-            guards.append(ProviderGuard{QString::fromLatin1(p), command, GuardRole::Lines, windowsOf(command), header});
+    // Documents under the command of their kind: a header carries its lines
+    // (and the goods given back against them) when it is inserted or deleted.
+    for (const store::DocumentKind& kind : store::documentKinds()) {
+        const QStringList windows = windowsOf(kind);
+        if (!kind.hasLines()) {
+            guards.append(ProviderGuard{kind.headerProvider, kind.command, GuardRole::Record, windows, {}});
+            continue;
+        }
+        guards.append(ProviderGuard{kind.headerProvider, kind.command, GuardRole::Header, windows, {}});
+        for (const QString& lines : {kind.lineProvider, kind.giveBack.provider})
+            if (!lines.isEmpty())
+                guards.append(ProviderGuard{lines, kind.command, GuardRole::Lines, windows, kind.headerProvider});
     }
     return guards;
 }
