@@ -1,5 +1,7 @@
 #include "cli/json.h"
 
+#include "common/values.h"
+
 #include <QDate>
 
 #include <cmath>
@@ -8,7 +10,7 @@
 namespace sylvar::cli {
 
 QJsonValue toJson(const QVariant& value) {
-    if (!value.isValid() || value.isNull())
+    if (IsNullValue(value))
         return QJsonValue::Null;
     switch (value.typeId()) {
     case QMetaType::Bool:
@@ -95,11 +97,11 @@ QList<wire::RowChange> rowsFromJson(const QJsonArray& rows) {
         const QString kind = o.value(QStringLiteral("kind")).toString();
         wire::RowChange change;
         if (kind == QStringLiteral("insert"))
-            change.kind = wire::RowKind::Insert;
+            change.kind = ChangeKind::Insert;
         else if (kind == QStringLiteral("modify"))
-            change.kind = wire::RowKind::Modify;
+            change.kind = ChangeKind::Modify;
         else if (kind == QStringLiteral("delete"))
-            change.kind = wire::RowKind::Delete;
+            change.kind = ChangeKind::Delete;
         else
             throw std::runtime_error(
                 (where + QStringLiteral(": kind must be insert, modify or delete")).toStdString());

@@ -61,12 +61,16 @@ double parseNumber(const QString& text) {
 
 ConversionError::ConversionError(const QString& message) : std::runtime_error(message.toStdString()) {}
 
+bool IsNullValue(const QVariant& value) {
+    return !value.isValid() || value.isNull();
+}
+
 QString RepeatText(const QString& text, int n) {
     return n <= 0 ? QString() : text.repeated(n);
 }
 
 double ToFloat(const QVariant& value) {
-    if (!value.isValid() || value.isNull())
+    if (IsNullValue(value))
         return 0;
     switch (value.typeId()) {
     case QMetaType::Bool:
@@ -89,7 +93,7 @@ double ToFloat(const QVariant& value) {
 }
 
 qint64 ToInteger(const QVariant& value) {
-    if (!value.isValid() || value.isNull())
+    if (IsNullValue(value))
         return 0;
     switch (value.typeId()) {
     case QMetaType::Int:
@@ -135,7 +139,7 @@ QString ToNumberText(double value) {
 }
 
 QString ToNumberText(const QVariant& value) {
-    if (!value.isValid() || value.isNull())
+    if (IsNullValue(value))
         return QStringLiteral("0");
     switch (value.typeId()) {
     case QMetaType::Int:

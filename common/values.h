@@ -16,6 +16,10 @@ public:
     explicit ConversionError(const QString& message);
 };
 
+// True when the variant holds no value: it is invalid or null. An empty text
+// or a zero is a value.
+bool IsNullValue(const QVariant& value);
+
 // a when the condition holds, else b.
 template <typename T>
 T IfValue(bool condition, const T& a, const T& b) {

@@ -1,5 +1,6 @@
 #include "server/apply.h"
 
+#include "common/values.h"
 #include "server/sql/guard.h"
 #include "server/storage.h"
 #include "store/dialect.h"
@@ -24,15 +25,11 @@ QString q(const QString& identifier) {
     return store::sqliteDialect().quoteIdentifier(identifier);
 }
 
-bool isNull(const QVariant& v) {
-    return !v.isValid() || v.isNull();
-}
-
 // Compares two client values for "changed": null differs from any value;
 // numbers compare as numbers; texts exactly.
 bool sameValue(const QVariant& a, const QVariant& b) {
-    if (isNull(a) || isNull(b))
-        return isNull(a) && isNull(b);
+    if (IsNullValue(a) || IsNullValue(b))
+        return IsNullValue(a) && IsNullValue(b);
     const auto numeric = [](const QVariant& v) {
         switch (v.typeId()) {
         case QMetaType::Int:
@@ -89,7 +86,7 @@ void writeRow(Executor& exec, const Provider& provider, const RowChange& row) {
     case ChangeKind::Insert: {
         for (const QString& k : provider.key) {
             const QVariant* v = lookup(row.newValues, k);
-            if (requiredKey(k) && (!v || isNull(*v)))
+            if (requiredKey(k) && (!v || IsNullValue(*v)))
                 throw RowError(QStringLiteral("新记录缺少关键字段 %1 的值 (%2), 不能保存!").arg(k, table->name).toStdString());
         }
         QStringList cols;
@@ -253,7 +250,7 @@ bool PostingContext::Changed(const QString& column) const {
     if (!n)
         return false;
     const QVariant* o = lookup(row_.oldValues, column);
-    return !(o && sameValue(*o, *n)) && !(isNull(*n) && !o);
+    return !(o && sameValue(*o, *n)) && !(IsNullValue(*n) && !o);
 }
 
 QVariant PostingContext::Current(const QString& column) const {
@@ -278,9 +275,9 @@ QVariant PostingContext::PostedValue(const QString& column, Which which) const {
     if (!c)
         return v;
     if (c->type == store::ColumnType::Text || c->type == store::ColumnType::Memo)
-        return isNull(v) ? QVariant(QString()) : QVariant(v.toString());
+        return IsNullValue(v) ? QVariant(QString()) : QVariant(v.toString());
     if (store::isNumeric(c->type))
-        return isNull(v) ? QVariant(0.0) : QVariant(v.toDouble());
+        return IsNullValue(v) ? QVariant(0.0) : QVariant(v.toDouble());
     return toStorage(*c, v);
 }
 

@@ -2,6 +2,7 @@
 // Applying batches of changed rows: one transaction for a request, one
 // savepoint per row, the provider's posting rule right after each row.
 
+#include "common/change_kind.h"
 #include "server/command_log.h"
 #include "server/providers.h"
 #include "store/sqlite.h"
@@ -47,7 +48,7 @@ private:
     std::map<QString, std::unique_ptr<store::Statement>> statements_;
 };
 
-enum class ChangeKind { Insert, Modify, Delete };
+using sylvar::ChangeKind; // the shared kind, also spelled server::ChangeKind
 
 struct RowChange {
     ChangeKind kind = ChangeKind::Insert;

@@ -30,18 +30,6 @@ Service toService(wire::Service s) {
     return s == wire::Service::Report ? Service::Report : Service::Main;
 }
 
-ChangeKind toKind(wire::RowKind k) {
-    switch (k) {
-    case wire::RowKind::Insert:
-        return ChangeKind::Insert;
-    case wire::RowKind::Modify:
-        return ChangeKind::Modify;
-    case wire::RowKind::Delete:
-        return ChangeKind::Delete;
-    }
-    return ChangeKind::Insert;
-}
-
 QList<wire::Row> takePacket(QList<wire::Row>& rows, qsizetype& next, qint64 packetSize) {
     const qsizetype left = rows.size() - next;
     const qsizetype n = packetSize < 0 ? left : std::min<qsizetype>(left, packetSize);
@@ -432,7 +420,7 @@ wire::Result Session::apply(const wire::ApplyRequest& r) {
         ApplyBatch batch{provider, {}};
         const bool log = provider->table == QLatin1String("AppLog");
         for (const wire::RowChange& row : b.rows) {
-            RowChange change{toKind(row.kind), row.oldValues, row.newValues};
+            RowChange change{row.kind, row.oldValues, row.newValues};
             if (log && change.kind == ChangeKind::Insert) { // the log says who did it
                 for (const QString& c : {QStringLiteral("uName"), QStringLiteral("cName")})
                     for (auto it = change.newValues.begin(); it != change.newValues.end();)

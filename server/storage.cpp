@@ -1,5 +1,6 @@
 #include "server/storage.h"
 
+#include "common/values.h"
 #include "server/sql/parser.h"
 #include "server/sql/translator.h"
 
@@ -17,15 +18,11 @@ namespace {
                          .toStdString());
 }
 
-bool isNull(const QVariant& v) {
-    return !v.isValid() || v.isNull();
-}
-
 } // namespace
 
 QVariant toStorage(const store::Column& column, const QVariant& value) {
     using store::ColumnType;
-    if (column.type == ColumnType::YesNo && isNull(value))
+    if (column.type == ColumnType::YesNo && IsNullValue(value))
         return 0; // a yes/no value is never null
     // The same conversion as a statement parameter of the column's type; a
     // row's values add only the column's name to the error and whole numbers
@@ -36,7 +33,7 @@ QVariant toStorage(const store::Column& column, const QVariant& value) {
     } catch (const sql::SqlError&) {
         refuse(column, value);
     }
-    if ((column.type == ColumnType::Integer || column.type == ColumnType::SmallInt) && !isNull(stored)) {
+    if ((column.type == ColumnType::Integer || column.type == ColumnType::SmallInt) && !IsNullValue(stored)) {
         const double d = stored.toDouble();
         if (d != std::floor(d))
             refuse(column, value);
@@ -46,7 +43,7 @@ QVariant toStorage(const store::Column& column, const QVariant& value) {
 }
 
 QVariant fromStorage(store::ColumnType type, const QVariant& stored) {
-    if (isNull(stored))
+    if (IsNullValue(stored))
         return QVariant();
     switch (type) {
     case store::ColumnType::Date: {

@@ -3,6 +3,7 @@
 // their CBOR form. A request is {id, op, args}; its response is {id, result} or
 // {id, error: {code, message}}. docs/protocol.md describes every field.
 
+#include "common/change_kind.h"
 #include "wire/errors.h"
 
 #include <QCborMap>
@@ -105,12 +106,14 @@ struct ExecuteRequest {
     bool operator==(const ExecuteRequest&) const = default;
 };
 
-enum class RowKind { Insert, Modify, Delete };
+// The protocol's name for the kind of a changed row; the enum itself is the
+// one the client and the server use.
+using RowKind = ChangeKind;
 
 // One changed row. A column missing from newValues was not touched by the
 // client; a column present with a null value was set to null.
 struct RowChange {
-    RowKind kind = RowKind::Insert;
+    ChangeKind kind = ChangeKind::Insert;
     QVariantMap oldValues;
     QVariantMap newValues;
     bool operator==(const RowChange&) const = default;

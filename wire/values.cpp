@@ -1,5 +1,6 @@
 #include "wire/values.h"
 
+#include "common/values.h"
 #include "wire/errors.h"
 
 #include <QDate>
@@ -49,7 +50,7 @@ QDate decodeDate(const QString& text) {
 } // namespace
 
 QCborValue encodeValue(const QVariant& value) {
-    if (!value.isValid() || value.isNull())
+    if (IsNullValue(value))
         return QCborValue(nullptr);
     switch (value.metaType().id()) {
     case QMetaType::Nullptr:

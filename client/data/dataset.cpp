@@ -14,10 +14,6 @@ namespace sylvar::client {
 
 namespace {
 
-bool isNull(const QVariant& v) {
-    return !v.isValid() || v.isNull();
-}
-
 bool isNumber(const QVariant& v) {
     switch (v.typeId()) {
     case QMetaType::LongLong:
@@ -34,16 +30,16 @@ bool isNumber(const QVariant& v) {
 
 // Values compare by kind: numbers by value whatever their C++ type.
 bool sameValue(const QVariant& a, const QVariant& b) {
-    if (isNull(a) || isNull(b))
-        return isNull(a) && isNull(b);
+    if (IsNullValue(a) || IsNullValue(b))
+        return IsNullValue(a) && IsNullValue(b);
     if (isNumber(a) && isNumber(b))
         return a.toDouble() == b.toDouble();
     return a == b;
 }
 
 int compareValues(const QVariant& a, const QVariant& b) {
-    if (isNull(a) || isNull(b))
-        return isNull(a) == isNull(b) ? 0 : (isNull(a) ? -1 : 1);
+    if (IsNullValue(a) || IsNullValue(b))
+        return IsNullValue(a) == IsNullValue(b) ? 0 : (IsNullValue(a) ? -1 : 1);
     if ((isNumber(a) || a.typeId() == QMetaType::Bool) && (isNumber(b) || b.typeId() == QMetaType::Bool)) {
         const double x = a.toDouble(), y = b.toDouble();
         return x < y ? -1 : (x > y ? 1 : 0);
@@ -130,7 +126,7 @@ void Field::SetValue(const QVariant& value) {
 }
 
 bool Field::IsNull() const {
-    return isNull(Value());
+    return IsNullValue(Value());
 }
 
 QVariant Field::OldValue() const {
@@ -146,7 +142,7 @@ QVariant Field::OldValue() const {
 
 QString Field::AsString() const {
     const QVariant v = Value();
-    if (isNull(v))
+    if (IsNullValue(v))
         return {};
     if (IsNumeric())
         return ToNumberText(v);
@@ -163,16 +159,16 @@ qint64 Field::AsInteger() const {
 
 bool Field::AsBoolean() const {
     const QVariant v = Value();
-    return isNull(v) ? false : Converted(v).toBool();
+    return IsNullValue(v) ? false : Converted(v).toBool();
 }
 
 QDate Field::AsDate() const {
     const QVariant v = Value();
-    return isNull(v) ? QDate() : Converted(v).toDate();
+    return IsNullValue(v) ? QDate() : Converted(v).toDate();
 }
 
 QVariant Field::Converted(const QVariant& value) const {
-    if (isNull(value))
+    if (IsNullValue(value))
         return {};
     const bool isText = value.typeId() == QMetaType::QString;
     if (isText && type_ != FieldType::Text && type_ != FieldType::Memo && type_ != FieldType::Unknown &&
@@ -231,7 +227,7 @@ QVariant Field::Converted(const QVariant& value) const {
 }
 
 QString Field::FormatValue(const QVariant& value, bool displayText) const {
-    if (isNull(value))
+    if (IsNullValue(value))
         return {};
     FieldType type = type_;
     if (type == FieldType::Unknown) {
@@ -475,7 +471,7 @@ ClientDataSet::Row ClientDataSet::makeRow(const wire::Row& values) {
     for (int i = 0; i < FieldCount(); ++i) {
         QVariant v = i < values.size() ? values[i] : QVariant();
         Field& f = *fields_[std::size_t(i)];
-        if (!isNull(v)) {
+        if (!IsNullValue(v)) {
             // Typed on arrival, so that comparisons and sorting see one kind per field.
             const bool typed = (f.DataType() == FieldType::Float && v.typeId() == QMetaType::Double) ||
                                ((f.DataType() == FieldType::Integer || f.DataType() == FieldType::SmallInt) &&
@@ -736,8 +732,8 @@ bool ClientDataSet::Locate(const QString& fieldNames, const QVariantList& values
         for (int k = 0; k < indexes.size(); ++k) {
             const QVariant& have = row.values[indexes[k]];
             const QVariant want = values.value(k);
-            if (isNull(want) || isNull(have)) {
-                if (isNull(want) != isNull(have))
+            if (IsNullValue(want) || IsNullValue(have)) {
+                if (IsNullValue(want) != IsNullValue(have))
                     return false;
                 continue;
             }
@@ -856,7 +852,7 @@ void ClientDataSet::Post() {
         emit s->aboutToPost();
     fire(BeforePost);
     for (const auto& f : fields_) {
-        if (f->Required && isNull(buffer_.value(f->Index())))
+        if (f->Required && IsNullValue(buffer_.value(f->Index())))
             throw DataSetError(QStringLiteral("Field value required: %1").arg(f->DisplayLabel));
     }
     calculate(buffer_);
@@ -965,7 +961,7 @@ std::vector<ClientDataSet::Change> ClientDataSet::pendingChanges() const {
         QVariantMap map;
         for (const auto& f : fields_) {
             const QVariant& v = values[f->Index()];
-            if (sendable(*f) && !(skipNulls && isNull(v)))
+            if (sendable(*f) && !(skipNulls && IsNullValue(v)))
                 map.insert(f->FieldName(), v);
         }
         return map;
@@ -976,12 +972,10 @@ std::vector<ClientDataSet::Change> ClientDataSet::pendingChanges() const {
         Change c;
         c.rowId = r.id;
         if (r.status == UpdateStatus::Inserted) {
-            c.kind = UpdateKind::Insert;
-            c.wire.kind = wire::RowKind::Insert;
+            c.wire.kind = ChangeKind::Insert;
             c.wire.newValues = valuesOf(r.values, true);
         } else {
-            c.kind = UpdateKind::Modify;
-            c.wire.kind = wire::RowKind::Modify;
+            c.wire.kind = ChangeKind::Modify;
             c.wire.oldValues = valuesOf(r.original, false);
             for (const auto& f : fields_) {
                 if (sendable(*f) && !sameValue(r.original[f->Index()], r.values[f->Index()]))
@@ -993,8 +987,7 @@ std::vector<ClientDataSet::Change> ClientDataSet::pendingChanges() const {
     for (const Row& r : deleted_) {
         Change c;
         c.rowId = r.id;
-        c.kind = UpdateKind::Delete;
-        c.wire.kind = wire::RowKind::Delete;
+        c.wire.kind = ChangeKind::Delete;
         c.wire.oldValues = valuesOf(r.values, false);
         ordered.emplace_back(r.changeOrder, std::move(c));
     }
@@ -1216,7 +1209,7 @@ int ApplyUpdatesTogether(std::span<ClientDataSet* const> dataSets, int maxErrors
         failed[ds].append(change.rowId);
         if (aborted)
             continue;
-        const ReconcileErrorInfo info{e.message, change.kind, change.wire.oldValues, change.wire.newValues};
+        const ReconcileErrorInfo info{e.message, change.wire.kind, change.wire.oldValues, change.wire.newValues};
         const ReconcileAction action =
             ds->OnReconcileError ? ds->OnReconcileError(*ds, info) : ReconcileAction::Skip;
         if (action == ReconcileAction::Abort) {

@@ -5,6 +5,7 @@
 // as one batch. Windows reach fields by name, move a current row, and react to
 // the dataset through the std::function events of DataSetEvents.
 
+#include "common/change_kind.h"
 #include "store/catalogue.h"
 #include "wire/messages.h"
 
@@ -127,12 +128,10 @@ struct FieldDefinition {
     int size = 0;
 };
 
-enum class UpdateKind { Insert, Modify, Delete };
-
 // What the server said about a refused row.
 struct ReconcileErrorInfo {
     QString message;
-    UpdateKind kind = UpdateKind::Modify;
+    ChangeKind kind = ChangeKind::Modify;
     QVariantMap oldValues;
     QVariantMap newValues;
 };
@@ -285,7 +284,6 @@ private:
     };
     struct Change {
         quint64 rowId = 0;
-        UpdateKind kind = UpdateKind::Modify;
         wire::RowChange wire;
     };
 

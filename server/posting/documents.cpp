@@ -1,5 +1,7 @@
 #include "server/posting/documents.h"
 
+#include "common/values.h"
+
 #include <optional>
 
 namespace sylvar::server::posting {
@@ -7,10 +9,6 @@ namespace sylvar::server::posting {
 namespace {
 
 using Which = PostingContext::Which;
-
-bool isNull(const QVariant& v) {
-    return !v.isValid() || v.isNull();
-}
 
 // The values a rule reads: the posted row's old, new or current values, or a
 // row as the database holds it (a line, a header).
@@ -137,7 +135,7 @@ double quantity(const GoodsMovement& g, const Row& line) {
         return line.num(kQuantity);
     const QVariant sl = line.value(kQuantity);
     const QVariant back = line.value(g.givenBack);
-    if (isNull(sl) || isNull(back))
+    if (IsNullValue(sl) || IsNullValue(back))
         return 0.0;
     return sl.toDouble() - back.toDouble();
 }

@@ -6,7 +6,7 @@
 namespace sylvar::server::posting {
 
 double number(const QVariant& value) {
-    return !value.isValid() || value.isNull() ? 0.0 : value.toDouble();
+    return IsNullValue(value) ? 0.0 : value.toDouble();
 }
 
 void addStock(Executor& exec, const QVariant& good, const QVariant& warehouse, double quantity) {

@@ -37,10 +37,11 @@ bool isTextColumn(ColumnType t) {
     return t == ColumnType::Text || t == ColumnType::Memo;
 }
 
+// No value in a filter's eyes: a null value, or an empty text in a text column.
 bool isNull(const QVariant& v, ColumnType type) {
-    if (!v.isValid() || v.isNull())
+    if (IsNullValue(v))
         return true;
-    return isTextColumn(type) && v.toString().isEmpty(); // an empty text counts as no value
+    return isTextColumn(type) && v.toString().isEmpty();
 }
 
 // A row value read as the column's type; an invalid QVariant when it cannot be.

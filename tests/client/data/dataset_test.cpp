@@ -203,7 +203,7 @@ TEST_F(DataSetTest, ToleratedErrorsCommitTheRestAndKeepTheRefusedPending) {
     d.FieldByName(QStringLiteral("MC")).SetValue(QStringLiteral("One"));
     d.Post();
     d.OnReconcileError = [](ClientDataSet&, const ReconcileErrorInfo& info) {
-        EXPECT_EQ(info.kind, UpdateKind::Insert);
+        EXPECT_EQ(info.kind, ChangeKind::Insert);
         EXPECT_EQ(info.newValues.value(QStringLiteral("MC")).toString(), QStringLiteral("Dup"));
         return ReconcileAction::Skip;
     };
