@@ -17,6 +17,8 @@
 #include <QProcess>
 #include <QThread>
 
+#include <optional>
+
 namespace sylvar::client {
 
 namespace {
@@ -40,6 +42,17 @@ QString codedText(Field& field, bool displayText, std::initializer_list<const ch
     if (code < 1 || code > qint64(texts.size()))
         return {};
     return QString::fromUtf8(*(texts.begin() + (code - 1)));
+}
+
+// The query window offers the fields whose Tag is 0; keys and codes, which
+// nobody searches by, carry this one. Every dataset marks its identifiers and
+// the references to other rows (the lists show those by name, and a name and
+// its identifier share a caption) and its yes/no flags; some datasets mark
+// more (setUpDataSets).
+constexpr int kLeftOutOfQueries = 1;
+
+bool isIdentifier(const Field& field) {
+    return field.IsNumeric() && field.FieldName().endsWith(QLatin1String("ID"), Qt::CaseInsensitive);
 }
 
 void setHandler(ClientDataSet& ds, const char* field, std::function<QString(Field&, bool)> handler) {
@@ -131,15 +144,26 @@ DataModuleOptions DataModuleOptions::FromProgramFolder(const QString& programDir
 
 // ---- TData ---------------------------------------------------------------------------
 
-TData::TData(DataModuleOptions options) : options_(std::move(options)) {
+TData::TData(DataModuleOptions options) : TData(std::move(options), ConnectFailed()) {}
+
+TData::TData(DataModuleOptions options, const ConnectFailed& connectFailed) : options_(std::move(options)) {
     if (instance)
         throw std::logic_error("TData exists once per run");
     cn_ = std::make_unique<wire::Connection>(options_.requestTimeout);
     cnBb_ = std::make_unique<wire::Connection>(options_.requestTimeout);
-    connectService(*cn_);
-    connectService(*cnBb_);
+    std::optional<wire::WireError> failure;
+    try {
+        connectService(*cn_, true);
+        connectService(*cnBb_, true);
+    } catch (const wire::WireError& e) {
+        if (!connectFailed)
+            throw;
+        failure = e;
+    }
     setUpDataSets();
     instance = this;
+    if (failure)
+        connectFailed(*failure);
 }
 
 TData::~TData() {
@@ -159,14 +183,14 @@ bool TData::Exists() {
     return instance != nullptr;
 }
 
-void TData::connectService(wire::Connection& connection) {
+void TData::connectService(wire::Connection& connection, bool startServer) {
     const ServerAddress& a = options_.address;
     const QString client = QStringLiteral("Sylvar");
     try {
         connection.connectToServer(a.host, a.port, client);
         return;
     } catch (const wire::WireError& e) {
-        if (e.code() != wire::ErrorCode::ConnectFailed || !IsThisMachine(a.host))
+        if (e.code() != wire::ErrorCode::ConnectFailed || !startServer || !IsThisMachine(a.host))
             throw;
         const bool started = options_.startServer ? options_.startServer(a)
                                                   : StartLocalServer(options_.programDir, a.port);
@@ -187,11 +211,22 @@ void TData::connectService(wire::Connection& connection) {
     }
 }
 
+void TData::reconnect() {
+    // A server started at creation and still not answering is not started
+    // again: it either comes up by itself or is started by hand.
+    for (wire::Connection* c : {cn_.get(), cnBb_.get()}) {
+        if (!c->isConnected())
+            connectService(*c, false);
+    }
+}
+
 QStringList TData::UserCodes() {
+    reconnect();
     return cn_->call(wire::ListUsersRequest{}).codes;
 }
 
 wire::SignInResult TData::SignIn(const QString& code, const QString& password, const QString& computerName) {
+    reconnect();
     const wire::SignInRequest request{code, password, computerName};
     wire::SignInResult result = cn_->call(request);
     cnBb_->call(request);
@@ -292,12 +327,14 @@ ClientDataSet& TData::add(const QString& name, const QString& provider, const QS
         if (const store::Table* t = store::findTable(ds.CatalogueTables.front()))
             ds.KeyFields = t->key;
     }
-    // Numbers are edited without thousands separators.
     ds.SetupFields = [](ClientDataSet& d) {
         for (int i = 0; i < d.FieldCount(); ++i) {
             Field& f = d.FieldAt(i);
+            // Numbers are edited without thousands separators.
             if (f.IsNumeric() && !f.DisplayFormat.isEmpty() && f.EditFormat.isEmpty())
                 f.EditFormat = EditFormatOf(f.DisplayFormat);
+            if (f.Kind() == FieldKind::Data && (isIdentifier(f) || f.DataType() == FieldType::Boolean))
+                f.Tag = kLeftOutOfQueries;
         }
     };
     ds.OnReconcileError = [this](ClientDataSet& d, const ReconcileErrorInfo& info) { return ReconcileError(d, info); };
@@ -367,6 +404,16 @@ void TData::setUpDataSets() {
     for (const char* n : {"XsSkgc", "CgFkgc", "XsThgc", "QtkcbdHpHelp"})
         DataSet(QString::fromLatin1(n)).KeyFields.clear();
 
+    // More settings of a dataset's fields, made each time the fields are created.
+    auto onSetup = [this](const QString& name, std::function<void(ClientDataSet&)> install) {
+        ClientDataSet& ds = DataSet(name);
+        auto base = ds.SetupFields;
+        ds.SetupFields = [base, install](ClientDataSet& d) {
+            base(d);
+            install(d);
+        };
+    };
+
     // ---- Calculated fields.
     const FieldDefinition amount{QStringLiteral("cJE"), FieldType::Float, FieldKind::Calculated,
                                  QStringLiteral("金额"), kAmount, 0};
@@ -431,34 +478,66 @@ void TData::setUpDataSets() {
         };
     }
 
-    // ---- Text handlers, installed each time the fields are created.
-    auto withHandlers = [this](const QString& name, std::function<void(ClientDataSet&)> install) {
-        ClientDataSet& ds = DataSet(name);
-        auto base = ds.SetupFields;
-        ds.SetupFields = [base, install](ClientDataSet& d) {
-            base(d);
-            install(d);
-        };
+    // ---- Names kept beside a row's references, in the client only: the windows
+    // that show them fill them (the employee and goods windows, the customer picker).
+    const struct {
+        const char* dataSet;
+        const char* field;
+        const char* reference; // the column naming the row, whose caption the name takes
+        const char* table;     // whose MC the name is
+    } names[] = {
+        {"Yg", "cBMMC", "BMID", "BM"},       {"Yg", "cYGLBMC", "YGLBID", "YGLB"},
+        {"Hp", "cHPLBMC", "HPLBID", "HPLB"}, {"HpHelp", "cHPLBMC", "HPLBID", "HPLB"},
+        {"KhHelp", "cDQMC", "DQID", "DQ"},
     };
-    withHandlers(QStringLiteral("Hphsff"), [](ClientDataSet& d) { setHandler(d, "LB", ConverHphsff); });
+    for (const auto& n : names) {
+        ClientDataSet& ds = DataSet(QString::fromLatin1(n.dataSet));
+        const store::Column* reference =
+            store::findTable(ds.CatalogueTables.front())->column(QString::fromLatin1(n.reference));
+        const store::Column* name = store::findTable(QString::fromLatin1(n.table))->column(QStringLiteral("MC"));
+        ds.AddedFields.append(FieldDefinition{QString::fromLatin1(n.field), FieldType::Text, FieldKind::ClientOnly,
+                                              reference->caption, QString(), name->width});
+    }
+
+    // ---- Fields left out of queries besides identifiers and flags: the date of
+    // document lines (a document is found by its header's date) and the advance
+    // balance and remainder of a settlement, figures of the moment it was entered.
+    for (const store::DocumentKind& k : kinds) {
+        QList<std::pair<QString, QStringList>> leftOut;
+        if (k.hasLines())
+            leftOut.append({k.lineDataSet(), {QStringLiteral("RQ")}});
+        if (k.role == store::DocumentRole::Settlement)
+            leftOut.append({k.headerDataSet(), {QStringLiteral("JEA"), QStringLiteral("JEB")}});
+        for (const auto& [name, fields] : leftOut) {
+            onSetup(name, [fields](ClientDataSet& d) {
+                for (const QString& f : fields) {
+                    if (Field* field = d.FindField(f))
+                        field->Tag = kLeftOutOfQueries;
+                }
+            });
+        }
+    }
+
+    // ---- Text handlers, installed each time the fields are created.
+    onSetup(QStringLiteral("Hphsff"), [](ClientDataSet& d) { setHandler(d, "LB", ConverHphsff); });
     for (const char* n : {"Hp", "HpHelp"})
-        withHandlers(QString::fromLatin1(n), [](ClientDataSet& d) { setHandler(d, "HPSXID", ConverHphsff); });
+        onSetup(QString::fromLatin1(n), [](ClientDataSet& d) { setHandler(d, "HPSXID", ConverHphsff); });
     QStringList rated = {QStringLiteral("XsThgc")};
     for (const store::DocumentKind& k : kinds) {
         if (k.lineAmount == store::LineAmount::Priced)
             rated.append(k.lineDataSet());
     }
     for (const QString& n : rated)
-        withHandlers(n, [](ClientDataSet& d) { setHandler(d, "NSL", NSLGetText); });
-    withHandlers(QStringLiteral("Zh"), [](ClientDataSet& d) { setHandler(d, "YHL", ZhYHLGetText); });
+        onSetup(n, [](ClientDataSet& d) { setHandler(d, "NSL", NSLGetText); });
+    onSetup(QStringLiteral("Zh"), [](ClientDataSet& d) { setHandler(d, "YHL", ZhYHLGetText); });
     for (const char* n : {"Srzclb", "SrzclbHelp"})
-        withHandlers(QString::fromLatin1(n), [](ClientDataSet& d) { setHandler(d, "SRL", SrzclbSRLGetText); });
-    withHandlers(QStringLiteral("Qtkcbdlx"), [](ClientDataSet& d) {
+        onSetup(QString::fromLatin1(n), [](ClientDataSet& d) { setHandler(d, "SRL", SrzclbSRLGetText); });
+    onSetup(QStringLiteral("Qtkcbdlx"), [](ClientDataSet& d) {
         setHandler(d, "RKL", QtkcbdlxRKLGetText);
         setHandler(d, "THBZ", QtkcbdlxTHBZGetText);
     });
-    withHandlers(QStringLiteral("Yg"), [](ClientDataSet& d) { setHandler(d, "JSFF", YgJSFFGetText); });
-    withHandlers(QStringLiteral("AppMenu"), [](ClientDataSet& d) {
+    onSetup(QStringLiteral("Yg"), [](ClientDataSet& d) { setHandler(d, "JSFF", YgJSFFGetText); });
+    onSetup(QStringLiteral("AppMenu"), [](ClientDataSet& d) {
         setHandler(d, "mCaption", AppMenumCaptionGetText);
         if (Field* f = d.FindField(QStringLiteral("mCaption")))
             f->DisplayLabel = QStringLiteral("项目");

@@ -6,6 +6,7 @@
 
 #include "client/data/dataset.h"
 #include "wire/connection.h"
+#include "wire/errors.h"
 
 #include <chrono>
 #include <functional>
@@ -41,8 +42,14 @@ struct DataModuleOptions {
 
 class TData {
 public:
-    // Connects Cn and then CnBb; a failure raises wire::WireError to the start-up code.
+    using ConnectFailed = std::function<void(const wire::WireError&)>;
+
+    // Connects Cn and then CnBb; a failure raises wire::WireError to the caller.
     explicit TData(DataModuleOptions options);
+    // For start-up: the module is created even when the server cannot be
+    // reached; the failure goes to `connectFailed` once the module is ready,
+    // and listing the users or signing in connects again later.
+    TData(DataModuleOptions options, const ConnectFailed& connectFailed);
     ~TData();
     TData(const TData&) = delete;
     TData& operator=(const TData&) = delete;
@@ -54,7 +61,11 @@ public:
     wire::Connection& Cn() { return *cn_; }
     wire::Connection& CnBb() { return *cnBb_; }
 
-    // ---- Login: passwords are checked by the server only.
+    // ---- Login: passwords are checked by the server only. These are the calls
+    // a new session makes, so when a connection is down (the server was not
+    // up at start-up, or went away) they connect again first; a connection
+    // lost after signing in stays lost for everything else, since the
+    // server's session and its sign-in went with it.
     QStringList UserCodes();
     wire::SignInResult SignIn(const QString& code, const QString& password, const QString& computerName);
     void ChangePassword(const QString& oldPassword, const QString& newPassword);
@@ -81,7 +92,9 @@ private:
         std::unique_ptr<ClientDataSet> dataSet;
         std::unique_ptr<DataSource> source;
     };
-    void connectService(wire::Connection& connection);
+    // startServer: a local server that does not answer is started once, at creation.
+    void connectService(wire::Connection& connection, bool startServer);
+    void reconnect();
     ClientDataSet& add(const QString& name, const QString& provider, const QStringList& catalogue = {});
     void setUpDataSets();
     void openIfClosed(const QString& name);

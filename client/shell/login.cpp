@@ -4,6 +4,8 @@
 #include "client/data/common.h"
 #include "client/data/datamodule.h"
 #include "client/data/messages.h"
+#include "client/shell/application.h"
+#include "client/shell/main_window.h"
 #include "common/inifile.h"
 #include "common/text.h"
 
@@ -56,6 +58,10 @@ QHBoxLayout* buttonRow(QPushButton* ok, QPushButton* cancel) {
 
 } // namespace
 
+void ShowConnectFailure(const std::exception& error) {
+    AppMessages().error(ApplicationTitle(), ErrorText(error));
+}
+
 // ---- TfrmLogin ----------------------------------------------------------------
 
 TfrmLogin::TfrmLogin(TData& module, const QString& programDir, QWidget* parent)
@@ -93,7 +99,13 @@ TfrmLogin::TfrmLogin(TData& module, const QString& programDir, QWidget* parent)
     connect(btnOk, &QPushButton::clicked, this, [this] { btnOkClick(); });
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    cbCode->addItems(data_.UserCodes()); // ascending by code
+    // Ascending by code. A server that cannot be reached leaves the list empty;
+    // the error is shown and 确定 tries to connect again.
+    try {
+        cbCode->addItems(data_.UserCodes());
+    } catch (const wire::WireError& e) {
+        ShowError(e);
+    }
     cbCode->setEditText(QString());
 }
 
@@ -134,7 +146,10 @@ void TfrmLogin::btnOkClick() {
             ++failedPasswords_;
             edtPassword->setFocus();
         } else {
-            throw;
+            // The server is not reachable, or refused for another reason: the
+            // window stays open for another try, and the try is not counted.
+            ShowError(e);
+            return;
         }
     }
     // The fifth failure of one kind ends the attempt.

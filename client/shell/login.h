@@ -7,6 +7,8 @@
 
 #include <QDialog>
 
+#include <exception>
+
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -14,6 +16,11 @@ class QPushButton;
 namespace sylvar::client {
 
 class TData;
+
+// Start-up when the data module cannot reach the server: a plain error box
+// titled with the application title. The start goes on; the login window
+// tries to connect again.
+void ShowConnectFailure(const std::exception& error);
 
 class TfrmLogin : public basic::TfrmComForm {
     Q_OBJECT

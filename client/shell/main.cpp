@@ -1,6 +1,6 @@
 // Sylvar, the client: start-up in order — the single-instance guard, the
 // splash window, the data module, the main window with the login, then the
-// shared tool windows.
+// shared tool windows. Cancelling the login ends the program.
 
 #include "client/basic/masterdata/register_masterdata.h"
 #include "client/basic/register.h"
@@ -8,6 +8,7 @@
 #include "client/shell/application.h"
 #include "client/shell/backup.h"
 #include "client/shell/log_window.h"
+#include "client/shell/login.h"
 #include "client/shell/main_window.h"
 #include "client/shell/options.h"
 #include "client/shell/pictures.h"
@@ -30,15 +31,15 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
 
     const QString programDir = QCoreApplication::applicationDirPath();
-    std::unique_ptr<TData> data;
-    try {
-        data = std::make_unique<TData>(DataModuleOptions::FromProgramFolder(programDir));
-    } catch (const std::exception& e) {
-        QApplication::restoreOverrideCursor();
-        splash.reset();
-        ShowError(e);
-        return 1;
-    }
+    // A server that cannot be reached does not end the start: the error is
+    // shown, the login window opens without user codes, and signing in
+    // connects again, so a server that comes up meanwhile lets the user in.
+    auto data = std::make_unique<TData>(DataModuleOptions::FromProgramFolder(programDir),
+                                        [](const sylvar::wire::WireError& e) {
+                                            QApplication::restoreOverrideCursor();
+                                            ShowConnectFailure(e);
+                                            QApplication::setOverrideCursor(Qt::WaitCursor);
+                                        });
 
     RegisterBackupWindows();
     RegisterOptionWindows();

@@ -7,10 +7,14 @@
 #include "client/tools/dbgrid.h"
 
 #include <QApplication>
+#include <QDrag>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPushButton>
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -29,16 +33,24 @@ QListWidgetItem* entry(const QString& title, const QString& field) {
     return item;
 }
 
-// Moves the selected entries of one list to the other; a nearby entry stays selected.
-void moveEntries(QListWidget* from, QListWidget* to, bool checkable) {
+// The rows of the entries an action moves: the selected ones, or the current one.
+QList<int> chosenRows(QListWidget* list) {
     QList<int> rows;
-    for (QListWidgetItem* item : from->selectedItems())
-        rows.append(from->row(item));
-    if (rows.isEmpty() && from->currentRow() >= 0)
-        rows.append(from->currentRow());
+    for (QListWidgetItem* item : list->selectedItems())
+        rows.append(list->row(item));
+    if (rows.isEmpty() && list->currentRow() >= 0)
+        rows.append(list->currentRow());
     std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+// Moves the chosen entries of one list to the other, before row `at` (-1: after
+// the last); they arrive selected, and a nearby entry stays selected in `from`.
+void moveEntries(QListWidget* from, QListWidget* to, bool checkable, int at = -1) {
+    const QList<int> rows = chosenRows(from);
     if (rows.isEmpty())
         return;
+    at = at < 0 || at > to->count() ? to->count() : at;
     to->clearSelection();
     for (int row : rows) {
         QListWidgetItem* source = from->item(row);
@@ -47,7 +59,7 @@ void moveEntries(QListWidget* from, QListWidget* to, bool checkable) {
             moved->setFlags(moved->flags() | Qt::ItemIsUserCheckable);
             moved->setCheckState(Qt::Unchecked);
         }
-        to->addItem(moved);
+        to->insertItem(at++, moved);
         moved->setSelected(true);
         to->setCurrentItem(moved);
     }
@@ -59,6 +71,114 @@ void moveEntries(QListWidget* from, QListWidget* to, bool checkable) {
         from->item(next)->setSelected(true);
     }
 }
+
+// Moves the chosen entries of a list before row `at`, in their order, keeping
+// their ticks; they stay selected.
+void moveWithin(QListWidget* list, int at) {
+    const QList<int> rows = chosenRows(list);
+    if (rows.isEmpty())
+        return;
+    // The place counts without the entries taken out above it.
+    at -= int(std::count_if(rows.begin(), rows.end(), [at](int r) { return r < at; }));
+    QList<QListWidgetItem*> items;
+    for (qsizetype i = rows.size() - 1; i >= 0; --i)
+        items.prepend(list->takeItem(rows[i]));
+    at = std::clamp(at, 0, list->count());
+    list->clearSelection();
+    for (qsizetype i = 0; i < items.size(); ++i)
+        list->insertItem(at + int(i), items[i]);
+    list->setCurrentItem(items.first(), QItemSelectionModel::NoUpdate);
+    for (QListWidgetItem* item : items)
+        item->setSelected(true);
+}
+
+const QString kEntriesFormat = QStringLiteral("application/x-sylvar-sort-entries");
+
+// A list of the sort window whose entries are dragged to the other list or,
+// in the chosen list, to another place. The drag names the window and list it
+// comes from; the entries it moves are that list's selected ones, which a drag
+// leaves as they are. The window does the moving (DropEntries), so that the
+// view does not remove the dragged rows a second time.
+class SortList : public QListWidget {
+public:
+    SortList(TfrmSetSort* window, const QString& name, const QByteArray& owner)
+        : QListWidget(window), window_(window), owner_(owner) {
+        setObjectName(name);
+        setSelectionMode(QAbstractItemView::ExtendedSelection);
+        setDragDropMode(QAbstractItemView::DragDrop);
+        setDefaultDropAction(Qt::MoveAction);
+        setDropIndicatorShown(true);
+    }
+
+    // The row an entry dropped at pos is inserted before.
+    int dropRow(const QPoint& pos) const {
+        const QModelIndex index = indexAt(pos);
+        if (!index.isValid())
+            return count();
+        return index.row() + (pos.y() > visualRect(index).center().y() ? 1 : 0);
+    }
+
+protected:
+    QStringList mimeTypes() const override { return {kEntriesFormat}; }
+
+    QMimeData* mimeData(const QList<QListWidgetItem*>&) const override {
+        auto* dragged = new QMimeData;
+        dragged->setData(kEntriesFormat, owner_ + '/' + objectName().toLatin1());
+        return dragged;
+    }
+
+    void startDrag(Qt::DropActions) override {
+        const QList<QListWidgetItem*> items = selectedItems();
+        if (items.isEmpty())
+            return;
+        auto* drag = new QDrag(this);
+        drag->setMimeData(mimeData(items));
+        drag->exec(Qt::MoveAction);
+    }
+
+    void dragEnterEvent(QDragEnterEvent* event) override {
+        QListWidget::dragEnterEvent(event);
+        acceptIfMoving(event);
+    }
+
+    void dragMoveEvent(QDragMoveEvent* event) override {
+        QListWidget::dragMoveEvent(event); // scrolling and the drop indicator
+        acceptIfMoving(event);
+    }
+
+    void dropEvent(QDropEvent* event) override {
+        stopAutoScroll();
+        setState(NoState);
+        viewport()->update();
+        if (!moves(event->mimeData())) {
+            event->ignore();
+            return;
+        }
+        window_->DropEntries(window_->DragSource(event->mimeData()), this,
+                             dropRow(event->position().toPoint()));
+        event->setDropAction(Qt::MoveAction);
+        event->accept();
+    }
+
+private:
+    // The available list keeps the grid's order: nothing is dropped within it.
+    bool moves(const QMimeData* dragged) const {
+        const QListWidget* from = window_->DragSource(dragged);
+        return from && (from != this || this == window_->DstList);
+    }
+
+    void acceptIfMoving(QDragMoveEvent* event) {
+        if (moves(event->mimeData())) {
+            event->setDropAction(Qt::MoveAction);
+            event->accept();
+        } else {
+            event->ignore();
+        }
+    }
+
+    TfrmSetSort* window_;
+    QByteArray owner_;
+};
 
 } // namespace
 
@@ -86,13 +206,8 @@ TfrmSetSort::TfrmSetSort(TDBGrid* grid, const QString& formName, QWidget* parent
     setWindowTitle(kTitle);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
-    SrcList = new QListWidget(this);
-    SrcList->setObjectName(QStringLiteral("SrcList"));
-    SrcList->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    DstList = new QListWidget(this);
-    DstList->setObjectName(QStringLiteral("DstList"));
-    DstList->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    DstList->setDragDropMode(QAbstractItemView::InternalMove);
+    SrcList = new SortList(this, QStringLiteral("SrcList"), dragOwner());
+    DstList = new SortList(this, QStringLiteral("DstList"), dragOwner());
     for (QListWidget* list : {SrcList, DstList})
         list->setMinimumSize(180, 260);
     auto button = [this](const char* name, const QString& text, const QString& tip) {
@@ -204,6 +319,32 @@ void TfrmSetSort::MoveSelected(int delta) {
     DstList->insertItem(target, item);
     DstList->clearSelection();
     DstList->setCurrentRow(target);
+}
+
+QByteArray TfrmSetSort::dragOwner() const {
+    return QByteArray::number(quintptr(this), 16);
+}
+
+QListWidget* TfrmSetSort::DragSource(const QMimeData* dragged) const {
+    if (!dragged || !dragged->hasFormat(kEntriesFormat))
+        return nullptr;
+    const QByteArray from = dragged->data(kEntriesFormat);
+    for (QListWidget* list : {SrcList, DstList}) {
+        if (from == dragOwner() + '/' + list->objectName().toLatin1())
+            return list;
+    }
+    return nullptr;
+}
+
+void TfrmSetSort::DropEntries(QListWidget* from, QListWidget* to, int row) {
+    const bool ours = (from == SrcList || from == DstList) && (to == SrcList || to == DstList);
+    if (!ours || (from == SrcList && to == SrcList))
+        return;
+    if (from == to)
+        moveWithin(DstList, row);
+    else
+        moveEntries(from, to, to == DstList, row);
+    setButtons();
 }
 
 QString TfrmSetSort::formCaption() const {

@@ -12,6 +12,7 @@
 
 class QLabel;
 class QListWidget;
+class QMimeData;
 class QPushButton;
 
 namespace sylvar::client {
@@ -47,11 +48,20 @@ public:
     void AddSelected();
     void RemoveSelected();
     void MoveSelected(int delta);
+    // What dropping the entries dragged from `from` before row `row` of `to`
+    // does (row = to's count: after the last): from the available list to the
+    // chosen one adds them there, back again removes them, and within the
+    // chosen list moves them; anything else does nothing. The entries dragged
+    // are the selected ones of `from`, or its current one when none is selected.
+    void DropEntries(QListWidget* from, QListWidget* to, int row);
+    // The list of this window that a drag's data comes from, or nullptr.
+    QListWidget* DragSource(const QMimeData* dragged) const;
     void btnOkClick();
     void btnInitClick();
 
 private:
     void setButtons();
+    QByteArray dragOwner() const;
     QString formCaption() const;
     void setSortLabel(const QString& caption);
 

@@ -2,6 +2,7 @@
 // handlers, before-open handlers and the server address.
 
 #include "fixture.h"
+#include "late_server.h"
 
 #include <QDir>
 #include <QFile>
@@ -385,6 +386,59 @@ TEST(ServerAddressTest, StartsTheLocalServerWhenItDoesNotAnswer) {
     TData module(options);
     EXPECT_EQ(starts, 0);
     EXPECT_TRUE(TData::Exists());
+}
+
+TEST(ServerAddressTest, AModuleStartedWithoutItsServerConnectsWhenTheServerComesUp) {
+    LateServer late;
+    ASSERT_NE(late.port, 0);
+    DataModuleOptions options;
+    options.address = {QStringLiteral("127.0.0.1"), late.port};
+    int starts = 0;
+    options.startServer = [&starts](const ServerAddress&) {
+        ++starts;
+        return false;
+    };
+    QList<wire::ErrorCode> failures;
+    TData module(options, [&failures](const wire::WireError& e) {
+        EXPECT_TRUE(TData::Exists()); // reported once the module is ready
+        failures.append(e.code());
+    });
+    EXPECT_EQ(failures, QList<wire::ErrorCode>{wire::ErrorCode::ConnectFailed});
+    EXPECT_EQ(starts, 1);
+    EXPECT_EQ(module.Source(QStringLiteral("sKh")).DataSet(), &module.DataSet(QStringLiteral("Kh")));
+
+    // While the server is down each call tries again and fails the same way;
+    // the server is started only once.
+    auto failure = [](const std::function<void()>& call) {
+        try {
+            call();
+        } catch (const wire::WireError& e) {
+            return e.code();
+        }
+        return wire::ErrorCode::ServerError;
+    };
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(failure([&] { module.UserCodes(); }), wire::ErrorCode::ConnectFailed);
+        EXPECT_EQ(failure([&] { module.SignIn(QStringLiteral("SYS"), QString(), QStringLiteral("pc")); }),
+                  wire::ErrorCode::ConnectFailed);
+    }
+    EXPECT_EQ(starts, 1);
+
+    sylvar::testing::TestServer server;
+    ASSERT_TRUE(late.Open(server.port));
+    EXPECT_TRUE(module.UserCodes().contains(QStringLiteral("SYS")));
+    EXPECT_EQ(module.SignIn(QStringLiteral("SYS"), QString(), QStringLiteral("pc")).code.toUpper(),
+              QStringLiteral("SYS"));
+    ClientDataSet& users = module.DataSet(QStringLiteral("AppUser"));
+    users.Open();
+    EXPECT_EQ(users.RecordCount(), 1);
+    // The report service came up with the main one and is signed in too.
+    ClientDataSet report(QStringLiteral("Report"));
+    report.SetRemoteServer(&module.CnBb(), wire::Service::Report);
+    report.ProviderName = QStringLiteral("pCkkcHz");
+    report.CommandText = QStringLiteral("select * from CK");
+    EXPECT_NO_THROW(report.Open());
+    EXPECT_EQ(starts, 1);
 }
 
 } // namespace

@@ -3,8 +3,11 @@
 #include "client/tools/setsort.h"
 #include "tests/client/data/fixture.h"
 
+#include <QCoreApplication>
+#include <QDropEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -38,6 +41,7 @@ protected:
     void TearDown() override {
         ds(QStringLiteral("Dq")).SortBy({});
         ClientTest::TearDown();
+        CurrentUser = {};
     }
 
     QList<qint64> ids() {
@@ -110,6 +114,164 @@ TEST_F(SetSortTest, StoresTheSortPerUserAndGridAndSortsTheHeldRows) {
     EXPECT_FALSE(ReadStoredSort(7, QStringLiteral("frmDqDBGrid1")).has_value());
     EXPECT_EQ(ids(), (QList<qint64>{1, 2, 3}));
     EXPECT_EQ(labSort->text(), QStringLiteral("排序方式: ."));
+}
+
+// Dragging between the two lists and within the chosen one, on the customer
+// list's grid, which has columns enough to reorder.
+class SetSortDragTest : public SetSortTest {
+protected:
+    void SetUp() override {
+        SetSortTest::SetUp();
+        khGrid = new TDBGrid(QStringLiteral("DBGrid2"), &host);
+        khGrid->SetDataSource(&data->Source(QStringLiteral("sKh")));
+        for (const char* field : {"BH", "MC", "QC", "LXR", "DH"})
+            khGrid->AddColumn(QString::fromLatin1(field));
+        openWith(QStringLiteral("Kh"), QStringLiteral("select * from KH"));
+    }
+
+    static QStringList fields(const QListWidget* list) {
+        QStringList result;
+        for (int i = 0; i < list->count(); ++i)
+            result.append(list->item(i)->data(Qt::UserRole).toString());
+        return result;
+    }
+    static QStringList descending(const QListWidget* list) {
+        QStringList result;
+        for (int i = 0; i < list->count(); ++i) {
+            if (list->item(i)->checkState() == Qt::Checked)
+                result.append(list->item(i)->data(Qt::UserRole).toString());
+        }
+        return result;
+    }
+    static void select(QListWidget* list, const QStringList& chosen) {
+        list->clearSelection();
+        for (int i = 0; i < list->count(); ++i) {
+            if (chosen.contains(list->item(i)->data(Qt::UserRole).toString()))
+                list->item(i)->setSelected(true);
+        }
+    }
+
+    TDBGrid* khGrid;
+};
+
+TEST_F(SetSortDragTest, DropsAddRemoveAndReorderTheChosenEntries) {
+    TfrmSetSort window(khGrid, QStringLiteral("frmKh"));
+    QListWidget* src = window.SrcList;
+    QListWidget* dst = window.DstList;
+    ASSERT_EQ(fields(src), (QStringList{"BH", "MC", "QC", "LXR", "DH"}));
+    EXPECT_FALSE(window.btnRemove->isEnabled());
+
+    struct Step {
+        const char* what;
+        QListWidget* from;
+        QListWidget* to;
+        QStringList dragged;
+        int row;
+        QStringList available;
+        QStringList chosen;
+    };
+    const Step steps[] = {
+        {"two to the chosen list", src, dst, {"MC", "QC"}, 0, {"BH", "LXR", "DH"}, {"MC", "QC"}},
+        {"one between them", src, dst, {"BH"}, 1, {"LXR", "DH"}, {"MC", "BH", "QC"}},
+        {"the last to the top", dst, dst, {"QC"}, 0, {"LXR", "DH"}, {"QC", "MC", "BH"}},
+        {"two to the end", dst, dst, {"QC", "MC"}, 3, {"LXR", "DH"}, {"BH", "QC", "MC"}},
+        {"onto their own place", dst, dst, {"QC", "MC"}, 2, {"LXR", "DH"}, {"BH", "QC", "MC"}},
+        {"nothing within the available list", src, src, {"DH"}, 0, {"LXR", "DH"}, {"BH", "QC", "MC"}},
+        {"one back, at the top", dst, src, {"BH"}, 0, {"BH", "LXR", "DH"}, {"QC", "MC"}},
+    };
+    dst->setCurrentRow(-1);
+    for (const Step& step : steps) {
+        if (step.from == dst && step.to == dst && step.dragged == QStringList{"QC"}) {
+            // A tick (descending) travels with its entry within the list.
+            dst->item(2)->setCheckState(Qt::Checked);
+        }
+        select(step.from, step.dragged);
+        window.DropEntries(step.from, step.to, step.row);
+        EXPECT_EQ(fields(src), step.available) << step.what;
+        EXPECT_EQ(fields(dst), step.chosen) << step.what;
+        if (step.from != step.to) {
+            // The entries arrive selected, and a nearby entry stays selected where they left.
+            QStringList arrived;
+            for (QListWidgetItem* item : step.to->selectedItems())
+                arrived.append(item->data(Qt::UserRole).toString());
+            EXPECT_EQ(arrived.size(), step.dragged.size()) << step.what;
+            EXPECT_EQ(step.from->selectedItems().size(), step.from->count() > 0 ? 1 : 0) << step.what;
+        }
+    }
+    EXPECT_EQ(descending(dst), QStringList{"QC"});
+    EXPECT_TRUE(window.btnRemove->isEnabled());
+    EXPECT_TRUE(window.btnUp->isEnabled());
+
+    // Added again from the available list, an entry sorts ascending.
+    select(src, {"BH"});
+    window.DropEntries(src, dst, dst->count());
+    EXPECT_EQ(fields(dst), (QStringList{"QC", "MC", "BH"}));
+    EXPECT_EQ(descending(dst), QStringList{"QC"});
+
+    // What was dragged is what is stored, in the order of the chosen list.
+    window.btnOk->click();
+    const auto stored = ReadStoredSort(7, QStringLiteral("frmKhDBGrid2"));
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(stored->fields, QStringLiteral("QC;MC;BH"));
+    EXPECT_EQ(stored->descFields, QStringLiteral("QC"));
+}
+
+TEST_F(SetSortDragTest, ADropEventPlacesTheEntriesWhereItLands) {
+    TfrmSetSort window(khGrid, QStringLiteral("frmKh"));
+    window.show();
+    QListWidget* src = window.SrcList;
+    QListWidget* dst = window.DstList;
+    for (const char* field : {"BH", "MC"}) {
+        select(src, {QString::fromLatin1(field)});
+        window.AddSelected();
+    }
+    ASSERT_EQ(fields(dst), (QStringList{"BH", "MC"}));
+
+    // The drag carries the list it comes from, which sends the list's selected entries.
+    auto drag = [](QListWidget* from) {
+        return std::unique_ptr<QMimeData>(from->model()->mimeData(from->selectionModel()->selectedIndexes()));
+    };
+    // Entering the list first makes it the drop's target, as a real drag does.
+    auto drop = [](QListWidget* to, const QMimeData* dragged, QPoint at) {
+        QDragEnterEvent enter(at, Qt::MoveAction, dragged, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(to->viewport(), &enter);
+        QDropEvent event(at, Qt::MoveAction, dragged, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(to->viewport(), &event);
+        return enter.isAccepted() && event.isAccepted();
+    };
+    const QRect first = dst->visualItemRect(dst->item(0));
+    ASSERT_FALSE(first.isEmpty());
+
+    // On the lower half of the first entry: after it.
+    select(src, {"QC"});
+    auto fromSrc = drag(src);
+    EXPECT_EQ(window.DragSource(fromSrc.get()), src);
+    EXPECT_TRUE(drop(dst, fromSrc.get(), first.center() + QPoint(0, first.height() / 4)));
+    EXPECT_EQ(fields(dst), (QStringList{"BH", "QC", "MC"}));
+    // On the upper half of the first entry: before it.
+    select(dst, {"MC"});
+    EXPECT_TRUE(drop(dst, drag(dst).get(), first.center() - QPoint(0, first.height() / 4)));
+    EXPECT_EQ(fields(dst), (QStringList{"MC", "BH", "QC"}));
+    // Below the last entry: at the end.
+    select(dst, {"MC"});
+    EXPECT_TRUE(drop(dst, drag(dst).get(), QPoint(first.center().x(), dst->viewport()->height() - 2)));
+    EXPECT_EQ(fields(dst), (QStringList{"BH", "QC", "MC"}));
+    // Back to the available list.
+    select(dst, {"QC"});
+    EXPECT_TRUE(drop(src, drag(dst).get(), QPoint(4, src->viewport()->height() - 2)));
+    EXPECT_EQ(fields(src), (QStringList{"LXR", "DH", "QC"}));
+    EXPECT_EQ(fields(dst), (QStringList{"BH", "MC"}));
+
+    // Within the available list, and from another sort window, nothing moves.
+    select(src, {"LXR"});
+    EXPECT_FALSE(drop(src, drag(src).get(), QPoint(4, src->viewport()->height() - 2)));
+    TfrmSetSort other(khGrid, QStringLiteral("frmKh"));
+    other.SrcList->setCurrentRow(0);
+    auto foreign = drag(other.SrcList);
+    EXPECT_EQ(window.DragSource(foreign.get()), nullptr);
+    EXPECT_FALSE(drop(dst, foreign.get(), first.center()));
+    EXPECT_EQ(fields(src), (QStringList{"LXR", "DH", "QC"}));
+    EXPECT_EQ(fields(dst), (QStringList{"BH", "MC"}));
 }
 
 } // namespace
