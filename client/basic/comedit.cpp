@@ -1,19 +1,12 @@
 #include "client/basic/comedit.h"
 
-#include "client/basic/comjbzl.h"
 #include "client/basic/mainlink.h"
-#include "client/data/app_state.h"
-#include "client/data/app_tables.h"
 #include "client/data/datamodule.h"
-#include "client/data/format.h"
 #include "client/data/messages.h"
+#include "client/forms/enterkeys.h"
 
-#include <QAbstractButton>
-#include <QAbstractItemView>
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -44,7 +37,7 @@ bool isEditing(const ClientDataSet& ds) {
 } // namespace
 
 TfrmComEdit::TfrmComEdit(DataSource* source, const QString& firstField, QWidget* parent)
-    : QDialog(parent), source_(source) {
+    : QDialog(parent), source_(source), rules_(new FormRules(source, this)) {
     setObjectName(QStringLiteral("frmComEdit"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("frmComEdit"));
@@ -63,7 +56,7 @@ TfrmComEdit::TfrmComEdit(DataSource* source, const QString& firstField, QWidget*
     FieldsLayout->addWidget(Label1, 0, 0, Qt::AlignRight);
     FieldsLayout->addWidget(DBEdit1, 0, 1);
     BindLineEdit(DBEdit1, source_, firstField);
-    controls_.append({DBEdit1, firstField});
+    rules_->AddControl(DBEdit1, firstField);
 
     DBNavigator1 = new QWidget(this);
     DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
@@ -175,17 +168,19 @@ QComboBox* TfrmComEdit::AddDBComboBox(const QString& label, const QString& objec
     return box;
 }
 
+FieldRadioGroup* TfrmComEdit::AddDBRadioGroup(const QString& fieldName, const QStringList& captions,
+                                              const QVariantList& values, int columns) {
+    auto* group = new FieldRadioGroup(source_, fieldName, captions, values, columns, this);
+    BindDataControl(group, fieldName);
+    return group;
+}
+
 void TfrmComEdit::BindDataControl(QWidget* control, const QString& fieldName) {
-    controls_.append({control, fieldName});
+    rules_->AddControl(control, fieldName);
 }
 
 void TfrmComEdit::SetLookup(QLineEdit* edit, std::function<void()> lookup) {
-    lookups_.insert(edit, std::move(lookup));
-}
-
-bool TfrmComEdit::isDateField(const QString& fieldName) const {
-    Field* f = EditDataSet().FindField(fieldName);
-    return f && f->DataType() == FieldType::Date;
+    rules_->SetLookup(edit, std::move(lookup));
 }
 
 // ---- Showing ---------------------------------------------------------------------
@@ -233,16 +228,19 @@ void TfrmComEdit::FormShow() {
             edit->setFocusPolicy(Qt::ClickFocus);
         }
     }
+    // Keys: the navigator's Ctrl keys are the dialog's, then Enter moves on,
+    // and F4 comes first (the last filter installed sees a key first).
     for (QWidget* w : findChildren<QWidget*>())
         w->installEventFilter(this);
+    EnterMovesOn::Install(this);
+    rules_->WatchKeys(this);
     // 3.
     ClientDataSet& ds = EditDataSet();
     if (!ds.Active())
         ds.Open();
     OldValues = QVariantList(ds.FieldCount());
-    RequiredFields = RequiredFields.toUpper();
-    if (!RequiredFields.isEmpty() && !RequiredFields.endsWith(u';'))
-        RequiredFields += u';';
+    rules_->SetRequiredFields(RequiredFields);
+    RequiredFields = rules_->RequiredFields();
     // 4.
     const bool modify = EditKind == QStringLiteral("M");
     const QString suffix = modify ? QStringLiteral("资料修改") : QStringLiteral("资料增加");
@@ -298,15 +296,8 @@ void TfrmComEdit::restoreEvents() {
 
 // ---- Dataset events --------------------------------------------------------------
 
-void TfrmComEdit::dsOnNewRecord(ClientDataSet& ds) {
-    for (const DataControl& c : controls_) {
-        const bool dateBox = qobject_cast<QLineEdit*>(c.control) || qobject_cast<QDateEdit*>(c.control);
-        Field* f = ds.FindField(c.fieldName);
-        if (!dateBox || !f || f->DataType() != FieldType::Date)
-            continue;
-        if (const std::optional<QVariant> date = DefaultDate(CurrentUser.ID, ds.Name(), f->FieldName()))
-            f->SetValue(*date);
-    }
+void TfrmComEdit::dsOnNewRecord(ClientDataSet&) {
+    rules_->DefaultDates();
 }
 
 void TfrmComEdit::copyOldValues() {
@@ -325,63 +316,15 @@ void TfrmComEdit::dsBeforeEdit(ClientDataSet&) {
 }
 
 void TfrmComEdit::dsBeforePost(ClientDataSet& ds) {
-    // 1. Numbers: no nulls, and only the decimals their display form shows.
-    for (int i = 0; i < ds.FieldCount(); ++i) {
-        Field& f = ds.FieldAt(i);
-        if (!f.IsNumeric() || f.Kind() == FieldKind::Calculated)
-            continue;
-        if (f.IsNull())
-            f.SetValue(0);
-        if (!f.DisplayFormat.isEmpty()) {
-            QString pattern = f.DisplayFormat;
-            pattern.remove(u',');
-            const QString text = FormatFloat(pattern, f.AsFloat());
-            f.SetText(text.isEmpty() ? QStringLiteral("0") : text);
-        }
-    }
-    // 2. Required fields, in the order of the controls.
-    for (const DataControl& c : controls_) {
-        Field* f = ds.FindField(c.fieldName);
-        if (!f || !RequiredFields.contains(f->FieldName().toUpper() + u';'))
-            continue;
-        bool missing = false;
-        switch (f->DataType()) {
-        case FieldType::Text:
-        case FieldType::Memo:
-            missing = f->AsString().isEmpty();
-            break;
-        case FieldType::Integer:
-        case FieldType::SmallInt:
-        case FieldType::Float:
-            missing = f->AsFloat() == 0;
-            break;
-        case FieldType::Date:
-            missing = f->IsNull();
-            break;
-        default:
-            break;
-        }
-        if (missing) {
-            AppMessages().warning(QStringLiteral("录入错误"),
-                                  QStringLiteral("'") + f->DisplayLabel + QStringLiteral("'未录入, 请继续录入!"));
-            c.control->setFocus();
-            throw EAbort();
-        }
-    }
-    // 3. The identifier by the rule.
+    rules_->RoundNumbers();
+    rules_->SetRequiredFields(RequiredFields); // a dialog may change them after showing
+    rules_->CheckRequired();
     if (AssignID && ds.State() == DataSetState::Insert)
         TData::Instance().SetID(ds);
 }
 
-void TfrmComEdit::dsAfterPost(ClientDataSet& ds) {
-    for (const DataControl& c : controls_) {
-        const bool dateBox = qobject_cast<QLineEdit*>(c.control) || qobject_cast<QDateEdit*>(c.control);
-        Field* f = ds.FindField(c.fieldName);
-        if (!dateBox || !c.control->isVisible() || !f || f->DataType() != FieldType::Date || f->IsNull())
-            continue;
-        // A default of kind 2 remembers the last date entered.
-        RememberDate(CurrentUser.ID, ds.Name(), f->FieldName(), f->AsDate());
-    }
+void TfrmComEdit::dsAfterPost(ClientDataSet&) {
+    rules_->RememberDates();
 }
 
 void TfrmComEdit::dsBeforeScroll(ClientDataSet&) {}
@@ -519,35 +462,6 @@ bool TfrmComEdit::eventFilter(QObject* watched, QEvent* event) {
         return QDialog::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
     const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
-    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-        (mods == Qt::NoModifier || mods == Qt::ShiftModifier)) {
-        // A grid walks its own cells with Enter (its viewport and cell editors are in it).
-        for (QObject* o = watched; o && o != this; o = o->parent()) {
-            if (qobject_cast<QAbstractItemView*>(o))
-                return QDialog::eventFilter(watched, event);
-        }
-        // On a button Enter presses it: after the last field, Enter on 继续增加
-        // saves the row and starts the next one.
-        if (auto* button = qobject_cast<QPushButton*>(watched); button && mods == Qt::NoModifier) {
-            button->click();
-            return true;
-        }
-        focusNextPrevChild(mods == Qt::NoModifier);
-        return true;
-    }
-    if (key->key() == Qt::Key_F4 || (key->key() == Qt::Key_Down && mods == Qt::AltModifier)) {
-        auto* edit = qobject_cast<QLineEdit*>(watched);
-        if (edit && lookups_.contains(edit)) {
-            lookups_.value(edit)();
-            return true;
-        }
-        if (auto* combo = qobject_cast<QComboBox*>(watched)) {
-            combo->showPopup();
-            return true;
-        }
-        // The pick-list, date and calculator windows come with the tools of a later build.
-        return edit != nullptr;
-    }
     if (mods == Qt::ControlModifier && key->key() != Qt::Key_Control) {
         switch (key->key()) {
         case Qt::Key_PageUp:
@@ -581,6 +495,7 @@ void TfrmComForm::EditDoubleClick(QLineEdit*) {}
 void TfrmComForm::showEvent(QShowEvent* event) {
     for (QWidget* w : findChildren<QWidget*>())
         w->installEventFilter(this);
+    EnterMovesOn::Install(this);
     QDialog::showEvent(event);
 }
 
@@ -589,17 +504,6 @@ bool TfrmComForm::eventFilter(QObject* watched, QEvent* event) {
         static_cast<QWidget*>(watched)->window() == this) {
         auto* key = static_cast<QKeyEvent*>(event);
         const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-            (mods == Qt::NoModifier || mods == Qt::ShiftModifier)) {
-            // Enter moves on as Tab does; on a button it presses the button,
-            // so a dialog can be finished from the keyboard.
-            if (auto* button = qobject_cast<QPushButton*>(watched); button && mods == Qt::NoModifier) {
-                button->click();
-                return true;
-            }
-            focusNextPrevChild(mods == Qt::NoModifier);
-            return true;
-        }
         if (key->key() == Qt::Key_Escape) {
             reject();
             return true;

@@ -5,20 +5,24 @@
 // dialogs.
 //
 // A derived dialog adds its controls with AddDBEdit/AddDBCheckBox/
-// AddDBComboBox (or BindDataControl for its own), and in FormShow sets
-// RequiredFields and AssignID and opens the datasets its lookups need before
-// running the base. It may react in sDataChange (a field changed) and
+// AddDBComboBox/AddDBRadioGroup (or BindDataControl for its own), and in
+// FormShow sets RequiredFields and AssignID and opens the datasets its lookups
+// need before running the base. The form rules (required fields, rounding,
+// default dates, F4) are the dialog's FormRules (client/forms/formrules.h);
+// Enter moves on as in every form (client/forms/enterkeys.h). It may react in sDataChange (a field changed) and
 // MyAfterApplyUpdates (the server accepted the dialog's changes). The caller
 // sets EditKind: "A" append, "I" insert at the current row, "M" modify.
 
 #include "client/data/dataset.h"
-#include "client/data/model.h"
+#include "client/forms/abort.h"
+#include "client/forms/bindings.h"
+#include "client/forms/fieldchoices.h"
+#include "client/forms/formrules.h"
+#include "client/forms/waitcursor.h"
 
 #include <QDialog>
-#include <QHash>
 #include <QVariantList>
 
-#include <exception>
 #include <functional>
 
 class QCheckBox;
@@ -30,12 +34,6 @@ class QPushButton;
 class QToolButton;
 
 namespace sylvar::client {
-
-// Stops an operation after the user was told why (a required field is missing).
-class EAbort : public std::exception {
-public:
-    const char* what() const noexcept override { return "Operation aborted"; }
-};
 
 class TfrmComEdit : public QDialog {
     Q_OBJECT
@@ -71,12 +69,17 @@ public:
     QCheckBox* AddDBCheckBox(const QString& text, const QString& objectName, const QString& fieldName);
     QComboBox* AddDBComboBox(const QString& label, const QString& objectName, const QString& fieldName,
                              ComboValue mode = ComboValue::Text);
+    // A radio group over the field, registered but not placed: the dialog
+    // lays it out with its own caption.
+    FieldRadioGroup* AddDBRadioGroup(const QString& fieldName, const QStringList& captions, const QVariantList& values,
+                                     int columns);
     // Registers a control already bound to a field of the dialog's dataset, in
     // creation order (the order in which required fields are checked).
     void BindDataControl(QWidget* control, const QString& fieldName);
     // What F4 / Alt+Down (and a double click) do in an edit box: a lookup.
     void SetLookup(QLineEdit* edit, std::function<void()> lookup);
     QGridLayout* FieldsLayout;
+    FormRules* Rules() const { return rules_; }
 
     // ---- Reactions, in the order of the base's slots.
     virtual void FormShow();
@@ -118,22 +121,16 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    struct DataControl {
-        QWidget* control;
-        QString fieldName;
-    };
     bool saveChanges(); // post and send; false when a check or the server stopped it
     void startRow();
     void buttonsLastInTabOrder();
     void copyOldValues();
     void installEvents();
     void restoreEvents();
-    bool isDateField(const QString& fieldName) const;
 
     DataSource* source_;
+    FormRules* rules_;
     QString designCaption_;
-    QList<DataControl> controls_;
-    QHash<QWidget*, std::function<void()>> lookups_;
     SavedDataSetEvents saved_;
     std::function<void(DataSource&, Field*)> savedDataChange_;
     bool eventsInstalled_ = false;
@@ -144,8 +141,7 @@ private:
 
 namespace sylvar::client::basic {
 
-// Parameter dialogs: Enter focuses the next control (Shift+Enter the
-// previous), Esc closes, F4 or Alt+Down in an edit box acts as a double click
+// Parameter dialogs: Enter moves on as in every form, Esc closes, F4 or Alt+Down in an edit box acts as a double click
 // on it (derived dialogs open their lookups from EditDoubleClick).
 class TfrmComForm : public QDialog {
     Q_OBJECT

@@ -83,14 +83,6 @@ void TClickLabel::mouseReleaseEvent(QMouseEvent* event) {
     emit clicked();
 }
 
-WaitCursor::WaitCursor() {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-}
-
-WaitCursor::~WaitCursor() {
-    QApplication::restoreOverrideCursor();
-}
-
 int TagOf(const QObject* object) {
     if (auto* grid = qobject_cast<const TDBGrid*>(object))
         return grid->Tag;
@@ -119,7 +111,36 @@ TfrmComJbzl::TfrmComJbzl(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("frmComJbzl"));
     setWindowTitle(QStringLiteral("登记表"));
     setContextMenuPolicy(Qt::CustomContextMenu);
+    createActions();
+    decorateNavigator();
+    createHeadingPanel();
+    createToolBars();
+    layOutBody();
+    createMenus();
+    connectCommands();
+    connectNavigator();
+}
 
+TfrmComJbzl::~TfrmComJbzl() {
+    if (!shown_)
+        QApplication::restoreOverrideCursor(); // the hourglass of a creation that never showed
+    UnmergeMenus({mnuFile_, mnuEdit});
+    if (mdiConnection_)
+        disconnect(mdiConnection_);
+    if (!closed_ && shown_ && eventsSaved_ && MainDataSet)
+        RestoreDataSetEvents(*MainDataSet, savedEvents_);
+}
+
+QAction* TfrmComJbzl::action(const char* name, const QString& caption, const QList<QKeySequence>& keys) {
+    auto* a = new QAction(caption, this);
+    a->setObjectName(QString::fromLatin1(name));
+    a->setShortcuts(keys);
+    a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(a);
+    return a;
+}
+
+void TfrmComJbzl::createActions() {
     aPreview = action("aPreview", QStringLiteral("预览(&V)"), {});
     aPrint = action("aPrint", QStringLiteral("打印(&P)"), {QKeySequence(Qt::CTRL | Qt::Key_P)});
     aPrinterSetup = action("aPrinterSetup", QStringLiteral("打印设置(&S)"), {});
@@ -142,6 +163,12 @@ TfrmComJbzl::TfrmComJbzl(QWidget* parent) : QWidget(parent) {
     for (QAction* a :
          {aPreview, aPrinterSetup, aExit, aSetColumn, aSetSort, nbFirst, nbPrior, nbNext, nbLast, nbRefresh})
         SetUnrestricted(a);
+    // 查找 opens the query window, which this build does not have yet.
+    aSearch->setEnabled(false);
+    aSearch->setToolTip(QStringLiteral("数据查询 (F3)"));
+}
+
+void TfrmComJbzl::decorateNavigator() {
     nbFirst->setToolTip(QStringLiteral("第一条记录"));
     nbPrior->setToolTip(QStringLiteral("上一条记录"));
     nbNext->setToolTip(QStringLiteral("下一条记录"));
@@ -153,49 +180,51 @@ TfrmComJbzl::TfrmComJbzl(QWidget* parent) : QWidget(parent) {
     nbNext->setIcon(st->standardIcon(QStyle::SP_MediaSeekForward));
     nbLast->setIcon(st->standardIcon(QStyle::SP_MediaSkipForward));
     nbRefresh->setIcon(st->standardIcon(QStyle::SP_BrowserReload));
-    // 查找 opens the query window, which this build does not have yet.
-    aSearch->setEnabled(false);
-    aSearch->setToolTip(QStringLiteral("数据查询 (F3)"));
+}
 
-    // The heading panel.
-    Panel1 = new QFrame(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFrameShape(QFrame::NoFrame);
-    Panel1->setStyleSheet(QStringLiteral(
+// The caption as a heading, the query and sort order in use beside it, and a
+// row for the window's own controls.
+void TfrmComJbzl::createHeadingPanel() {
+    Panel1_ = new QFrame(this);
+    Panel1_->setObjectName(QStringLiteral("Panel1"));
+    Panel1_->setFrameShape(QFrame::NoFrame);
+    Panel1_->setStyleSheet(QStringLiteral(
         "#Panel1 { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #dce8f5, stop:1 #f7fbff);"
         " border-top: 1px solid #b8c8dc; border-bottom: 1px solid #b8c8dc; }"));
-    Label1 = new QLabel(windowTitle(), Panel1);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    QFont heading = Label1->font();
+    Label1_ = new QLabel(windowTitle(), Panel1_);
+    Label1_->setObjectName(QStringLiteral("Label1"));
+    QFont heading = Label1_->font();
     heading.setPointSize(heading.pointSize() + 5);
     heading.setBold(true);
-    Label1->setFont(heading);
-    Label1->setStyleSheet(QStringLiteral("color: #1d3f72;"));
-    labSearch = new TClickLabel(kSearchAtRest, Panel1);
-    labSearch->setObjectName(QStringLiteral("labSearch"));
-    labSearch->setToolTip(QStringLiteral("数据查询 (F3)"));
-    labSearch->setCursor(Qt::PointingHandCursor);
-    labSort = new TClickLabel(SortLabelText({}), Panel1);
-    labSort->setObjectName(QStringLiteral("labSort"));
-    labSort->setToolTip(QStringLiteral("数据排序 (Ctrl+S)"));
-    labSort->setCursor(Qt::PointingHandCursor);
-    TopControls = new QWidget(Panel1);
+    Label1_->setFont(heading);
+    Label1_->setStyleSheet(QStringLiteral("color: #1d3f72;"));
+    labSearch_ = new TClickLabel(kSearchAtRest, Panel1_);
+    labSearch_->setObjectName(QStringLiteral("labSearch"));
+    labSearch_->setToolTip(QStringLiteral("数据查询 (F3)"));
+    labSearch_->setCursor(Qt::PointingHandCursor);
+    labSort_ = new TClickLabel(SortLabelText({}), Panel1_);
+    labSort_->setObjectName(QStringLiteral("labSort"));
+    labSort_->setToolTip(QStringLiteral("数据排序 (Ctrl+S)"));
+    labSort_->setCursor(Qt::PointingHandCursor);
+    TopControls = new QWidget(Panel1_);
     TopControls->setObjectName(QStringLiteral("TopControls"));
-    auto* panelLayout = new QHBoxLayout(Panel1);
+    auto* panelLayout = new QHBoxLayout(Panel1_);
     panelLayout->setContentsMargins(10, 6, 10, 6);
-    panelLayout->addWidget(Label1);
+    panelLayout->addWidget(Label1_);
     panelLayout->addSpacing(24);
     auto* labels = new QVBoxLayout;
-    labels->addWidget(labSearch);
-    labels->addWidget(labSort);
+    labels->addWidget(labSearch_);
+    labels->addWidget(labSort_);
     panelLayout->addLayout(labels);
     panelLayout->addSpacing(16);
     panelLayout->addWidget(TopControls, 1);
+}
 
-    // The tool bar area: commands at the left, navigator and 返回 flush right.
-    ControlBar1 = new QWidget(this);
-    ControlBar1->setObjectName(QStringLiteral("ControlBar1"));
-    ToolBar1 = toolBar("ToolBar1", ControlBar1);
+// The tool bar area: commands at the left, navigator and 返回 flush right.
+void TfrmComJbzl::createToolBars() {
+    ControlBar1_ = new QWidget(this);
+    ControlBar1_->setObjectName(QStringLiteral("ControlBar1"));
+    ToolBar1 = toolBar("ToolBar1", ControlBar1_);
     ToolBar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
     ToolBar1->addAction(aPreview);
     ToolBar1->addAction(aPrint);
@@ -207,110 +236,50 @@ TfrmComJbzl::TfrmComJbzl(QWidget* parent) : QWidget(parent) {
     ToolBar1->addAction(aTotal);
     ToolBar1->addAction(aSearch);
     ToolBar1->addAction(aAll);
-    ToolBar2 = toolBar("ToolBar2", ControlBar1);
-    ToolBar2->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    ToolBar2_ = toolBar("ToolBar2", ControlBar1_);
+    ToolBar2_->setToolButtonStyle(Qt::ToolButtonIconOnly);
     for (QAction* a : {nbFirst, nbPrior, nbNext, nbLast, nbRefresh})
-        ToolBar2->addAction(a);
-    ToolBar3 = toolBar("ToolBar3", ControlBar1);
-    ToolBar3->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    ToolBar3->addAction(aExit);
-    auto* barLayout = new QHBoxLayout(ControlBar1);
+        ToolBar2_->addAction(a);
+    ToolBar3_ = toolBar("ToolBar3", ControlBar1_);
+    ToolBar3_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    ToolBar3_->addAction(aExit);
+    auto* barLayout = new QHBoxLayout(ControlBar1_);
     barLayout->setContentsMargins(2, 0, 2, 0);
     barLayout->setSpacing(4);
     barLayout->addWidget(ToolBar1);
     barLayout->addStretch(1);
-    barLayout->addWidget(ToolBar2);
-    barLayout->addWidget(ToolBar3);
+    barLayout->addWidget(ToolBar2_);
+    barLayout->addWidget(ToolBar3_);
     // Tool buttons never take the focus from the grid (统计 works on the focused grid).
-    for (QToolBar* bar : {ToolBar1, ToolBar2, ToolBar3}) {
+    for (QToolBar* bar : {ToolBar1, ToolBar2_, ToolBar3_}) {
         for (QAction* a : bar->actions()) {
             if (QWidget* w = bar->widgetForAction(a))
                 w->setFocusPolicy(Qt::NoFocus);
         }
     }
+}
 
+// Tool bars, heading and grid from top to bottom; the grid takes the height.
+void TfrmComJbzl::layOutBody() {
     DBGrid1 = new TDBGrid(QStringLiteral("DBGrid1"), this);
-
     BodyLayout = new QVBoxLayout(this);
     BodyLayout->setContentsMargins(0, 0, 0, 0);
     BodyLayout->setSpacing(0);
-    BodyLayout->addWidget(ControlBar1);
-    BodyLayout->addWidget(Panel1);
+    BodyLayout->addWidget(ControlBar1_);
+    BodyLayout->addWidget(Panel1_);
     BodyLayout->addWidget(DBGrid1, 1);
-
-    buildMenus();
-
-    connect(aExit, &QAction::triggered, this, [this] {
-        // In the main window the frame goes too; it closes the window with it.
-        if (QMdiSubWindow* sub = SubWindowOf(this))
-            sub->close();
-        else
-            close();
-    });
-    connect(aNew, &QAction::triggered, this, [this] { aNewExecute(); });
-    connect(aModify, &QAction::triggered, this, [this] { aModifyExecute(); });
-    connect(aDel, &QAction::triggered, this, [this] { aDelExecute(); });
-    connect(aTotal, &QAction::triggered, this, [this] { aTotalExecute(); });
-    connect(aRefresh, &QAction::triggered, this, [this] { aRefreshExecute(); });
-    connect(aSearch, &QAction::triggered, this, [this] { aSearchExecute(); });
-    connect(aAll, &QAction::triggered, this, [this] { aAllExecute(); });
-    connect(aSetColumn, &QAction::triggered, this, [this] { aSetColumnExecute(); });
-    connect(aSetSort, &QAction::triggered, this, [this] { aSetSortExecute(); });
-    connect(aPrint, &QAction::triggered, this, [this] { aPrintExecute(); });
-    connect(aPreview, &QAction::triggered, this, [this] { aPreviewExecute(); });
-    connect(aPrinterSetup, &QAction::triggered, this, [this] { aPrinterSetupExecute(); });
-    connect(labSearch, &TClickLabel::clicked, aSearch, &QAction::trigger);
-    connect(labSort, &TClickLabel::clicked, aSetSort, &QAction::trigger);
-    connect(DBGrid1, &TDBGrid::rowDoubleClicked, this, [this] {
-        if (aModify->isEnabled())
-            aModify->trigger();
-    });
-    auto navigate = [this](const QString& button, const std::function<void(ClientDataSet&)>& move) {
-        return [this, button, move] {
-            ClientDataSet* ds = DBGrid1->DataSet();
-            if (!ds || !ds->Active())
-                return;
-            NavigatorBeforeAction(button);
-            move(*ds);
-        };
-    };
-    connect(nbFirst, &QAction::triggered, this, navigate(QStringLiteral("first"), [](ClientDataSet& d) { d.First(); }));
-    connect(nbPrior, &QAction::triggered, this, navigate(QStringLiteral("prior"), [](ClientDataSet& d) { d.Prior(); }));
-    connect(nbNext, &QAction::triggered, this, navigate(QStringLiteral("next"), [](ClientDataSet& d) { d.Next(); }));
-    connect(nbLast, &QAction::triggered, this, navigate(QStringLiteral("last"), [](ClientDataSet& d) { d.Last(); }));
-    connect(nbRefresh, &QAction::triggered, this,
-            navigate(QStringLiteral("refresh"), [](ClientDataSet& d) { d.Refresh(); }));
-    connect(this, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { pmnMain->exec(mapToGlobal(at)); });
 }
 
-TfrmComJbzl::~TfrmComJbzl() {
-    if (!shown_)
-        QApplication::restoreOverrideCursor(); // the hourglass of a creation that never showed
-    UnmergeMenus({mnuFile, mnuEdit});
-    if (mdiConnection_)
-        disconnect(mdiConnection_);
-    if (!closed_ && shown_ && eventsSaved_ && MainDataSet)
-        RestoreDataSetEvents(*MainDataSet, savedEvents_);
-}
-
-QAction* TfrmComJbzl::action(const char* name, const QString& caption, const QList<QKeySequence>& keys) {
-    auto* a = new QAction(caption, this);
-    a->setObjectName(QString::fromLatin1(name));
-    a->setShortcuts(keys);
-    a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    addAction(a);
-    return a;
-}
-
-void TfrmComJbzl::buildMenus() {
-    mnuFile = new QMenu(QStringLiteral("文件(&F)"), this);
-    mnuFile->setObjectName(QStringLiteral("mnuJbzlFile"));
-    mnuFile->addAction(aPreview);
-    mnuFile->addAction(aPrint);
-    mnuFile->addAction(aPrinterSetup);
-    mnuFile->addSeparator();
-    mnuFile->addAction(aExit);
+// 文件 and 编辑 join the main window's menu bar while the window is active;
+// the context menu repeats 编辑.
+void TfrmComJbzl::createMenus() {
+    mnuFile_ = new QMenu(QStringLiteral("文件(&F)"), this);
+    mnuFile_->setObjectName(QStringLiteral("mnuJbzlFile"));
+    mnuFile_->addAction(aPreview);
+    mnuFile_->addAction(aPrint);
+    mnuFile_->addAction(aPrinterSetup);
+    mnuFile_->addSeparator();
+    mnuFile_->addAction(aExit);
     mnuEdit = new QMenu(QStringLiteral("编辑(&E)"), this);
     mnuEdit->setObjectName(QStringLiteral("mnuJbzlEdit"));
     for (QAction* a : {aNew, aModify, aDel, aTotal, aRefresh})
@@ -336,9 +305,63 @@ void TfrmComJbzl::buildMenus() {
     pmnMain->addAction(aAll);
 }
 
+// Each command runs its virtual …Execute, so a derived window's override is the one that runs.
+void TfrmComJbzl::connectCommands() {
+    connect(aExit, &QAction::triggered, this, [this] {
+        // In the main window the frame goes too; it closes the window with it.
+        if (QMdiSubWindow* sub = SubWindowOf(this))
+            sub->close();
+        else
+            close();
+    });
+    connect(aNew, &QAction::triggered, this, [this] { aNewExecute(); });
+    connect(aModify, &QAction::triggered, this, [this] { aModifyExecute(); });
+    connect(aDel, &QAction::triggered, this, [this] { aDelExecute(); });
+    connect(aTotal, &QAction::triggered, this, [this] { aTotalExecute(); });
+    connect(aRefresh, &QAction::triggered, this, [this] { aRefreshExecute(); });
+    connect(aSearch, &QAction::triggered, this, [this] { aSearchExecute(); });
+    connect(aAll, &QAction::triggered, this, [this] { aAllExecute(); });
+    connect(aSetColumn, &QAction::triggered, this, [this] { aSetColumnExecute(); });
+    connect(aSetSort, &QAction::triggered, this, [this] { aSetSortExecute(); });
+    connect(aPrint, &QAction::triggered, this, [this] { aPrintExecute(); });
+    connect(aPreview, &QAction::triggered, this, [this] { aPreviewExecute(); });
+    connect(aPrinterSetup, &QAction::triggered, this, [this] { aPrinterSetupExecute(); });
+    connect(labSearch_, &TClickLabel::clicked, aSearch, &QAction::trigger);
+    connect(labSort_, &TClickLabel::clicked, aSetSort, &QAction::trigger);
+    connect(DBGrid1, &TDBGrid::rowDoubleClicked, this, [this] {
+        if (aModify->isEnabled())
+            aModify->trigger();
+    });
+    connect(this, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { pmnMain->exec(mapToGlobal(at)); });
+}
+
+// The navigator moves DBGrid1's dataset, telling the window first.
+void TfrmComJbzl::connectNavigator() {
+    auto navigate = [this](const QString& button, const std::function<void(ClientDataSet&)>& move) {
+        return [this, button, move] {
+            ClientDataSet* ds = DBGrid1->DataSet();
+            if (!ds || !ds->Active())
+                return;
+            NavigatorBeforeAction(button);
+            move(*ds);
+        };
+    };
+    connect(nbFirst, &QAction::triggered, this, navigate(QStringLiteral("first"), [](ClientDataSet& d) { d.First(); }));
+    connect(nbPrior, &QAction::triggered, this, navigate(QStringLiteral("prior"), [](ClientDataSet& d) { d.Prior(); }));
+    connect(nbNext, &QAction::triggered, this, navigate(QStringLiteral("next"), [](ClientDataSet& d) { d.Next(); }));
+    connect(nbLast, &QAction::triggered, this, navigate(QStringLiteral("last"), [](ClientDataSet& d) { d.Last(); }));
+    connect(nbRefresh, &QAction::triggered, this,
+            navigate(QStringLiteral("refresh"), [](ClientDataSet& d) { d.Refresh(); }));
+}
+
+void TfrmComJbzl::Columns(const QList<ColumnDecl>& columns) {
+    DBGrid1->DeclareColumns(columns);
+}
+
 void TfrmComJbzl::SetCaption(const QString& caption) {
     setWindowTitle(caption);
-    Label1->setText(caption);
+    Label1_->setText(caption);
 }
 
 QList<TDBGrid*> TfrmComJbzl::Grids() const {
@@ -410,10 +433,10 @@ void TfrmComJbzl::showEvent(QShowEvent* event) {
 
 void TfrmComJbzl::activated(bool active) {
     if (!active) {
-        UnmergeMenus({mnuFile, mnuEdit});
+        UnmergeMenus({mnuFile_, mnuEdit});
         return;
     }
-    MergeMenus({mnuFile, mnuEdit});
+    MergeMenus({mnuFile_, mnuEdit});
     try {
         FormActivate();
     } catch (const std::exception& e) {
@@ -432,7 +455,7 @@ void TfrmComJbzl::FormShow() {
     // 4. Column layouts.
     prepareGrids();
     // 5.
-    Label1->setText(windowTitle());
+    Label1_->setText(windowTitle());
     // 6. Borrow the dataset's events.
     MainDataSet = DBGrid1->DataSet();
     if (MainDataSet) {
@@ -448,10 +471,10 @@ void TfrmComJbzl::FormShow() {
         // 9. The user's stored sort order.
         const std::optional<StoredSort> sort = ReadStoredSort(CurrentUser.ID, objectName() + DBGrid1->objectName());
         if (sort) {
-            labSort->setText(SortLabelText(sort->caption));
+            labSort_->setText(SortLabelText(sort->caption));
             ApplySortOrder(*MainDataSet, sort->fields, sort->descFields);
         } else {
-            labSort->setText(SortLabelText({}));
+            labSort_->setText(SortLabelText({}));
         }
     }
     SetButton();
@@ -508,7 +531,7 @@ void TfrmComJbzl::FormActivate() {
     if (!shown_)
         return;
     if (QAction* toolBar = MainMenuAction(QStringLiteral("mnuToolBar")))
-        ControlBar1->setVisible(toolBar->isChecked());
+        ControlBar1_->setVisible(toolBar->isChecked());
     MarkWindowBarButton(this);
     if (!MainDataSet)
         return;
@@ -656,7 +679,7 @@ void TfrmComJbzl::aAllExecute() {
     if (!MainDataSet)
         return;
     WaitCursor wait;
-    labSearch->setText(kSearchAtRest);
+    labSearch_->setText(kSearchAtRest);
     TData::Instance().SetFilter(QueryName(), QString());
     if (MainDataSet->Active())
         MainDataSet->Refresh();
@@ -680,14 +703,9 @@ void TfrmComJbzl::aSetSortExecute() {
     window.exec();
 }
 
-void TfrmComJbzl::print(bool preview) {
-    TDBGrid* grid = FocusedGrid();
-    if (!grid)
-        grid = DBGrid1;
+PrintSource TfrmComJbzl::PrintSourceOf(TDBGrid* grid) const {
     ClientDataSet* ds = grid->DataSet();
-    // Esc must not close the list while the print window is up.
-    const QList<QKeySequence> exitKeys = aExit->shortcuts();
-    aExit->setShortcuts({});
+    // Every row is read for the print; the user stays on his row.
     Bookmark current;
     if (ds && ds->Active()) {
         current = ds->GetBookmark();
@@ -699,21 +717,40 @@ void TfrmComJbzl::print(bool preview) {
                 ds->GotoBookmark(current);
             ds->EnableControls();
         }
-        aExit->setShortcuts(exitKeys);
     };
+    PrintSource source;
     try {
-        if (preview) {
-            ReportName.clear();
-        } else {
-            ReportName = sylvar::IniFile(QDir(ProgramFolder()).filePath(QStringLiteral("System/DefRpt.ini")))
-                             .readString(objectName(), QStringLiteral("Name"));
-        }
-        PrintGrid(grid, windowTitle(), preview, this);
+        source = ListPrintSource(windowTitle(), ds, grid->Columns());
     } catch (...) {
         restore();
         throw;
     }
     restore();
+    source.font = grid->font();
+    return source;
+}
+
+void TfrmComJbzl::print(bool preview) {
+    TDBGrid* grid = FocusedGrid();
+    if (!grid)
+        grid = DBGrid1;
+    if (preview) {
+        ReportName.clear();
+    } else {
+        ReportName = sylvar::IniFile(QDir(ProgramFolder()).filePath(QStringLiteral("System/DefRpt.ini")))
+                         .readString(objectName(), QStringLiteral("Name"));
+    }
+    const PrintSource source = PrintSourceOf(grid);
+    // Esc must not close the list while the print window is up.
+    const QList<QKeySequence> exitKeys = aExit->shortcuts();
+    aExit->setShortcuts({});
+    try {
+        Print(source, preview, this);
+    } catch (...) {
+        aExit->setShortcuts(exitKeys);
+        throw;
+    }
+    aExit->setShortcuts(exitKeys);
 }
 
 void TfrmComJbzl::aPrintExecute() {
@@ -764,7 +801,7 @@ void TfrmComJbzl::closeEvent(QCloseEvent* event) {
         }
     }
     closed_ = true;
-    UnmergeMenus({mnuFile, mnuEdit});
+    UnmergeMenus({mnuFile_, mnuEdit});
     event->accept();
 }
 

@@ -4,9 +4,10 @@
 // commands on them (print and preview, add, modify, delete, totals, refresh,
 // query, show all, column layout, sort order).
 //
-// A derived window designs DBGrid1's columns, points it at its data source,
-// sets its properties (ReferenceTables/ReferenceConditions, FitGridName) and
-// overrides reactions, calling the base from its own:
+// A derived window points DBGrid1 at its data source, declares its columns
+// (Columns: field and width, a caption only where the field's own does not
+// fit), sets its properties (ReferenceTables/ReferenceConditions, FitGridName)
+// and overrides reactions, calling the base from its own:
 //   OpenDataSet    set MainDataSet's CommandText first, then the base;
 //   LoadEditForm   create EditForm first, then the base shows and destroys it;
 //   aDelExecute    set the reference check first, then the base;
@@ -15,7 +16,9 @@
 //                  MainDataSet and DBGrid1's data source while the window is open;
 //   FormShow, FormActivate, FormClose.
 
+#include "client/basic/print.h"
 #include "client/data/dataset.h"
+#include "client/forms/waitcursor.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -32,6 +35,7 @@ namespace sylvar::client {
 
 class TDBGrid;
 class TfrmComEdit;
+struct ColumnDecl;
 
 // A label that runs a command when clicked (labSearch, labSort).
 class TClickLabel : public QLabel {
@@ -58,19 +62,9 @@ public:
     explicit TfrmComJbzl(QWidget* parent = nullptr);
     ~TfrmComJbzl() override;
 
-    // ---- Elements
-    QFrame* Panel1;
-    QLabel* Label1;
-    TClickLabel* labSearch;
-    TClickLabel* labSort;
-    QWidget* ControlBar1;
-    QToolBar* ToolBar1;
-    QToolBar* ToolBar2; // the record navigator
-    QToolBar* ToolBar3;
+    // ---- Elements: the grid and the commands, which other windows, the rights
+    // and the main window reach; the rest of the window is its own.
     TDBGrid* DBGrid1;
-    QMenu* mnuFile;
-    QMenu* mnuEdit;
-    QMenu* pmnMain;
 
     QAction* aPreview;
     QAction* aPrint;
@@ -138,6 +132,9 @@ public:
     QString ColumnFile(const TDBGrid* grid) const;
     // The text 统计 shows for a grid.
     static QString TotalText(TDBGrid* grid);
+    // What 打印 and 预览 print of a grid: its columns as the user arranged
+    // them and every row, under the window's caption, in the grid's font.
+    virtual PrintSource PrintSourceOf(TDBGrid* grid) const;
     // The base caption of the window, also its heading and window-bar button.
     void SetCaption(const QString& caption);
     // The actions a group can be denied in this window, in the order of the
@@ -149,7 +146,14 @@ public:
 
     bool IsShown() const { return shown_; }
 
+    QLabel* Label1() const { return Label1_; }            // the heading
+    QLabel* labSort() const { return labSort_; }          // the sort order in use
+    QWidget* ControlBar1() const { return ControlBar1_; } // the tool bars, shown as 工具条 says
+
 protected:
+    // Designs DBGrid1: Columns({{"BH", 80}, {"aDQMC", 70, "所属地区"}}).
+    void Columns(const QList<ColumnDecl>& columns);
+
     // Shows the edit dialog modally; tests and derived windows may replace it.
     virtual int ExecEditForm(TfrmComEdit* form);
     // Called when 初始化 of the column window reset a grid's layout.
@@ -160,34 +164,45 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
-    // Where derived windows put their own controls above and beside the grid.
+    // What derived windows extend: their commands go on the tool bar and into
+    // the menus, their controls above and beside the grid.
+    QToolBar* ToolBar1;
+    QMenu* mnuEdit;
+    QMenu* pmnMain; // the grid's context menu
     QVBoxLayout* BodyLayout;
-    QWidget* TopControls; // a row in Panel1 after the labels (status choices)
+    QWidget* TopControls; // a row in the heading panel after the labels (status choices)
 
 private:
+    // The construction, step by step.
+    void createActions();
+    void decorateNavigator();
+    void createHeadingPanel();
+    void createToolBars();
+    void layOutBody();
+    void createMenus();
+    void connectCommands();
+    void connectNavigator();
+
     QAction* action(const char* name, const QString& caption, const QList<QKeySequence>& keys);
-    void buildMenus();
     void applyActionRights();
     void prepareGrids();
     void print(bool preview);
     void activated(bool active);
-    void printFinished();
+
+    QFrame* Panel1_;
+    QLabel* Label1_;
+    TClickLabel* labSearch_;
+    TClickLabel* labSort_;
+    QWidget* ControlBar1_;
+    QToolBar* ToolBar2_; // the record navigator
+    QToolBar* ToolBar3_; // 返回
+    QMenu* mnuFile_;
 
     SavedDataSetEvents savedEvents_;
     bool eventsSaved_ = false;
     bool shown_ = false;
     bool closed_ = false;
     QMetaObject::Connection mdiConnection_;
-};
-
-// Shows the hourglass for a scope; the cursor that was showing comes back
-// also when an error leaves the scope.
-class WaitCursor {
-public:
-    WaitCursor();
-    ~WaitCursor();
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
 // The tag of an action or control set by the action rights (0 or 1).

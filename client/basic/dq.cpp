@@ -12,7 +12,7 @@ TfrmDq::TfrmDq(QWidget* parent) : TfrmComJbzl(parent) {
     setObjectName(QStringLiteral("frmDq"));
     SetCaption(QStringLiteral("地区资料"));
     DBGrid1->SetDataSource(&TData::Instance().Source(QStringLiteral("sDq")));
-    DBGrid1->AddColumn(QStringLiteral("MC"), QStringLiteral("名称"), 100);
+    Columns({{"MC", 100}});
 }
 
 void TfrmDq::OpenDataSet() {

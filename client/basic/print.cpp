@@ -1,9 +1,9 @@
 #include "client/basic/print.h"
 
+#include "client/data/dataset.h"
 #include "client/data/format.h"
 #include "client/tools/dbgrid.h"
 
-#include <QDate>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -13,6 +13,69 @@
 #include <memory>
 
 namespace sylvar::client {
+
+PrintSource ListPrintSource(const QString& title, ClientDataSet* dataSet, const QList<GridColumn>& columns) {
+    PrintSource source;
+    source.title = title;
+    const bool open = dataSet && dataSet->Active();
+    QList<int> fields; // the field index of each printed column, -1 when the dataset has no such field
+    for (const GridColumn& c : columns) {
+        if (!c.Visible || c.Width <= 0)
+            continue;
+        const Field* f = open ? dataSet->FindField(c.FieldName) : nullptr;
+        source.columns.append({c.Title, c.CellAlignment(f), c.Width});
+        fields.append(f ? f->Index() : -1);
+    }
+    if (!open)
+        return source;
+    dataSet->FetchAll();
+    for (int row = 0; row < dataSet->RecordCount(); ++row) {
+        QStringList texts;
+        for (const int field : fields)
+            texts.append(field < 0 ? QString() : dataSet->DisplayTextAt(row, field));
+        source.rows.append(texts);
+    }
+    source.totals.append(QStringLiteral("共 %1 条记录").arg(dataSet->RecordCount()));
+    return source;
+}
+
+QString PrintHtml(const PrintSource& source) {
+    auto align = [](Qt::Alignment a) {
+        return a & Qt::AlignRight     ? QStringLiteral("right")
+               : a & Qt::AlignHCenter ? QStringLiteral("center")
+                                      : QStringLiteral("left");
+    };
+    QString html = QStringLiteral("<html><body>");
+    html += QStringLiteral("<h2 align=\"center\">%1</h2>").arg(source.title.toHtmlEscaped());
+    html += QStringLiteral("<p align=\"right\">打印日期: %1</p>").arg(DateText(source.date));
+    html += QStringLiteral("<table width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"3\" "
+                           "style=\"border-collapse: collapse;\"><thead><tr>");
+    // The columns take the widths their contents need: fixed shares of the
+    // screen widths left the table narrower than the page and wrapped short texts.
+    for (const PrintColumn& c : source.columns)
+        html += QStringLiteral("<th bgcolor=\"#e4e4e4\">%1</th>").arg(c.caption.toHtmlEscaped());
+    html += QStringLiteral("</tr></thead>");
+    for (const QStringList& row : source.rows) {
+        html += QStringLiteral("<tr>");
+        for (qsizetype i = 0; i < source.columns.size(); ++i) {
+            html += QStringLiteral("<td align=\"%1\">%2</td>")
+                        .arg(align(source.columns[i].alignment), row.value(i).toHtmlEscaped());
+        }
+        html += QStringLiteral("</tr>");
+    }
+    html += QStringLiteral("</table>");
+    for (const QString& line : source.totals)
+        html += QStringLiteral("<p>%1</p>").arg(line.toHtmlEscaped());
+    html += QStringLiteral("</body></html>");
+    return html;
+}
+
+void FillPrintDocument(QTextDocument& document, const PrintSource& source) {
+    QFont font = source.font;
+    font.setPointSizeF(9);
+    document.setDefaultFont(font);
+    document.setHtml(PrintHtml(source));
+}
 
 QPrinter& SharedPrinter() {
     static std::unique_ptr<QPrinter> printer = [] {
@@ -24,59 +87,13 @@ QPrinter& SharedPrinter() {
     return *printer;
 }
 
-void FillGridDocument(QTextDocument& document, TDBGrid* grid, const QString& title) {
-    QList<const GridColumn*> columns;
-    QList<Field*> fields;
-    for (const GridColumn& c : grid->Columns()) {
-        if (c.Visible && c.Width > 0) {
-            columns.append(&c);
-            fields.append(grid->FieldOf(c));
-        }
-    }
-    auto align = [](Qt::Alignment a) {
-        return a & Qt::AlignRight ? QStringLiteral("right") : a & Qt::AlignHCenter ? QStringLiteral("center")
-                                                                                 : QStringLiteral("left");
-    };
-    QString html = QStringLiteral("<html><body>");
-    html += QStringLiteral("<h2 align=\"center\">%1</h2>").arg(title.toHtmlEscaped());
-    html += QStringLiteral("<p align=\"right\">打印日期: %1</p>").arg(DateText(QDate::currentDate()));
-    html += QStringLiteral("<table width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"3\" "
-                           "style=\"border-collapse: collapse;\"><thead><tr>");
-    // The columns take the widths their contents need: fixed shares of the
-    // screen widths left the table narrower than the page and wrapped short texts.
-    for (const GridColumn* c : columns)
-        html += QStringLiteral("<th bgcolor=\"#e4e4e4\">%1</th>").arg(c->Title.toHtmlEscaped());
-    html += QStringLiteral("</tr></thead>");
-    ClientDataSet* ds = grid->DataSet();
-    if (ds && ds->Active()) {
-        ds->FetchAll();
-        for (int row = 0; row < ds->RecordCount(); ++row) {
-            html += QStringLiteral("<tr>");
-            for (qsizetype i = 0; i < columns.size(); ++i) {
-                const QString text = fields[i] ? ds->DisplayTextAt(row, fields[i]->Index()) : QString();
-                html += QStringLiteral("<td align=\"%1\">%2</td>")
-                            .arg(align(columns[i]->CellAlignment(fields[i])), text.toHtmlEscaped());
-            }
-            html += QStringLiteral("</tr>");
-        }
-        html += QStringLiteral("</table><p>共 %1 条记录</p>").arg(ds->RecordCount());
-    } else {
-        html += QStringLiteral("</table>");
-    }
-    html += QStringLiteral("</body></html>");
-    document.setHtml(html);
-}
-
-void PrintGrid(TDBGrid* grid, const QString& title, bool preview, QWidget* parent) {
+void Print(const PrintSource& source, bool preview, QWidget* parent) {
     QPrinter& printer = SharedPrinter();
     QTextDocument document;
-    QFont font = grid->font();
-    font.setPointSizeF(9);
-    document.setDefaultFont(font);
-    FillGridDocument(document, grid, title);
+    FillPrintDocument(document, source);
     if (preview) {
         QPrintPreviewDialog dialog(&printer, parent);
-        dialog.setWindowTitle(QStringLiteral("打印预览 - ") + title);
+        dialog.setWindowTitle(QStringLiteral("打印预览 - ") + source.title);
         dialog.resize(900, 700);
         QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
                          [&document](QPrinter* p) { document.print(p); });

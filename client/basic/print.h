@@ -1,9 +1,17 @@
 #pragma once
-// The print service of the list windows: a grid's visible columns and all its
-// rows printed or previewed as a plain table under the window's caption, on
-// the printer chosen in 打印设置 (one printer for the run).
+// Printing. What a window prints is a PrintSource: a plain value with the
+// title, the columns, the rows as display texts and the lines under the
+// table, built from the window's dataset and columns and holding no widget or
+// dataset. The print and preview take nothing else, so a list, a document or
+// a report prints through the same path, and a layout engine replaces the one
+// function that lays a source out (PrintHtml). Everything prints on the
+// printer chosen in 打印设置 (one printer for the run).
 
+#include <QDate>
+#include <QFont>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 class QPrinter;
 class QTextDocument;
@@ -11,14 +19,42 @@ class QWidget;
 
 namespace sylvar::client {
 
-class TDBGrid;
+class ClientDataSet;
+struct GridColumn;
+
+struct PrintColumn {
+    QString caption;
+    Qt::Alignment alignment = Qt::AlignLeft; // of the column's cells
+    int width = 0;                           // on the screen, in pixels
+    bool operator==(const PrintColumn&) const = default;
+};
+
+struct PrintSource {
+    QString title;
+    QDate date = QDate::currentDate(); // the printing date
+    QFont font;                        // the family the user reads the rows in; printed at 9 points
+    QList<PrintColumn> columns;
+    QList<QStringList> rows; // each row's display texts, one per column
+    QStringList totals;      // the lines under the table (a list's record count)
+    bool operator==(const PrintSource&) const = default;
+};
+
+// A list as the user sees it: the columns shown (visible, width above 0) in
+// their order with their captions, and every row of the dataset (all packets
+// are fetched) as display texts, with the record count under them. A closed
+// or missing dataset gives the columns without rows or count.
+PrintSource ListPrintSource(const QString& title, ClientDataSet* dataSet, const QList<GridColumn>& columns);
+
+// The layout of a source: a centred title, the printing date at the right, a
+// bordered table whose columns take the widths their contents need, and the
+// lines under it.
+QString PrintHtml(const PrintSource& source);
+// The source laid out as a document, in its font.
+void FillPrintDocument(QTextDocument& document, const PrintSource& source);
 
 QPrinter& SharedPrinter();
-// The table as a document: the title, the printing date, the visible columns
-// (width above 0) in grid order with their titles, every row's display texts.
-void FillGridDocument(QTextDocument& document, TDBGrid* grid, const QString& title);
 // Shows the print preview, or the print dialog and then prints.
-void PrintGrid(TDBGrid* grid, const QString& title, bool preview, QWidget* parent);
+void Print(const PrintSource& source, bool preview, QWidget* parent);
 // The printer set-up dialog on the shared printer.
 void PrinterSetup(QWidget* parent);
 

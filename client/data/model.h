@@ -1,19 +1,13 @@
 #pragma once
-// Grids and edit controls over a data source. The item model shows the fetched
-// rows of the dataset, asks for the next packet as the grid scrolls towards
-// the end, and writes edits into the dataset; the bindings keep an edit
-// control and a field of the current row in step, so windows never copy
-// values by hand.
+// The item model of grids over a data source: it shows the fetched rows of the
+// dataset, asks for the next packet as the grid scrolls towards the end, and
+// writes edits into the dataset. The edit-control bindings are in
+// client/forms/bindings.h.
 
 #include "client/data/dataset.h"
 
 #include <QAbstractTableModel>
 #include <QPointer>
-
-class QCheckBox;
-class QComboBox;
-class QDateEdit;
-class QLineEdit;
 
 namespace sylvar::client {
 
@@ -45,21 +39,5 @@ private:
     int rows_ = 0;
     int removing_ = -1;
 };
-
-// Binds a control to a field of the source's current row. The binding is a
-// child of the control and ends with it. The control shows the field again
-// whenever the row, the dataset's state or (for a combo box) its items
-// change, and showing never writes. Typing or choosing in a control puts the
-// dataset into edit state and stores the value in the field.
-void BindLineEdit(QLineEdit* edit, DataSource* source, const QString& fieldName);
-void BindCheckBox(QCheckBox* box, DataSource* source, const QString& fieldName);
-void BindDateEdit(QDateEdit* edit, DataSource* source, const QString& fieldName);
-
-enum class ComboValue {
-    Text,     // the field holds the chosen text
-    Position, // the field holds the chosen position + 1 (coded lists such as 1 cash, 2 credit)
-    ItemData, // the field holds the chosen item's data (an ID behind a shown name)
-};
-void BindComboBox(QComboBox* box, DataSource* source, const QString& fieldName, ComboValue mode = ComboValue::Text);
 
 } // namespace sylvar::client

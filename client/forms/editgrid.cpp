@@ -3,6 +3,7 @@
 #include "client/data/format.h"
 #include "client/data/messages.h"
 #include "client/data/user_options.h"
+#include "client/forms/abort.h"
 #include "common/values.h"
 
 #include <QAbstractTableModel>
@@ -18,7 +19,6 @@
 #include <QToolButton>
 
 #include <algorithm>
-#include <cstring>
 
 namespace sylvar::client {
 
@@ -986,7 +986,7 @@ void TEditGrid::editorFocusLost(QWidget* editor) {
 
 void TEditGrid::report(const std::exception& error) {
     // A window that refused with its own message and EAbort has told the user already.
-    if (std::strcmp(error.what(), "Operation aborted") == 0)
+    if (dynamic_cast<const EAbort*>(&error))
         return;
     AppMessages().warning(QStringLiteral("系统提示"), QString::fromUtf8(error.what()));
 }

@@ -143,16 +143,40 @@ void TDBGrid::SetDataSource(DataSource* source) {
     followDataSet();
 }
 
+QString FieldCaption(const ClientDataSet& dataSet, const QString& fieldName) {
+    if (dataSet.Active()) {
+        if (const Field* f = dataSet.FindField(fieldName))
+            return f->DisplayLabel;
+    }
+    // As the dataset labels its fields when it opens.
+    for (const QString& table : dataSet.CatalogueTables) {
+        const store::Table* t = store::findTable(table);
+        if (const store::Column* c = t ? t->column(fieldName) : nullptr)
+            return c->caption.isEmpty() ? c->name : c->caption;
+    }
+    for (const FieldDefinition& d : dataSet.AddedFields) {
+        if (d.name.compare(fieldName, Qt::CaseInsensitive) == 0 && !d.caption.isEmpty())
+            return d.caption;
+    }
+    return fieldName;
+}
+
 void TDBGrid::AddColumn(const QString& fieldName, const QString& title, int width, Qt::Alignment alignment) {
     GridColumn c;
     c.FieldName = fieldName;
     Field* f = DataSet() && DataSet()->Active() ? DataSet()->FindField(fieldName) : nullptr;
-    c.Title = !title.isEmpty() ? title : f ? f->DisplayLabel : fieldName;
+    c.Title = !title.isEmpty() ? title : DataSet() ? FieldCaption(*DataSet(), fieldName) : fieldName;
     c.Width = width >= 0 ? width : (f ? f->DisplayWidth : 10) * 8;
     c.Alignment = alignment ? alignment : f ? (f->Alignment() | Qt::AlignVCenter) : (Qt::AlignLeft | Qt::AlignVCenter);
     c.AlignToField = !alignment && !f;
     columns_.append(c);
     ApplyColumns();
+}
+
+void TDBGrid::DeclareColumns(const QList<ColumnDecl>& columns) {
+    for (const ColumnDecl& d : columns)
+        AddColumn(QString::fromLatin1(d.field), d.caption ? QString::fromUtf8(d.caption) : QString(),
+                  d.width);
 }
 
 void TDBGrid::AddColumnsOfDataSet() {

@@ -32,6 +32,23 @@ struct GridColumn {
     Qt::Alignment CellAlignment(const Field* field) const;
 };
 
+// A column as a list window declares it: the field, its width on the screen
+// and, only where the list names the field otherwise than the field itself
+// does, the caption. The field's own caption is the catalogue's, which the
+// dataset carries as the field's display label; a field the catalogue does not
+// know (a name joined from another table, "aDQMC") needs one.
+struct ColumnDecl {
+    const char* field;
+    int width;
+    const char* caption = nullptr;
+};
+
+// The caption a dataset gives a field, also before it has opened: the open
+// field's display label, else the caption of the first of its catalogue
+// tables that has the column, else the caption of an added field, else the
+// field name.
+QString FieldCaption(const ClientDataSet& dataSet, const QString& fieldName);
+
 class TDBGrid : public QTableView {
     Q_OBJECT
 public:
@@ -41,10 +58,13 @@ public:
     DataSource* Source() const { return source_; }
     ClientDataSet* DataSet() const { return source_ ? source_->DataSet() : nullptr; }
 
-    // Designs the grid: one column per field, titled with the field's label
-    // when no title is given, DisplayWidth × 8 pixels wide when no width is.
+    // Designs the grid: one column per field, titled with the field's caption
+    // (FieldCaption) when no title is given, DisplayWidth × 8 pixels wide when
+    // no width is.
     void AddColumn(const QString& fieldName, const QString& title = {}, int width = -1,
                    Qt::Alignment alignment = {});
+    // Designs the grid from a window's declarations, in their order (after SetDataSource).
+    void DeclareColumns(const QList<ColumnDecl>& columns);
     // Designs one column per field of the open dataset (when none was added).
     void AddColumnsOfDataSet();
 

@@ -31,8 +31,7 @@ QList<CodeListDesc> build() {
     {
         CodeListDesc s{"frmZh", "帐户资料", "Zh", "frmZhEdit", "帐户", {}, {}, {}, {}, {}, {}, false, {}, {},
                        {}, false};
-        s.columns = {{"MC", "帐户名称", 120}, {"YHL", "类别", 80}, {"KHYH", "开户银行", 160},
-                     {"YHZH", "银行帐号", 140}, {"QMJE", "余额", 100}};
+        s.columns = {{"MC", 120}, {"YHL", 80}, {"KHYH", 160}, {"YHZH", 140}, {"QMJE", 100}};
         s.fields = {{F::Edit, "帐户名称", "MC"},
                     {F::Radio, "类别", "YHL", {QStringLiteral("银行存款类"), QStringLiteral("现金类")}, {true, false}, 2},
                     {F::Edit, "开户银行", "KHYH"},
@@ -52,7 +51,7 @@ QList<CodeListDesc> build() {
     {
         CodeListDesc s{"frmSfkfs", "收付款方式", "Sfkfs", "frmSfkfsEdit", "收付款方式", {}, {}, {}, {}, {}, {},
                        false, {}, {}, {}, false};
-        s.columns = {{"MC", "名称", 120}, {"aZHMC", "缺省帐户", 140}};
+        s.columns = {{"MC", 120}, {"aZHMC", 140, "缺省帐户"}};
         CodeField account{F::IdList, "缺省帐户", "ZHID"};
         account.lookup = "Zh";
         account.lookupTable = "ZH";
@@ -66,7 +65,7 @@ QList<CodeListDesc> build() {
     {
         CodeListDesc s{"frmSrzclb", "收入支出类别", "Srzclb", "frmSrzclbEdit", "收入支出类别", {}, {}, {}, {}, {}, {},
                        false, {}, {}, {}, false};
-        s.columns = {{"BH", "编号", 70}, {"MC", "名称", 140}, {"SRL", "类别", 70}, {"BZ", "说明", 200}};
+        s.columns = {{"BH", 70}, {"MC", 140}, {"SRL", 70}, {"BZ", 200}};
         s.fields = {{F::Edit, "编号", "BH"},
                     {F::Edit, "名称", "MC"},
                     {F::Radio, "类别", "SRL", {QStringLiteral("收入类"), QStringLiteral("支出类")}, {true, false}, 2},
@@ -80,7 +79,7 @@ QList<CodeListDesc> build() {
     {
         CodeListDesc s{"frmCk", "仓库资料", "Ck", "frmCkEdit", "仓库", {}, {}, {}, {}, {}, {}, true, {}, {}, {},
                        false};
-        s.columns = {{"XH", "序号", 50}, {"MC", "名称", 120}, {"WZ", "位置", 200}, {"BZ", "说明", 200}};
+        s.columns = {{"XH", 50}, {"MC", 120}, {"WZ", 200}, {"BZ", 200}};
         s.fields = {{F::Edit, "名称", "MC"}, {F::Edit, "序号", "XH"}, {F::Edit, "位置", "WZ"}, {F::Edit, "说明", "BZ"}};
         s.required = QStringLiteral("MC");
         s.unique = {QStringLiteral("MC")};
@@ -100,7 +99,7 @@ QList<CodeListDesc> build() {
     {
         CodeListDesc s{"frmSjzlZl", "售价种类", "Sjzl", "frmSjzlEdit", "售价种类", {}, {}, {}, {}, {}, {}, false,
                        {}, {}, {}, false};
-        s.columns = {{"XH", "序号", 50}, {"MC", "名称", 120}, {"BZ", "说明", 200}};
+        s.columns = {{"XH", 50}, {"MC", 120}, {"BZ", 200}};
         s.fields = {{F::Edit, "名称", "MC"}, {F::Edit, "序号", "XH"}, {F::Edit, "说明", "BZ"}};
         s.required = QStringLiteral("MC");
         s.unique = {QStringLiteral("MC")};
@@ -118,7 +117,7 @@ QList<CodeListDesc> build() {
     {
         CodeListDesc s{"frmBm", "部门资料", "Bm", "frmBmEdit", "部门", {}, {}, {}, {}, {}, {}, false, {}, {}, {},
                        false};
-        s.columns = {{"MC", "名称", 160}};
+        s.columns = {{"MC", 160}};
         s.fields = {{F::Edit, "名称", "MC"}};
         s.required = QStringLiteral("MC");
         s.unique = {QStringLiteral("MC")};
@@ -128,7 +127,7 @@ QList<CodeListDesc> build() {
     {
         CodeListDesc s{"frmYglb", "员工类别", "Yglb", "frmYglbEdit", "员工类别", {}, {}, {}, {}, {}, {}, false,
                        {}, {}, {}, false};
-        s.columns = {{"MC", "名称", 160}};
+        s.columns = {{"MC", 160}};
         s.fields = {{F::Edit, "名称", "MC"}};
         s.required = QStringLiteral("MC");
         s.unique = {QStringLiteral("MC")};
@@ -138,7 +137,7 @@ QList<CodeListDesc> build() {
     {
         CodeListDesc s{"frmQtkcbdlx", "其它库存变动类型", "Qtkcbdlx", "frmQtkcbdlxEdit", "其它库存变动类型", {}, {}, {},
                        {}, {}, {}, false, {}, {}, {}, false};
-        s.columns = {{"MC", "名称", 160}, {"RKL", "类别", 80}, {"THBZ", "退还标志", 80}};
+        s.columns = {{"MC", 160}, {"RKL", 80}, {"THBZ", 80}};
         s.fields = {{F::Edit, "名称", "MC"},
                     {F::Radio, "类别", "RKL",
                      {QStringLiteral("入库类(库存增加)"), QStringLiteral("出库类(库存减少)")}, {true, false}, 1},
@@ -151,7 +150,7 @@ QList<CodeListDesc> build() {
     {
         CodeListDesc s{"frmHplb", "货品类别", "Hplb", "frmHplbEdit", "货品类别", {}, {}, {}, {}, {}, {}, false,
                        {}, {}, {}, false};
-        s.columns = {{"MC", "名称", 140}, {"BZ", "说明", 240}};
+        s.columns = {{"MC", 140}, {"BZ", 240}};
         s.fields = {{F::Edit, "名称", "MC"}, {F::Edit, "说明", "BZ"}};
         s.required = QStringLiteral("MC");
         s.unique = {QStringLiteral("MC")};
@@ -161,7 +160,7 @@ QList<CodeListDesc> build() {
     {
         CodeListDesc s{"frmHphsff", "货品核算方法", "Hphsff", "frmHphsffEdit", "货品核算方法", {}, {}, {}, {}, {}, {},
                        false, {}, {}, {}, false};
-        s.columns = {{"MC", "名称", 140}, {"LB", "货品属性", 100}};
+        s.columns = {{"MC", 140}, {"LB", 100}};
         s.fields = {{F::Edit, "名称", "MC"}, {F::Coded, "货品属性", "LB", kAttributes}};
         s.required = QStringLiteral("MC;LB");
         s.unique = {QStringLiteral("MC")};
@@ -192,8 +191,7 @@ TfrmCodeList::TfrmCodeList(const CodeListDesc& desc, QWidget* parent) : TfrmComJ
     setObjectName(QString::fromLatin1(desc.name));
     SetCaption(QString::fromUtf8(desc.caption));
     DBGrid1->SetDataSource(&TData::Instance().Source(QString::fromLatin1(desc.dataSet)));
-    for (const CodeColumn& c : desc.columns)
-        DBGrid1->AddColumn(QString::fromLatin1(c.field), QString::fromUtf8(c.title), c.width);
+    Columns(desc.columns);
     if (desc.fitGrid)
         FitGridName = QStringLiteral("DBGrid1");
     resize(720, 460);
@@ -242,7 +240,7 @@ TfrmCodeEdit::TfrmCodeEdit(const CodeListDesc& desc, QWidget* parent)
             control = AddDBEdit(label, object, field);
             break;
         case CodeField::Radio: {
-            auto* group = new FieldRadioGroup(this, field, f.captions, f.values, f.columns);
+            FieldRadioGroup* group = AddDBRadioGroup(field, f.captions, f.values, f.columns);
             group->setObjectName(QStringLiteral("rg") + field);
             const int row = FieldsLayout->rowCount();
             FieldsLayout->addWidget(new QLabel(label, this), row, 0, Qt::AlignRight);

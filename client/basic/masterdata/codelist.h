@@ -9,6 +9,7 @@
 #include "client/basic/comedit.h"
 #include "client/basic/comjbzl.h"
 #include "client/basic/masterdata/mdcommon.h"
+#include "client/tools/dbgrid.h"
 
 #include <QList>
 #include <QVariantList>
@@ -16,12 +17,6 @@
 #include <functional>
 
 namespace sylvar::client::masterdata {
-
-struct CodeColumn {
-    const char* field;
-    const char* title;
-    int width;
-};
 
 struct CodeField {
     enum Kind {
@@ -47,7 +42,7 @@ struct CodeListDesc {
     const char* dataSet;    // Zh
     const char* editName;   // frmZhEdit
     const char* editCaption;
-    QList<CodeColumn> columns;
+    QList<ColumnDecl> columns;
     QList<CodeField> fields; // the first is DBEdit1's
     QString required;
     QStringList unique;      // fields no two rows may share

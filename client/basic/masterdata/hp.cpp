@@ -135,16 +135,9 @@ TfrmHp::TfrmHp(QWidget* parent) : TfrmComLbzl(parent) {
     RadioGroup1 = new StatusChoice(this,
                                    {QStringLiteral("&1.使用中"), QStringLiteral("&2.非使用中"), QStringLiteral("&3.全部")});
     DBGrid1->SetDataSource(&TData::Instance().Source(QStringLiteral("sHp")));
-    const struct {
-        const char* field;
-        const char* title;
-        int width;
-    } columns[] = {{"BH", "编号", 80},      {"aHPLBMC", "类别", 80},   {"PM", "品名规格", 160},
-                   {"DW", "单位", 40},      {"HPSXID", "货品属性", 70}, {"aZKCL", "总库存量", 70},
-                   {"JJ", "最近进价", 70},  {"JJJ", "旧进价", 70},     {"JQJ", "加权价", 70},
-                   {"SX", "库存上限", 70},  {"XX", "库存下限", 70},    {"ZT", "非使用中", 60}};
-    for (const auto& c : columns)
-        DBGrid1->AddColumn(QString::fromLatin1(c.field), QString::fromUtf8(c.title), c.width);
+    Columns({{"BH", 80}, {"aHPLBMC", 80, "类别"}, {"PM", 160}, {"DW", 40}, {"HPSXID", 70},
+             {"aZKCL", 70, "总库存量"}, {"JJ", 70}, {"JJJ", 70}, {"JQJ", 70}, {"SX", 70}, {"XX", 70},
+             {"ZT", 60}});
 
     // 其它信息: the panel of the base, with the stock and prices of the good under its lines.
     aList->setText(QStringLiteral("其它信息(&I)"));
@@ -155,22 +148,22 @@ TfrmHp::TfrmHp(QWidget* parent) : TfrmComLbzl(parent) {
             a->setText(aList->text());
     }
     auto* panel = static_cast<QVBoxLayout*>(pnlList->layout());
-    auto small = [&](const char* name, const char* title, const char* source, const char* nameTitle,
-                     const char* value, const char* valueTitle) {
+    auto small = [&](const char* name, const char* title, const char* source,
+                     const QList<ColumnDecl>& columns) {
         auto* caption = new QLabel(QString::fromUtf8(title), pnlList);
         caption->setStyleSheet(QStringLiteral("font-weight: bold; padding: 4px 4px 2px 4px;"));
         panel->addWidget(caption);
         auto* grid = new TDBGrid(QString::fromLatin1(name), pnlList);
         grid->SetDataSource(&TData::Instance().Source(QString::fromLatin1(source)));
-        grid->AddColumn(QStringLiteral("MC"), QString::fromUtf8(nameTitle), 100);
-        grid->AddColumn(QString::fromLatin1(value), QString::fromUtf8(valueTitle), 90);
+        grid->DeclareColumns(columns);
         grid->setMaximumHeight(150);
         SetTag(grid, 1); // the designed columns, never a user's layout
         panel->addWidget(grid);
         return grid;
     };
-    dgCk = small("dgCk", "存货信息", "sHpCkXx", "仓库", "JCS", "库存量");
-    dgSj = small("dgSj", "售价信息", "sHpSjXx", "售价种类", "SJ", "售价");
+    // MC is a warehouse's name in one and a price kind's in the other: the captions say which.
+    dgCk = small("dgCk", "存货信息", "sHpCkXx", {{"MC", 100, "仓库"}, {"JCS", 90, "库存量"}});
+    dgSj = small("dgSj", "售价信息", "sHpSjXx", {{"MC", 100, "售价种类"}, {"SJ", 90}});
     resize(1100, 600);
 }
 
@@ -234,7 +227,7 @@ TfrmHpEdit::TfrmHpEdit(QWidget* parent)
     setWindowTitle(QStringLiteral("货品"));
     Label1->setText(QStringLiteral("编号"));
     MarkRequired(Label1);
-    Hint = new CodeHint(this, QStringLiteral("PM"), QStringLiteral("洗洁精"));
+    Hint = new CodeHint(EditSource(), QStringLiteral("PM"), QStringLiteral("洗洁精"), this);
     FieldsLayout->addWidget(Hint, 0, 2);
 
     cbHplb = AddDBComboBox(QStringLiteral("类别"), QStringLiteral("cbHPLB"), QStringLiteral("HPLBID"),

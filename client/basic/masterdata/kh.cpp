@@ -28,8 +28,6 @@ const PartnerDesc& CustomerDesc() {
                                   "Kh",
                                   "KH",
                                   "期初应收款",
-                                  "预收金额",
-                                  "应收金额",
                                   "华联超市",
                                   QStringLiteral("XSKDZB; XSDDZB; XSSKZB; XSTHZB"),
                                   QStringLiteral("KHID = [ID] and ID > 0; KHID = [ID]")};
@@ -43,8 +41,6 @@ const PartnerDesc& SupplierDesc() {
                                   "Gys",
                                   "GYS",
                                   "期初应付款",
-                                  "预付金额",
-                                  "应付金额",
                                   "新华贸易",
                                   QStringLiteral("CGSHZB; CGDDZB; CGFKZB; CGTHZB"),
                                   QStringLiteral("GYSID = [ID] and ID > 0; GYSID = [ID]")};
@@ -59,23 +55,17 @@ TfrmPartner::TfrmPartner(const PartnerDesc& desc, QWidget* parent) : TfrmComLbzl
     RadioGroup1 = new StatusChoice(this,
                                    {QStringLiteral("&1.使用中"), QStringLiteral("&2.非使用中"), QStringLiteral("&3.全部")});
     DBGrid1->SetDataSource(&TData::Instance().Source(QString::fromLatin1(desc.dataSet)));
-    struct C {
-        const char* field;
-        const char* title;
-        int width;
-    };
-    QList<C> columns = {{"BH", "编号", 70}, {"MC", "简称", 100}, {"QC", "全称", 160}};
+    // The balances are captioned by the table: 预收/应收 for customers, 预付/应付 for suppliers.
+    QList<ColumnDecl> columns = {{"BH", 70}, {"MC", 100}, {"QC", 160}};
     if (desc.customer)
-        columns.append({"aDQMC", "所属地区", 70});
-    columns += {{"LXR", "联系人", 70}, {"DH", "电话", 100},      {"CZ", "传真", 100},      {"DZ", "地址", 160},
-                {"YB", "邮编", 60},    {"WZ", "网址", 120},      {"DY", "电子邮箱", 120},  {"KHYH", "开户银行", 120},
-                {"YHZH", "银行帐号", 120}, {"NSH", "纳税号", 120}, {"YXJE", desc.advance, 90},
-                {"QMJE", desc.balance, 90}, {"aSJJE", "实际欠款", 90}};
+        columns.append({"aDQMC", 70, "所属地区"});
+    columns += {{"LXR", 70},  {"DH", 100},   {"CZ", 100},  {"DZ", 160},   {"YB", 60},
+                {"WZ", 120},  {"DY", 120},   {"KHYH", 120}, {"YHZH", 120}, {"NSH", 120},
+                {"YXJE", 90}, {"QMJE", 90}, {"aSJJE", 90, "实际欠款"}};
     if (desc.customer)
-        columns.append({"XYED", "信用额度", 80});
-    columns += {{"ZT", "非使用中", 60}, {"BZ", "备注", 160}};
-    for (const C& c : columns)
-        DBGrid1->AddColumn(QString::fromLatin1(c.field), QString::fromUtf8(c.title), c.width);
+        columns.append({"XYED", 80});
+    columns += {{"ZT", 60}, {"BZ", 160}};
+    Columns(columns);
     resize(1000, 560);
 }
 
@@ -113,7 +103,7 @@ TfrmPartnerEdit::TfrmPartnerEdit(const PartnerDesc& desc, QWidget* parent)
     DBEdit1->setMaxLength(12);
 
     // Two columns of fields: identity and balance at the left, contact at the right.
-    Hint = new CodeHint(this, QStringLiteral("MC"), QString::fromUtf8(desc.sample));
+    Hint = new CodeHint(EditSource(), QStringLiteral("MC"), QString::fromUtf8(desc.sample), this);
     FieldsLayout->addWidget(Hint, 0, 2, 1, 2);
     QLineEdit* mc = AddDBEdit(QStringLiteral("简称"), QStringLiteral("edMC"), QStringLiteral("MC"));
     mc->setProperty("mdField", QStringLiteral("MC"));

@@ -24,8 +24,6 @@ struct PartnerDesc {
     const char* dataSet;  // Kh
     const char* table;    // KH
     const char* opening;  // 期初应收款
-    const char* advance;  // 预收金额
-    const char* balance;  // 应收金额
     const char* sample;   // the sample name of the code hint
     QString references;   // headers that keep a partner in use
     QString conditions;

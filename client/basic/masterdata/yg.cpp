@@ -16,19 +16,10 @@ TfrmYg::TfrmYg(QWidget* parent) : TfrmComLbzl(parent) {
     SetCaption(QStringLiteral("员工资料"));
     RadioGroup1 = new StatusChoice(this, {QStringLiteral("&1.在职"), QStringLiteral("&2.已离职"), QStringLiteral("&3.全部")});
     DBGrid1->SetDataSource(&TData::Instance().Source(QStringLiteral("sYg")));
-    const struct {
-        const char* field;
-        const char* title;
-        int width;
-    } columns[] = {{"BH", "编号", 50},       {"XM", "姓名", 70},         {"XB", "性别", 40},
-                   {"aBMMC", "部门", 80},    {"aYGLBMC", "员工类别", 80}, {"ZW", "职务", 70},
-                   {"CSRQ", "出生日期", 80}, {"XL", "学历", 50},         {"DH", "联系电话", 100},
-                   {"BP", "传唤机号", 90},   {"ZZ", "住址", 160},        {"SFZH", "身份证号", 140},
-                   {"JG", "籍贯", 80},       {"YB", "邮编", 60},         {"RZRQ", "入职日期", 80},
-                   {"JSFF", "工资计算方法", 90}, {"JBGZ", "基本工资", 80}, {"YWYBZ", "是否业务员", 70},
-                   {"LZ", "是否已离职", 70}, {"BZ", "备注", 160}};
-    for (const auto& c : columns)
-        DBGrid1->AddColumn(QString::fromLatin1(c.field), QString::fromUtf8(c.title), c.width);
+    Columns({{"BH", 50},   {"XM", 70},    {"XB", 40},    {"aBMMC", 80, "部门"}, {"aYGLBMC", 80, "员工类别"},
+             {"ZW", 70},   {"CSRQ", 80},  {"XL", 50},    {"DH", 100},           {"BP", 90},
+             {"ZZ", 160},  {"SFZH", 140}, {"JG", 80},    {"YB", 60},            {"RZRQ", 80},
+             {"JSFF", 90}, {"JBGZ", 80},  {"YWYBZ", 70}, {"LZ", 70},            {"BZ", 160}});
     resize(1000, 560);
 }
 
@@ -70,7 +61,7 @@ TfrmYgEdit::TfrmYgEdit(QWidget* parent)
     AddDBEdit(QStringLiteral("籍贯"), QStringLiteral("edJG"), QStringLiteral("JG"));
     AddDBEdit(QStringLiteral("邮编"), QStringLiteral("edYB"), QStringLiteral("YB"));
     AddDBEdit(QStringLiteral("入职日期"), QStringLiteral("edRZRQ"), QStringLiteral("RZRQ"));
-    rgJSFF = new FieldRadioGroup(this, QStringLiteral("JSFF"), {QStringLiteral("月薪"), QStringLiteral("计件")}, {1, 2}, 2);
+    rgJSFF = AddDBRadioGroup(QStringLiteral("JSFF"), {QStringLiteral("月薪"), QStringLiteral("计件")}, {1, 2}, 2);
     const int row = FieldsLayout->rowCount();
     FieldsLayout->addWidget(new QLabel(QStringLiteral("工资计算方法"), this), row, 0, Qt::AlignRight);
     FieldsLayout->addWidget(rgJSFF, row, 1);

@@ -84,7 +84,7 @@ TEST_F(ListTest, OpeningLogsWidensNarrowGridsAndStartsTheUsersLayoutFromTheDesig
     // The server writes who opened it: the signed-in user of the session.
     EXPECT_EQ(QueryScalar(QStringLiteral("select uName & ':' & CZ from AppLog")).toString(),
               QStringLiteral("管理员:地区资料"));
-    EXPECT_EQ(w.Label1->text(), QStringLiteral("地区资料"));
+    EXPECT_EQ(w.Label1()->text(), QStringLiteral("地区资料"));
     ASSERT_LT(100, halfScreen());
     EXPECT_EQ(w.DBGrid1->Columns()[0].Width, 150); // 100 × 1.5
     EXPECT_EQ(w.DBGrid1->Columns()[0].TitleAlignment, Qt::AlignCenter);
@@ -216,9 +216,9 @@ TEST_F(ListTest, WithheldActionsAreDisabledEverywhereAndTheDeleteKeyDoesNothing)
     w.show();
     EXPECT_FALSE(w.aDel->isEnabled());
     EXPECT_TRUE(w.aModify->isEnabled());
-    EXPECT_FALSE(w.ToolBar1->widgetForAction(w.aDel)->isEnabled());
-    EXPECT_TRUE(w.mnuEdit->actions().contains(w.aDel));
-    EXPECT_TRUE(w.pmnMain->actions().contains(w.aDel));
+    EXPECT_FALSE(w.findChild<QToolBar*>(QStringLiteral("ToolBar1"))->widgetForAction(w.aDel)->isEnabled());
+    EXPECT_TRUE(w.findChild<QMenu*>(QStringLiteral("mnuJbzlEdit"))->actions().contains(w.aDel));
+    EXPECT_TRUE(w.findChild<QMenu*>(QStringLiteral("pmnMain"))->actions().contains(w.aDel));
     w.DBGrid1->setFocus();
     pressKey(w.DBGrid1, Qt::Key_Delete);
     EXPECT_TRUE(messages.shown.isEmpty());
@@ -295,7 +295,7 @@ TEST_F(ListTest, AStoredSortIsAppliedOnOpening) {
                         "values (7, 'frmDqDBGrid1', 'MC', 'MC', '名称<降>')"));
     Scripted<TfrmDq> w;
     w.show();
-    EXPECT_EQ(w.labSort->text(), QStringLiteral("排序方式: 名称<降>"));
+    EXPECT_EQ(w.labSort()->text(), QStringLiteral("排序方式: 名称<降>"));
     EXPECT_EQ(regionNames(*w.MainDataSet), (QStringList{"华南", "华北", "东北"}));
     w.close();
     EXPECT_TRUE(w.MainDataSet->SortFields().isEmpty()); // not imposed on the dataset's next opener
@@ -358,12 +358,12 @@ TEST_F(ListTest, InTheMainWindowTheListMergesItsMenusAndHasAWindowBarButton) {
     EXPECT_EQ(buttons[0]->text(), QStringLiteral("地区资料"));
     EXPECT_EQ(buttons[0]->toolTip(), QStringLiteral("frmDq"));
     EXPECT_TRUE(buttons[0]->isChecked());
-    EXPECT_TRUE(main.menuBar()->actions().contains(w->mnuEdit->menuAction()));
+    EXPECT_TRUE(main.menuBar()->actions().contains(w->findChild<QMenu*>(QStringLiteral("mnuJbzlEdit"))->menuAction()));
     EXPECT_FALSE(main.menuAction(QStringLiteral("mnuFile"))->isVisible());
     // The tool bar follows 工具条 on activation.
     main.menuAction(QStringLiteral("mnuToolBar"))->setChecked(false);
     w->FormActivate();
-    EXPECT_FALSE(w->ControlBar1->isVisible());
+    EXPECT_FALSE(w->ControlBar1()->isVisible());
     w->aExit->trigger(); // 返回 closes the frame with the window
     EXPECT_TRUE(main.mdiArea()->subWindowList().isEmpty());
     for (int round = 0; round < 2; ++round) // the window, then its button
@@ -407,7 +407,7 @@ TEST_F(ListTest, MySettingsDecideOnLayoutsAndSortOrders) {
     CurrentUserOptions().keepSortOrders = false;
     Scripted<TfrmDq> w;
     w.show();
-    EXPECT_FALSE(w.labSort->text().contains(QStringLiteral("名称<降>"))); // a stored order is not applied
+    EXPECT_FALSE(w.labSort()->text().contains(QStringLiteral("名称<降>"))); // a stored order is not applied
     w.close();
     CurrentUserOptions() = saved;
 }

@@ -1,13 +1,9 @@
-// Grids and edit controls over data sources.
+// The grid model over data sources.
 
 #include "client/data/model.h"
 #include "fixture.h"
 
-#include <QCheckBox>
-#include <QComboBox>
-#include <QDateEdit>
 #include <QImage>
-#include <QLineEdit>
 #include <QPainter>
 
 namespace sylvar::client::testing {
@@ -98,80 +94,6 @@ TEST_F(ModelTest, GridEditsGoThroughTheDataSet) {
     hp.EnableControls();
     EXPECT_EQ(resets, 1);
     EXPECT_EQ(model.rowCount(), hp.RecordCount());
-}
-
-TEST_F(ModelTest, BoundControlsFollowTheCurrentRowAndWriteBack) {
-    ClientDataSet& hp = openWith(QStringLiteral("Hp"), QStringLiteral("select * from HP order by ID"));
-    DataSource& source = data->Source(QStringLiteral("sHp"));
-    QLineEdit name, price;
-    QCheckBox stopped;
-    QComboBox attribute;
-    attribute.addItems({QStringLiteral("库存商品"), QStringLiteral("服务/劳务"), QStringLiteral("其它收入")});
-    BindLineEdit(&name, &source, QStringLiteral("PM"));
-    BindLineEdit(&price, &source, QStringLiteral("JJ"));
-    BindCheckBox(&stopped, &source, QStringLiteral("ZT"));
-    BindComboBox(&attribute, &source, QStringLiteral("HPSXID"), ComboValue::Position);
-    QComboBox category; // names shown, IDs stored
-    category.addItem(QStringLiteral("Cat"), 1);
-    category.addItem(QStringLiteral("Other"), 2);
-    BindComboBox(&category, &source, QStringLiteral("HPLBID"), ComboValue::ItemData);
-    EXPECT_EQ(category.currentIndex(), 0);
-
-    EXPECT_EQ(name.text(), QStringLiteral("P1"));
-    EXPECT_EQ(price.text(), QStringLiteral("1,000.5"));
-    EXPECT_TRUE(stopped.isChecked());
-    EXPECT_EQ(attribute.currentIndex(), -1);
-    hp.Next();
-    EXPECT_EQ(name.text(), QStringLiteral("P2"));
-    EXPECT_FALSE(stopped.isChecked());
-
-    // Typing edits the row; a number is stored when the edit is left, without separators.
-    emit name.textEdited(QStringLiteral("Washer"));
-    EXPECT_EQ(hp.State(), DataSetState::Edit);
-    EXPECT_EQ(hp.FieldByName(QStringLiteral("PM")).AsString(), QStringLiteral("Washer"));
-    EXPECT_EQ(price.text(), QStringLiteral("2001")); // edit text while editing
-    price.setText(QStringLiteral("12."));
-    emit price.textEdited(price.text());
-    EXPECT_EQ(price.text(), QStringLiteral("12.")); // a half-typed number is left alone
-    price.setText(QStringLiteral("12.5"));
-    emit price.textEdited(price.text());
-    stopped.setChecked(true);
-    emit attribute.activated(2);
-    emit category.activated(1);
-    hp.Post(); // the pending number is stored before the row is posted
-    EXPECT_DOUBLE_EQ(hp.FieldByName(QStringLiteral("JJ")).AsFloat(), 12.5);
-    EXPECT_TRUE(hp.FieldByName(QStringLiteral("ZT")).AsBoolean());
-    EXPECT_EQ(hp.FieldByName(QStringLiteral("HPSXID")).AsInteger(), 3);
-    EXPECT_EQ(hp.FieldByName(QStringLiteral("HPLBID")).AsInteger(), 2);
-    EXPECT_EQ(category.currentText(), QStringLiteral("Other"));
-    EXPECT_EQ(price.text(), QStringLiteral("12.5"));
-
-    // A value the field refuses is reported and the field keeps its value.
-    hp.Edit();
-    price.setText(QStringLiteral("abc"));
-    emit price.textEdited(price.text());
-    emit price.editingFinished();
-    ASSERT_EQ(messages.shown.size(), 1);
-    EXPECT_EQ(messages.shown[0].kind, MessageKind::Warning);
-    EXPECT_DOUBLE_EQ(hp.FieldByName(QStringLiteral("JJ")).AsFloat(), 12.5);
-    hp.Cancel();
-
-    // Dates: an empty date shows as an empty box and stores null.
-    exec(QStringLiteral("insert into YG (ID, BH, XM, RZRQ) values (1, 'E1', 'Li', #2020-05-06#)"));
-    ClientDataSet& yg = openWith(QStringLiteral("Yg"), QString());
-    QDateEdit hired;
-    BindDateEdit(&hired, &data->Source(QStringLiteral("sYg")), QStringLiteral("RZRQ"));
-    EXPECT_EQ(hired.date(), QDate(2020, 5, 6));
-    hired.setDate(QDate(2021, 1, 2));
-    EXPECT_EQ(yg.FieldByName(QStringLiteral("RZRQ")).AsDate(), QDate(2021, 1, 2));
-    hired.setDate(hired.minimumDate());
-    EXPECT_TRUE(yg.FieldByName(QStringLiteral("RZRQ")).IsNull());
-    yg.Cancel();
-
-    // Closing the dataset empties and disables the controls.
-    hp.Close();
-    EXPECT_FALSE(name.isEnabled());
-    EXPECT_TRUE(name.text().isEmpty());
 }
 
 TEST_F(ModelTest, ColouredCellsSwapBackgroundAndTextWhenSelected) {
