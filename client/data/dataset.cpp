@@ -1238,6 +1238,18 @@ int ApplyUpdatesTogether(std::span<ClientDataSet* const> dataSets, int maxErrors
     return int(result.errorCount);
 }
 
+bool SaveWithLines(ClientDataSet& header, std::initializer_list<ClientDataSet*> lines) {
+    std::vector<ClientDataSet*> sets{&header};
+    for (ClientDataSet* d : lines) {
+        if (d && d->Active()) {
+            d->CheckBrowseMode();
+            sets.push_back(d);
+        }
+    }
+    header.CheckBrowseMode();
+    return ApplyUpdatesTogether(std::span<ClientDataSet* const>(sets.data(), sets.size()), 0) == 0;
+}
+
 // ---- Order --------------------------------------------------------------------------
 
 int ClientDataSet::compareRows(const Row& a, const Row& b) const {

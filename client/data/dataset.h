@@ -355,6 +355,17 @@ inline int ApplyUpdatesTogether(std::initializer_list<ClientDataSet*> dataSets, 
     return ApplyUpdatesTogether(std::span<ClientDataSet* const>(dataSets.begin(), dataSets.size()), maxErrors);
 }
 
+// Saves a row with the rows that belong to it (a document's header with its
+// lines, a good with its stock and price rows) in one request. The lines'
+// pending edits are posted first and the header's last, so that the header's
+// BeforePost sees every line and may complete them (give new lines the
+// header's key, sum them into the header); a post that throws passes on with
+// nothing sent. Then the header's changes and those of every open line
+// dataset go to the server in one transaction, the header's first. False when
+// the server refused a row: the reconcile handler has reported it, the whole
+// request was rolled back and every change stays pending for another try.
+bool SaveWithLines(ClientDataSet& header, std::initializer_list<ClientDataSet*> lines);
+
 // Every handler of a dataset and of its fields, for windows that borrow a
 // shared dataset: save when showing, install their own, restore when closing.
 struct SavedDataSetEvents {

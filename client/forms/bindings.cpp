@@ -1,6 +1,7 @@
 #include "client/forms/bindings.h"
 
 #include "client/data/format.h"
+#include "client/data/error_text.h"
 #include "client/data/messages.h"
 
 #include <QAbstractItemModel>
@@ -53,7 +54,7 @@ public:
             // A value the field refuses (a letter in a number) is reported here:
             // the signal that carried it cannot pass an error on.
             writing_ = false;
-            AppMessages().warning(QStringLiteral("系统提示"), QString::fromUtf8(e.what()));
+            AppMessages().warning(QStringLiteral("系统提示"), TranslateErrorMessage(QString::fromUtf8(e.what())));
             showNow();
             return;
         }

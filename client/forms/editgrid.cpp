@@ -1,6 +1,7 @@
 #include "client/forms/editgrid.h"
 
 #include "client/data/format.h"
+#include "client/data/error_text.h"
 #include "client/data/messages.h"
 #include "client/data/user_options.h"
 #include "client/forms/abort.h"
@@ -492,6 +493,10 @@ void TEditGrid::SetDataSource(DataSource* source) {
     model_ = new Model(this, source);
     setModel(model_);
     delete old;
+    // The rows are read again (reopened, changes cancelled, sorted): an open
+    // cell belongs to a row that may be gone, so its typing goes unwritten.
+    // Closed here, before the view hides it, the focus stays in the grid.
+    connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, [this] { CancelCell(); });
     connect(model_, &QAbstractItemModel::modelReset, this, [this] {
         applyColumns();
         followDataSet(true);
@@ -586,6 +591,10 @@ bool TEditGrid::ColumnEditable(int column) const {
     // window looks the typed code up (its picker column).
     const bool derived = f->Kind() == FieldKind::Data && f->FieldName().startsWith(u'a');
     return !derived || bool(columns_[column].Picker);
+}
+
+void TEditGrid::SetFixedRows(bool fixed) {
+    fixedRows_ = fixed;
 }
 
 bool TEditGrid::ColumnHasPicker(int column) const {
@@ -729,7 +738,7 @@ bool TEditGrid::NextCell() {
     if (!ds || !ds->Active() || !model_)
         return false;
     if (model_->rowCount() == 0)
-        return appendRow();
+        return !fixedRows_ && appendRow();
     const int row = ds->RecNo();
     const int next = nextEditable(CurrentColumn(), 1);
     if (next >= 0) {
@@ -741,8 +750,8 @@ bool TEditGrid::NextCell() {
         return false;
     if (!lastRow(row))
         return MoveTo(row + 1, first);
-    // Past the last cell: a new line, unless this one is still blank.
-    if (rowUntouched())
+    // Past the last cell: a new line, unless this one is still blank or the rows are fixed.
+    if (fixedRows_ || rowUntouched())
         return false;
     return appendRow();
 }
@@ -766,7 +775,7 @@ bool TEditGrid::PriorCell() {
 
 bool TEditGrid::appendRow() {
     ClientDataSet* ds = DataSet();
-    if (!ds || !ds->Active() || ds->ReadOnly)
+    if (fixedRows_ || !ds || !ds->Active() || ds->ReadOnly)
         return false;
     const bool was = moving_;
     moving_ = true;
@@ -788,7 +797,7 @@ bool TEditGrid::InsertRow() {
     if (!CommitCell())
         return false;
     ClientDataSet* ds = DataSet();
-    if (!ds || !ds->Active() || ds->ReadOnly || rowUntouched())
+    if (fixedRows_ || !ds || !ds->Active() || ds->ReadOnly || rowUntouched())
         return false;
     const bool was = moving_;
     moving_ = true;
@@ -808,7 +817,7 @@ bool TEditGrid::InsertRow() {
 
 bool TEditGrid::DeleteRow() {
     ClientDataSet* ds = DataSet();
-    if (!ds || !ds->Active() || ds->ReadOnly || ds->IsEmpty())
+    if (fixedRows_ || !ds || !ds->Active() || ds->ReadOnly || ds->IsEmpty())
         return false;
     CancelCell();
     const bool was = moving_;
@@ -988,7 +997,7 @@ void TEditGrid::report(const std::exception& error) {
     // A window that refused with its own message and EAbort has told the user already.
     if (dynamic_cast<const EAbort*>(&error))
         return;
-    AppMessages().warning(QStringLiteral("系统提示"), QString::fromUtf8(error.what()));
+    AppMessages().warning(QStringLiteral("系统提示"), TranslateErrorMessage(QString::fromUtf8(error.what())));
 }
 
 // ---- Keys ----------------------------------------------------------------------------------
@@ -1039,6 +1048,15 @@ bool TEditGrid::handleKey(QKeyEvent* event) {
     const bool back = event->key() == Qt::Key_Backtab || mods == Qt::ShiftModifier;
     const int row = CurrentRow();
     const int column = CurrentColumn();
+    const bool walk = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
+                      event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
+    if (walk && fixedRows_ && (back ? atFirstCell() : atLastCell())) {
+        // Past either end of fixed rows lie the window's other fields.
+        if (CommitCell())
+            QWidget::focusNextPrevChild(!back);
+        event->accept();
+        return true;
+    }
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -1113,8 +1131,35 @@ bool TEditGrid::handleKey(QKeyEvent* event) {
     default:
         return false;
     }
+    // The keys that move the cursor open the cell it reaches; Escape closed it on purpose.
+    const bool moved = walk || event->key() == Qt::Key_Up || event->key() == Qt::Key_PageUp ||
+                       event->key() == Qt::Key_PageDown || event->key() == Qt::Key_Left ||
+                       event->key() == Qt::Key_Right || event->key() == Qt::Key_Home ||
+                       event->key() == Qt::Key_End || (event->key() == Qt::Key_Down && mods == Qt::NoModifier);
+    if (fixedRows_ && moved)
+        openCurrentCell();
     event->accept();
     return true;
+}
+
+bool TEditGrid::atFirstCell() const {
+    return CurrentRow() <= 0 && nextEditable(CurrentColumn(), -1) < 0;
+}
+
+bool TEditGrid::atLastCell() const {
+    return (!model_ || lastRow(CurrentRow())) && nextEditable(CurrentColumn(), 1) < 0;
+}
+
+// Opens the editor of the current cell when it takes typing and the focus is
+// still the grid's (the keys may have left it).
+void TEditGrid::openCurrentCell() {
+    const QModelIndex current = currentIndex();
+    if (editor_ || !model_ || !current.isValid() || !(model_->flags(current) & Qt::ItemIsEditable))
+        return;
+    QWidget* focus = QApplication::focusWidget();
+    if (focus != this && !isAncestorOf(focus))
+        return;
+    edit(current);
 }
 
 void TEditGrid::keyPressEvent(QKeyEvent* event) {
@@ -1147,6 +1192,21 @@ void TEditGrid::mousePressEvent(QMouseEvent* event) {
         }
     }
     QTableView::mousePressEvent(event);
+    if (fixedRows_ && index.isValid() && event->button() == Qt::LeftButton)
+        openCurrentCell();
+}
+
+void TEditGrid::focusInEvent(QFocusEvent* event) {
+    QTableView::focusInEvent(event);
+    // Fixed rows are entered like a run of fields: from the front at the first
+    // typed cell, from behind at the last one.
+    const Qt::FocusReason reason = event->reason();
+    if (!fixedRows_ || editor_ || !model_ || model_->rowCount() == 0 ||
+        (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason))
+        return;
+    const bool back = reason == Qt::BacktabFocusReason;
+    if (MoveTo(back ? model_->rowCount() - 1 : 0, back ? lastEditable() : firstEditable()))
+        openCurrentCell();
 }
 
 void TEditGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {

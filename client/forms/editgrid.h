@@ -4,7 +4,8 @@
 // cells are typed in place and every value goes through the dataset (Edit, set
 // the field), so the window's field checks, change reactions and new-record
 // defaults run as they would for any other control. The keyboard walks only
-// the cells a user may type into, and Enter past the last one adds a line.
+// the cells a user may type into, and Enter past the last one adds a line,
+// unless the grid's rows are fixed (SetFixedRows).
 
 #include "client/data/dataset.h"
 
@@ -66,6 +67,17 @@ public:
     bool ColumnEditable(int column) const;
     bool ColumnHasPicker(int column) const;
 
+    // Fixed rows: the dataset's rows are all there is to fill in (a good's
+    // stock per warehouse, its price per price kind). No row is appended,
+    // inserted or deleted; Enter and Tab past the last typed cell leave the
+    // grid for the window's next control, Shift+Enter and Shift+Tab before the
+    // first one for the previous control. Tab into the grid lands on the first
+    // typed cell (Shift+Tab on the last), and a typed cell reached by the keys
+    // or a click opens its editor, so values are typed straight in as in the
+    // window's other fields. Off by default: a document's lines grow.
+    void SetFixedRows(bool fixed);
+    bool FixedRows() const { return fixedRows_; }
+
     // ---- The cursor: a dataset row and a column of Columns().
     int CurrentRow() const;
     int CurrentColumn() const;
@@ -73,13 +85,14 @@ public:
     // dropped instead). False when the row could not be left.
     bool MoveTo(int row, int column);
     bool MoveTo(int row, const QString& fieldName) { return MoveTo(row, IndexOfColumn(fieldName)); }
-    // Enter and Tab: the next editable cell, then the next row, then a new row.
+    // Enter and Tab: the next editable cell, then the next row, then a new row
+    // (none with fixed rows: false after the last cell).
     bool NextCell();
     // Shift+Enter and Shift+Tab.
     bool PriorCell();
     // F4: calls the current column's picker.
     bool Pick();
-    // Insert and Ctrl+Delete, through the dataset.
+    // Insert and Ctrl+Delete, through the dataset; refused with fixed rows.
     bool InsertRow();
     bool DeleteRow();
 
@@ -98,6 +111,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool event(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
     void updateGeometries() override;
@@ -128,6 +142,9 @@ private:
     bool appendRow();
     bool moveRows(int delta);
     bool toggleCheck();
+    bool atFirstCell() const;
+    bool atLastCell() const;
+    void openCurrentCell();
     void setCursor(int row, int column);
     void followDataSet(bool force = false);
     void applyColumns();
@@ -149,6 +166,7 @@ private:
     bool writing_ = false;  // a cell is being written (its errors may show boxes)
     QVariantList snapshot_; // a new row as the dataset made it, defaults and all
     bool snapshotTaken_ = false;
+    bool fixedRows_ = false;
 };
 
 } // namespace sylvar::client

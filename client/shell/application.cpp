@@ -2,7 +2,7 @@
 
 #include "client/data/messages.h"
 #include "client/data/user_options.h"
-#include "client/shell/error_text.h"
+#include "client/data/error_text.h"
 #include "client/shell/pictures.h"
 #include "common/chinese_font.h"
 #include "wire/errors.h"

@@ -5,13 +5,12 @@
 #include "client/data/goods.h"
 #include "client/data/master_lists.h"
 #include "client/data/messages.h"
+#include "client/forms/editgrid.h"
 #include "client/tools/dbgrid.h"
 #include "common/values.h"
 
 #include <QAction>
 #include <QComboBox>
-#include <QFocusEvent>
-#include <QKeyEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -19,10 +18,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QToolBar>
-#include <QTableWidget>
 #include <QVBoxLayout>
-
-#include <vector>
 
 namespace sylvar::client::masterdata {
 
@@ -34,95 +30,97 @@ ClientDataSet& dataSet(const char* name) {
     return TData::Instance().DataSet(QString::fromLatin1(name));
 }
 
-QTableWidgetItem* fixedItem(const QString& text) {
-    auto* item = new QTableWidgetItem(text);
-    item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-    return item;
-}
-
-// A grid where one column is typed: Tab, Shift+Tab and Enter walk that
-// column's cells, and leaving the last one moves on to the next control.
-class EntryColumnGrid : public QTableWidget {
-public:
-    EntryColumnGrid(int columns, int entryColumn, QWidget* parent)
-        : QTableWidget(0, columns, parent), entryColumn_(entryColumn) {}
-
-protected:
-    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override {
-        if (action != MoveNext && action != MovePrevious)
-            return QTableWidget::moveCursor(action, modifiers);
-        const QModelIndex current = currentIndex();
-        int row = current.isValid() ? current.row() : -1;
-        if (!current.isValid() || current.column() == entryColumn_)
-            row += action == MoveNext ? 1 : -1;
-        else if (action == MovePrevious)
-            row = -1; // from a name cell back out of the grid
-        if (row < 0 || row >= rowCount())
-            return {};
-        return model()->index(row, entryColumn_);
-    }
-
-    void focusInEvent(QFocusEvent* event) override {
-        if (rowCount() > 0 && (!currentIndex().isValid() || currentIndex().column() != entryColumn_)) {
-            const int row = event->reason() == Qt::BacktabFocusReason ? rowCount() - 1 : 0;
-            setCurrentIndex(model()->index(row, entryColumn_));
-        }
-        QTableWidget::focusInEvent(event);
-    }
-
-    void keyPressEvent(QKeyEvent* event) override {
-        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-            (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-            // From an open cell the editor's own Enter moves on once it has closed.
-            if (state() != EditingState)
-                focusNextPrevChild(true);
-            event->accept();
-            return;
-        }
-        QTableWidget::keyPressEvent(event);
-    }
-
-    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override {
-        // Enter in a cell (SubmitModelCache) goes on like Tab; after the last cell either leaves the grid.
-        if (hint != QAbstractItemDelegate::SubmitModelCache && hint != QAbstractItemDelegate::EditNextItem) {
-            QTableWidget::closeEditor(editor, hint);
-            return;
-        }
-        const QModelIndex next = moveCursor(MoveNext, Qt::NoModifier);
-        QTableWidget::closeEditor(editor, QAbstractItemDelegate::NoHint);
-        if (next.isValid())
-            setCurrentIndex(next);
-        else
-            focusNextPrevChild(true);
-    }
-
-private:
-    int entryColumn_;
+// The good's rows of one kind: a row per warehouse (price kind) with one typed value.
+struct GoodsRows {
+    const char* dataSet;
+    const char* source;
+    const char* key;     // the warehouse's or price kind's ID
+    const char* value;   // what is typed
+    const char* caption; // of the name column
 };
+const GoodsRows kStock{"Hpkc", "sHpkc", "CKID", "QCS", "仓库"};
+const GoodsRows kPrices{"Hpsj", "sHpsj", "SJZLID", "SJ", "售价种类"};
 
-QString cell(const QTableWidget* grid, int row, int column) {
-    const QTableWidgetItem* item = grid->item(row, column);
-    return item ? item->text() : QString();
+// Runs fn on every row, the grid over the dataset still; the current row stays.
+template <typename Fn>
+void eachRow(ClientDataSet& d, Fn fn) {
+    const Bookmark here = d.GetBookmark();
+    d.DisableControls();
+    try {
+        for (d.First(); !d.Eof(); d.Next())
+            fn();
+    } catch (...) {
+        d.EnableControls();
+        throw;
+    }
+    if (d.BookmarkValid(here))
+        d.GotoBookmark(here);
+    d.EnableControls();
 }
 
-// The good first, then its stock and price rows, in one request and one transaction.
-int sendTogether(ClientDataSet& hp) {
-    std::vector<ClientDataSet*> sets{&hp};
-    for (const char* n : {"Hpkc", "Hpsj"}) {
-        ClientDataSet& d = dataSet(n);
-        if (d.Active() && d.ChangeCount() > 0)
-            sets.push_back(&d);
+// Opens the good's rows with one for every warehouse (price kind) in list
+// order: the stored rows as read, named; the missing ones appended blank,
+// waiting to be written with the good. The name and the order are the
+// client's own fields, never sent.
+void openRows(const GoodsRows& kind, const QVariant& good, const QList<GoodsEntry>& all,
+              void (*open)(ClientDataSet&, const QVariant&)) {
+    ClientDataSet& d = dataSet(kind.dataSet);
+    d.AddedFields = {{QStringLiteral("XH"), FieldType::Integer, FieldKind::ClientOnly, {}, {}, 0},
+                     {QStringLiteral("MC"), FieldType::Text, FieldKind::ClientOnly, QString::fromUtf8(kind.caption),
+                      {}, 40}};
+    open(d, good);
+    const QString key = QString::fromLatin1(kind.key);
+    d.DisableControls();
+    for (int i = 0; i < all.size(); ++i) {
+        if (d.Locate(key, {all[i].id})) {
+            d.Edit();
+        } else {
+            d.Append();
+            d.FieldByName(key).SetValue(all[i].id);
+            d.FieldByName(QStringLiteral("HPID")).SetValue(good);
+        }
+        d.FieldByName(QStringLiteral("XH")).SetValue(i);
+        d.FieldByName(QStringLiteral("MC")).SetValue(all[i].name);
+        d.Post();
     }
-    return ApplyUpdatesTogether(std::span<ClientDataSet* const>(sets.data(), sets.size()), 0);
+    d.EnableControls();
+    d.SortBy({QStringLiteral("XH")});
+    d.First();
 }
 
-bool stagedPending() {
-    for (const char* n : {"Hpkc", "Hpsj"}) {
-        ClientDataSet& d = dataSet(n);
-        if (d.Active() && d.ChangeCount() > 0)
-            return true;
+// Whether anything was typed into the rows: a stored row changed, or a value
+// in a row still to be written.
+bool typedInto(const GoodsRows& kind) {
+    ClientDataSet& d = dataSet(kind.dataSet);
+    if (!d.Active())
+        return false;
+    bool typed = false;
+    eachRow(d, [&] {
+        const UpdateStatus status = d.CurrentUpdateStatus();
+        typed = typed || status == UpdateStatus::Modified ||
+                (status == UpdateStatus::Inserted && !d.FieldByName(QString::fromLatin1(kind.value)).IsNull());
+    });
+    return typed;
+}
+
+void cancelRows() {
+    for (const GoodsRows* kind : {&kStock, &kPrices}) {
+        ClientDataSet& d = dataSet(kind->dataSet);
+        if (d.Active() && (d.ChangeCount() > 0 || d.State() != DataSetState::Browse))
+            d.CancelUpdates();
     }
-    return false;
+}
+
+TEditGrid* makeGrid(const GoodsRows& kind, const char* name, const char* valueTitle, QWidget* parent) {
+    auto* grid = new TEditGrid(QString::fromLatin1(name), parent);
+    grid->SetFixedRows(true);
+    grid->SetDataSource(&TData::Instance().Source(QString::fromLatin1(kind.source)));
+    grid->AddColumn(QStringLiteral("MC"), 120);
+    grid->SetReadOnly(QStringLiteral("MC")); // the warehouse's or price kind's own name
+    grid->AddColumn(QString::fromLatin1(kind.value), 90, QString::fromUtf8(valueTitle));
+    grid->horizontalHeader()->setStretchLastSection(true);
+    grid->setMinimumWidth(260);
+    return grid;
 }
 
 } // namespace
@@ -267,22 +265,8 @@ TfrmHpEdit::TfrmHpEdit(QWidget* parent)
     AddRequiredNote(this, QStringLiteral("注：红色必填"));
     const int rows = FieldsLayout->rowCount();
 
-    auto makeGrid = [this](const char* name, int columns, const QStringList& titles) {
-        auto* grid = new EntryColumnGrid(columns, columns - 1, this);
-        grid->setObjectName(QString::fromLatin1(name));
-        grid->setHorizontalHeaderLabels(titles);
-        grid->verticalHeader()->hide();
-        grid->verticalHeader()->setDefaultSectionSize(22);
-        grid->setSelectionMode(QAbstractItemView::SingleSelection);
-        grid->setEditTriggers(QAbstractItemView::AllEditTriggers);
-        for (int c = 0; c < columns - 2; ++c)
-            grid->setColumnHidden(c, true);
-        grid->horizontalHeader()->setStretchLastSection(true);
-        grid->setMinimumWidth(260);
-        return grid;
-    };
-    sgKc = makeGrid("sgKc", 5, {QString(), QString(), QString(), QStringLiteral("仓库"), QStringLiteral("期初库存")});
-    sgSj = makeGrid("sgSj", 4, {QString(), QString(), QStringLiteral("售价种类"), QStringLiteral("售价")});
+    sgKc = makeGrid(kStock, "sgKc", "期初库存", this);
+    sgSj = makeGrid(kPrices, "sgSj", "售价", this);
     auto* side = new QVBoxLayout;
     side->addWidget(new QLabel(QStringLiteral("期初库存"), this));
     side->addWidget(sgKc, 1);
@@ -309,8 +293,14 @@ void TfrmHpEdit::FormShow() {
     Hint->Update();
     showAttribute();
     // Half of each grid for the names.
-    sgKc->setColumnWidth(3, sgKc->width() / 2);
-    sgSj->setColumnWidth(2, sgSj->width() / 2);
+    for (TEditGrid* grid : {sgKc, sgSj})
+        grid->setColumnWidth(0, grid->viewport()->width() / 2);
+}
+
+void TfrmHpEdit::FormClose() {
+    // Rows nobody typed into, or of a save given up, are not kept for the next good.
+    cancelRows();
+    TfrmComEdit::FormClose();
 }
 
 void TfrmHpEdit::dsOnNewRecord(ClientDataSet& ds) {
@@ -342,149 +332,88 @@ void TfrmHpEdit::FillGrids() {
     ClientDataSet& ds = EditDataSet();
     const bool stored = ds.Active() && ds.State() != DataSetState::Insert && !ds.IsEmpty();
     const QVariant good = stored ? ds[QStringLiteral("ID")] : QVariant(0);
-    auto fill = [](QTableWidget* grid, const QList<GoodsEntry>& entries, int nameColumn) {
-        grid->setRowCount(0);
-        for (const GoodsEntry& e : entries) {
-            const int row = grid->rowCount();
-            grid->insertRow(row);
-            const bool isNew = !e.value;
-            const QString value = isNew ? QString() : FormatFloat(kQuantity, *e.value);
-            grid->setItem(row, 0, fixedItem(QString::number(e.id)));
-            grid->setItem(row, 1, fixedItem(isNew ? QStringLiteral("1") : QStringLiteral("0")));
-            if (nameColumn == 3)
-                grid->setItem(row, 2, fixedItem(isNew ? QStringLiteral("0") : value));
-            grid->setItem(row, nameColumn, fixedItem(e.name));
-            auto* typed = new QTableWidgetItem(value);
-            typed->setData(Qt::UserRole, value); // what was shown, to see a change
-            typed->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            grid->setItem(row, nameColumn + 1, typed);
-        }
-    };
-    fill(sgKc, OpeningStockByWarehouse(good), 3);
-    fill(sgSj, PricesByKind(good), 2);
-}
-
-TfrmHpEdit::Typed TfrmHpEdit::readCells() {
-    Typed typed;
-    auto read = [](QTableWidget* grid, int column, QList<double>& values) {
-        for (int row = 0; row < grid->rowCount(); ++row) {
-            QString text = cell(grid, row, column);
-            text.remove(u',');
-            text = text.trimmed();
-            bool ok = true;
-            const double value = text.isEmpty() ? 0 : text.toDouble(&ok);
-            if (!ok) {
-                AppMessages().warning(QStringLiteral("录入错误"), QStringLiteral("数据输入错误，请重输！"));
-                grid->setCurrentCell(row, column);
-                grid->setFocus();
-                throw EAbort();
-            }
-            values.append(value);
-        }
-    };
-    read(sgKc, 4, typed.stock);
-    read(sgSj, 3, typed.prices);
-    return typed;
-}
-
-bool TfrmHpEdit::cellsChanged() const {
-    auto changed = [](const QTableWidget* grid, int column) {
-        for (int row = 0; row < grid->rowCount(); ++row) {
-            const QTableWidgetItem* item = grid->item(row, column);
-            if (item && item->text() != item->data(Qt::UserRole).toString())
-                return true;
-        }
-        return false;
-    };
-    return changed(sgKc, 4) || changed(sgSj, 3);
+    openRows(kStock, good, OpeningStockByWarehouse(good), OpenStockRowsOf);
+    openRows(kPrices, good, PricesByKind(good), OpenPriceRowsOf);
 }
 
 void TfrmHpEdit::dsBeforePost(ClientDataSet& ds) {
-    // Every cell is checked before the row is posted, so nothing is sent with a bad one.
-    const Typed typed = readCells();
     TfrmComEdit::dsBeforePost(ds);
     RejectDuplicates(*this, QStringLiteral("HP"), {QStringLiteral("BH")});
-    stage(ds, typed);
+    completeRows(ds);
 }
 
-// The stock and price rows of the good, read afresh and changed as typed; a
-// warehouse or price kind without a row gets one (0 where nothing was typed).
-void TfrmHpEdit::stage(ClientDataSet& hp, const Typed& typed) {
+void TfrmHpEdit::completeRows(ClientDataSet& hp) {
     const QVariant good = hp[QStringLiteral("ID")];
-    ClientDataSet& kc = dataSet("Hpkc");
-    OpenStockRowsOf(kc, good);
-    double sumQcs = 0, sumJcs = 0;
-    for (int row = 0; row < sgKc->rowCount(); ++row) {
-        const qint64 warehouse = cell(sgKc, row, 0).toLongLong();
-        const double quantity = typed.stock.value(row);
-        if (kc.Locate(QStringLiteral("CKID"), {warehouse})) {
-            const double old = kc[QStringLiteral("QCS")].toDouble();
-            if (old != quantity) {
-                kc.Edit();
-                kc.FieldByName(QStringLiteral("QCS")).SetValue(quantity);
-                // The opening quantity moves the current stock by its change, whatever else moved it.
-                kc.FieldByName(QStringLiteral("JCS")).SetValue(kc[QStringLiteral("JCS")].toDouble() - old + quantity);
-                kc.Post();
-            }
-        } else {
-            kc.Append();
-            kc.FieldByName(QStringLiteral("CKID")).SetValue(warehouse);
-            kc.FieldByName(QStringLiteral("HPID")).SetValue(good);
-            kc.FieldByName(QStringLiteral("QCS")).SetValue(quantity);
-            kc.FieldByName(QStringLiteral("JCS")).SetValue(quantity);
-            kc.Post();
+    auto set = [](ClientDataSet& d, const QString& name, const QVariant& value) {
+        Field& f = d.FieldByName(name);
+        if (f.IsNull() || f.Value() != value) {
+            d.Edit();
+            f.SetValue(value);
         }
-    }
-    for (kc.First(); !kc.Eof(); kc.Next()) {
-        sumQcs += kc[QStringLiteral("QCS")].toDouble();
-        sumJcs += kc[QStringLiteral("JCS")].toDouble();
-    }
+    };
+    ClientDataSet& kc = dataSet(kStock.dataSet);
+    ClientDataSet& sj = dataSet(kPrices.dataSet);
+    if (!kc.Active() || !sj.Active())
+        return;
+    double sumQcs = 0, sumJcs = 0;
+    eachRow(kc, [&] {
+        const double quantity = kc[QStringLiteral("QCS")].toDouble();
+        double stock = kc[QStringLiteral("JCS")].toDouble();
+        switch (kc.CurrentUpdateStatus()) {
+        case UpdateStatus::Inserted:
+            stock = quantity;
+            break;
+        case UpdateStatus::Modified:
+            // The opening quantity moves the current stock by its change, whatever else moved it.
+            stock = kc.FieldByName(QStringLiteral("JCS")).OldValue().toDouble() -
+                    kc.FieldByName(QStringLiteral("QCS")).OldValue().toDouble() + quantity;
+            break;
+        default:
+            break;
+        }
+        set(kc, QStringLiteral("HPID"), good);
+        set(kc, QStringLiteral("QCS"), quantity);
+        set(kc, QStringLiteral("JCS"), stock);
+        kc.CheckBrowseMode();
+        sumQcs += quantity;
+        sumJcs += stock;
+    });
     hp.FieldByName(QStringLiteral("aZKCL")).SetValue(sumJcs);
     if (sumQcs != 0)
         hp.FieldByName(QStringLiteral("QCJQJ"))
             .SetValue(RoundValue(hp[QStringLiteral("QCJE")].toDouble() / sumQcs, 2));
 
-    ClientDataSet& sj = dataSet("Hpsj");
-    OpenPriceRowsOf(sj, good);
-    for (int row = 0; row < sgSj->rowCount(); ++row) {
-        const qint64 kind = cell(sgSj, row, 0).toLongLong();
-        const double price = typed.prices.value(row);
-        if (sj.Locate(QStringLiteral("SJZLID"), {kind})) {
-            if (sj[QStringLiteral("SJ")].toDouble() != price) {
-                sj.Edit();
-                sj.FieldByName(QStringLiteral("SJ")).SetValue(price);
-                sj.Post();
-            }
-        } else {
-            sj.Append();
-            sj.FieldByName(QStringLiteral("SJZLID")).SetValue(kind);
-            sj.FieldByName(QStringLiteral("HPID")).SetValue(good);
-            sj.FieldByName(QStringLiteral("SJ")).SetValue(price);
-            sj.Post();
-        }
-    }
+    eachRow(sj, [&] {
+        set(sj, QStringLiteral("HPID"), good);
+        set(sj, QStringLiteral("SJ"), sj[QStringLiteral("SJ")].toDouble());
+        sj.CheckBrowseMode();
+    });
 }
 
-void TfrmHpEdit::cancelStaged() {
-    for (const char* n : {"Hpkc", "Hpsj"}) {
-        ClientDataSet& d = dataSet(n);
-        if (d.Active() && d.ChangeCount() > 0)
-            d.CancelUpdates();
+bool TfrmHpEdit::postChanges() {
+    for (TEditGrid* grid : {sgKc, sgSj}) {
+        if (!grid->CommitCell())
+            throw EAbort(); // the grid has shown why
     }
+    ClientDataSet& hp = EditDataSet();
+    // Typing in the grids changes the good too: its posting completes the rows and its totals.
+    const bool typed = typedInto(kStock) || typedInto(kPrices);
+    if (typed && hp.State() == DataSetState::Browse && !hp.IsEmpty())
+        hp.Edit();
+    if (hp.State() == DataSetState::Edit || hp.State() == DataSetState::Insert)
+        hp.Post();
+    return typed || hp.ChangeCount() > 0;
 }
 
 bool TfrmHpEdit::saveAll() {
-    ClientDataSet& hp = EditDataSet();
     try {
-        if (hp.State() == DataSetState::Browse && !hp.IsEmpty() && cellsChanged())
-            hp.Edit();
-        if (hp.State() == DataSetState::Edit || hp.State() == DataSetState::Insert)
-            hp.Post();
+        if (!postChanges())
+            return true;
+        if (!SaveWithLines(EditDataSet(), {&dataSet(kStock.dataSet), &dataSet(kPrices.dataSet)}))
+            return false; // the refused row was reported; everything stays pending for another try
     } catch (const EAbort&) {
         return false;
     }
-    if ((hp.ChangeCount() > 0 || stagedPending()) && sendTogether(hp) > 0)
-        return false; // the refused row was reported; everything stays pending for another try
     FillGrids();
     return true;
 }
@@ -499,33 +428,23 @@ void TfrmHpEdit::btnInsertClick() {
         TfrmComEdit::btnInsertClick();
 }
 
-void TfrmHpEdit::btnCancelClick() {
-    TfrmComEdit::btnCancelClick();
-    cancelStaged();
-}
-
 bool TfrmHpEdit::DBNavigator1BeforeAction(const QString&) {
-    ClientDataSet& hp = EditDataSet();
     try {
-        if (hp.State() == DataSetState::Browse && !hp.IsEmpty() && cellsChanged())
-            hp.Edit();
-        if (hp.State() == DataSetState::Edit)
-            hp.Post();
+        if (!postChanges())
+            return true;
     } catch (const EAbort&) {
         return false;
     }
-    if (hp.ChangeCount() == 0 && !stagedPending())
-        return true;
     switch (AppMessages().question(QStringLiteral("资料保存"), QStringLiteral("是否保存对当前资料的修改?"),
                                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
     case QMessageBox::Yes:
-        if (sendTogether(hp) > 0)
+        if (!SaveWithLines(EditDataSet(), {&dataSet(kStock.dataSet), &dataSet(kPrices.dataSet)}))
             return false;
         MyAfterApplyUpdates();
         return true;
     case QMessageBox::No:
-        hp.CancelUpdates();
-        cancelStaged();
+        EditDataSet().CancelUpdates();
+        FillGrids(); // read afresh, whether or not the navigator moves
         return true;
     default:
         return false;

@@ -2,9 +2,9 @@
 // Goods (货品, HP): the list with its status choice and the side panel
 // 其它信息 (every column of the row, the stock per warehouse and the price per
 // price kind), and the dialog that edits a good with its opening stock per
-// warehouse (HPKC) and its prices (HPSJ). The good and its stock and price
-// rows go to the server in one request, after every typed cell was checked,
-// so a good is never saved without them.
+// warehouse (HPKC) and its prices (HPSJ), typed into grids over those rows.
+// The good and its stock and price rows go to the server in one request
+// (SaveWithLines), so a good is never saved without them.
 
 #include "client/basic/comedit.h"
 #include "client/basic/comlbzl.h"
@@ -12,10 +12,10 @@
 
 class QComboBox;
 class QLineEdit;
-class QTableWidget;
 
 namespace sylvar::client {
 class TDBGrid;
+class TEditGrid;
 }
 
 namespace sylvar::client::masterdata {
@@ -51,34 +51,35 @@ public:
     QComboBox* cbDw;
     QLineEdit* edHpsx;
     CodeHint* Hint;
-    QTableWidget* sgKc; // 0 CKID, 1 new-row mark, 2 stored QCS, 3 warehouse, 4 typed QCS
-    QTableWidget* sgSj; // 0 SJZLID, 1 new-row mark, 2 price kind, 3 typed price
+    // The good's stock row of every warehouse (Hpkc: the warehouse's name MC,
+    // the opening quantity QCS typed) and its price row of every price kind
+    // (Hpsj: MC, the price SJ typed), in list order; a warehouse or kind the
+    // good has no row for shows a new blank one, written with the good.
+    TEditGrid* sgKc;
+    TEditGrid* sgSj;
 
     void FormShow() override;
+    void FormClose() override;
     void dsOnNewRecord(ClientDataSet& dataSet) override;
     void dsBeforePost(ClientDataSet& dataSet) override;
     void dsAfterScroll(ClientDataSet& dataSet) override;
     void sDataChange(DataSource& source, Field* field) override;
     void btnOkClick() override;
     void btnInsertClick() override;
-    void btnCancelClick() override;
     bool DBNavigator1BeforeAction(const QString& button) override;
 
     // Both grids from the stored rows of the current good.
     void FillGrids();
 
 private:
-    struct Typed {
-        QList<double> stock;  // per sgKc row
-        QList<double> prices; // per sgSj row
-    };
-    // Every typed cell as a number; a bad cell is shown and focused, and EAbort stops the save.
-    Typed readCells();
-    bool cellsChanged() const;
-    // Posts the good (staging its stock and price rows) and sends all three together.
+    // Stores the grids' open cells and posts the good when it or its rows
+    // changed; whether there is anything to send. EAbort when a check stopped it.
+    bool postChanges();
+    // Posts and sends the good with its stock and price rows; false when stopped or refused.
     bool saveAll();
-    void stage(ClientDataSet& hp, const Typed& typed);
-    void cancelStaged();
+    // The good's ID on its rows, 0 for what nobody typed, and the current stock
+    // moved by the change of the opening quantity; the good's totals from them.
+    void completeRows(ClientDataSet& hp);
     void showAttribute();
 };
 

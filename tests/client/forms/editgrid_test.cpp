@@ -418,7 +418,7 @@ TEST_F(EditGridTest, ARefusedValueKeepsTheEditorWithTheTypedText) {
     };
     const Case cases[] = {
         {"SL", "0", "0", "数量必须大于零"},                                   // the window's check
-        {"RQ", "20261345", "2026-13-45", "'2026-13-45' is not a valid date"}, // the field's own
+        {"RQ", "20261345", "2026-13-45", "日期输入错误，请重新输入！"}, // the field's own, in Chinese
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field);
@@ -514,6 +514,79 @@ TEST_F(EditGridTest, RowsMovePostInsertAndDeleteThroughTheDataSet) {
     press(Qt::Key_Return);
     EXPECT_EQ(at(), QStringLiteral("0:aBH"));
     EXPECT_EQ(lines.State(), DataSetState::Insert);
+}
+
+// Fixed rows: one typed column walked like a run of fields, never growing.
+TEST_F(EditGridTest, FixedRowsWalkTheirTypedCellsAndLeaveTheGridAtEitherEnd) {
+    auto* after = new QLineEdit(&host);
+    host.layout()->addWidget(after);
+    after->show();
+    for (const char* name : {"aBH", "DJ", "RQ", "ZP", "BZ"})
+        grid->SetReadOnly(QString::fromLatin1(name));
+    grid->SetFixedRows(true);
+
+    // Tab from the field before lands on the first typed cell, open, its text to be typed over.
+    header->setFocus();
+    QTest::keyClick(header, Qt::Key_Tab);
+    EXPECT_EQ(at(), QStringLiteral("0:SL"));
+    ASSERT_TRUE(grid->IsEditing());
+    EXPECT_EQ(editorText(), QStringLiteral("2"));
+    type(QStringLiteral("5"));
+    EXPECT_EQ(editorText(), QStringLiteral("5"));
+    press(Qt::Key_Return);
+    EXPECT_EQ(lines.ValueAt(0, lines.FieldByName(QStringLiteral("SL")).Index()).toDouble(), 5);
+    EXPECT_EQ(at(), QStringLiteral("1:SL"));
+    EXPECT_TRUE(grid->IsEditing()); // every cell reached opens
+
+    // Past the last cell: the next field, the typed value stored and no line added.
+    type(QStringLiteral("7"));
+    press(Qt::Key_Return);
+    EXPECT_TRUE(after->hasFocus());
+    EXPECT_FALSE(grid->IsEditing());
+    EXPECT_EQ(lines.RecordCount(), 2);
+    EXPECT_EQ(value("SL").toDouble(), 7);
+
+    // Shift+Tab comes back at the last cell; Shift+Enter walks up and out before the first.
+    QTest::keyClick(after, Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(at(), QStringLiteral("1:SL"));
+    EXPECT_TRUE(grid->IsEditing());
+    press(Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(at(), QStringLiteral("0:SL"));
+    press(Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_TRUE(header->hasFocus());
+
+    // Tab past the last cell leaves too; Insert and Ctrl+Delete change no rows.
+    grid->setFocus();
+    ASSERT_TRUE(grid->MoveTo(1, QStringLiteral("SL")));
+    press(Qt::Key_Insert);
+    press(Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(lines.RecordCount(), 2);
+    EXPECT_FALSE(grid->InsertRow());
+    EXPECT_FALSE(grid->DeleteRow());
+    press(Qt::Key_Tab);
+    EXPECT_TRUE(after->hasFocus());
+    EXPECT_EQ(lines.RecordCount(), 2);
+    EXPECT_EQ(lines.ChangeCount(), 2);
+    EXPECT_TRUE(messages.shown.isEmpty());
+}
+
+// Rows read again under an open cell (changes cancelled, the dataset reopened)
+// close it without writing its text into whatever row is there now, and the
+// focus stays in the grid rather than being passed on as the editor goes.
+TEST_F(EditGridTest, ReReadRowsCloseTheOpenCellUnwrittenAndTheGridKeepsTheFocus) {
+    ASSERT_TRUE(grid->MoveTo(0, QStringLiteral("SL")));
+    type(QStringLiteral("9"));
+    press(Qt::Key_Return);
+    ASSERT_EQ(lines.ChangeCount(), 0); // the row is still being edited
+    type(QStringLiteral("4"));
+    ASSERT_TRUE(grid->IsEditing());
+    lines.CancelUpdates();
+    EXPECT_FALSE(grid->IsEditing());
+    EXPECT_TRUE(grid->hasFocus());
+    EXPECT_EQ(lines.State(), DataSetState::Browse);
+    EXPECT_EQ(value("SL").toDouble(), 2);
+    EXPECT_EQ(value("DJ").toDouble(), 3.5);
+    EXPECT_EQ(lines.ChangeCount(), 0);
 }
 
 } // namespace

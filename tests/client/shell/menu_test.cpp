@@ -1,4 +1,4 @@
-#include "client/shell/error_text.h"
+#include "client/data/error_text.h"
 #include "client/shell/menu_rights.h"
 #include "tests/client/shell/shown_menu.h"
 

@@ -1,4 +1,4 @@
-#include "client/shell/error_text.h"
+#include "client/data/error_text.h"
 
 #include <QRegularExpression>
 
