@@ -1,6 +1,7 @@
 #include "cli/demo.h"
 
 #include "common/values.h"
+#include "store/documents.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -348,24 +349,19 @@ enum Kind {
 
 constexpr int kWeights[KindCount] = {60, 140, 20, 70, 80, 280, 30, 120, 30, 10, 20, 15, 20, 15, 10, 50, 15, 15};
 
-struct Table {
-    const char* header;
-    const char* headerProvider;
-    const char* lineProvider;
-    const char* prefix;
+// The header table of each kind; tables, providers and number prefixes come
+// from the table of document kinds.
+const char* const kHeaders[KindCount] = {
+    "CGDDZB", "CGSHZB", "CGTHZB", "CGFKZB", "XSDDZB", "XSKDZB", "XSTHZB", "XSSKZB", "LLZB",
+    "TLZB",   "CPJCZB", "KCPDZB", "CKDBZB", "QTKCBDZB", "CHTJZB", "FYKZZB", "QTSRZB", "YHCKQK",
 };
 
-constexpr Table kTables[KindCount] = {
-    {"CGDDZB", "pCgddzb", "pCgdd", "CD"},   {"CGSHZB", "pCgshzb", "pCgsh", "CS"},
-    {"CGTHZB", "pCgthzb", "pCgth", "CT"},   {"CGFKZB", "pCgfkzb", "pCgfk", "CF"},
-    {"XSDDZB", "pXsddzb", "pXsdd", "XD"},   {"XSKDZB", "pXskdzb", "pXskd", "XD"},
-    {"XSTHZB", "pXsthzb", "pXsth", "XT"},   {"XSSKZB", "pXsskzb", "pXssk", "XS"},
-    {"LLZB", "pLlzb", "pLl", "LL"},         {"TLZB", "pTlzb", "pTl", "TL"},
-    {"CPJCZB", "pCpjczb", "pCpjc", "CJ"},   {"KCPDZB", "pKcpdzb", "pKcpd", "CP"},
-    {"CKDBZB", "pCkdbzb", "pCkdb", "DB"},   {"QTKCBDZB", "pQtkcbdzb", "pQtkcbd", "QB"},
-    {"CHTJZB", "pChtjzb", "pChtj", "TJ"},   {"FYKZZB", "pFykzzb", "pFykz", "KZ"},
-    {"QTSRZB", "pQtsrzb", "pQtsr", "SR"},   {"YHCKQK", "pYhckqk", nullptr, nullptr},
-};
+const store::DocumentKind& kindOf(int kind) {
+    const store::DocumentKind* k = store::findDocumentKind(QString::fromLatin1(kHeaders[kind]));
+    if (!k)
+        throw std::logic_error(std::string("no document kind has the table ") + kHeaders[kind]);
+    return *k;
+}
 
 // ---- sending --------------------------------------------------------------------
 
@@ -510,8 +506,8 @@ void Company::refuseFilledDatabase() {
     QStringList counts;
     for (const char* table : {"HP", "CK", "KH", "GYS", "ZH", "HPLB", "DQ", "YG"})
         counts.append(QStringLiteral("(select count(*) from %1)").arg(QString::fromLatin1(table)));
-    for (const Table& t : kTables)
-        counts.append(QStringLiteral("(select count(*) from %1 where ID > 0)").arg(QString::fromLatin1(t.header)));
+    for (const char* header : kHeaders)
+        counts.append(QStringLiteral("(select count(*) from %1 where ID > 0)").arg(QString::fromLatin1(header)));
     const QList<wire::Row> rows = rowsOf(QStringLiteral("select ") + counts.join(QStringLiteral(" + ")) +
                                          QStringLiteral(" as N"));
     if (rows.isEmpty() || rows.first().value(0).toLongLong() != 0)
@@ -764,12 +760,12 @@ void Company::parties() {
 Fields Company::header(Kind kind, const QDate& day) {
     Fields f;
     f("ID", I(++nextId_[kind]))("RQ", day)("CZY", random_.pick(clerks_));
-    if (kTables[kind].prefix) {
+    if (const store::DocumentKind& k = kindOf(kind); k.numbered()) {
         if (numberDate_[kind] != day) {
             numberDate_[kind] = day;
             serial_[kind] = 0;
         }
-        f("DJBH", QString::fromLatin1(kTables[kind].prefix) + day.toString(QStringLiteral("yyMMdd")) +
+        f("DJBH", k.prefix + day.toString(QStringLiteral("yyMMdd")) +
                       QStringLiteral("%1").arg(++serial_[kind], 4, 10, QChar(u'0')));
     }
     return f;
@@ -778,10 +774,10 @@ Fields Company::header(Kind kind, const QDate& day) {
 // Header then lines, in one request with other whole documents. Lines carry
 // the header's ID, date and the columns the window copies into them.
 void Company::send(Kind kind, const Fields& head, const QList<QVariantMap>& lines) {
-    const Table& t = kTables[kind];
-    sender_.add(QString::fromLatin1(t.headerProvider), {head.map()});
-    if (t.lineProvider)
-        sender_.add(QString::fromLatin1(t.lineProvider), lines);
+    const store::DocumentKind& k = kindOf(kind);
+    sender_.add(k.headerProvider, {head.map()});
+    if (k.hasLines())
+        sender_.add(k.lineProvider, lines);
     sender_.endDocument();
     ++counts_[kind];
     lines_ += lines.size();
@@ -1384,7 +1380,7 @@ QJsonObject Company::run() {
     QJsonObject documents;
     int all = 0;
     for (int k = 0; k < KindCount; ++k) {
-        documents.insert(QString::fromLatin1(kTables[k].header), counts_[k]);
+        documents.insert(QString::fromLatin1(kHeaders[k]), counts_[k]);
         all += counts_[k];
     }
     QJsonObject summary{
