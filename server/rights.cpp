@@ -390,20 +390,13 @@ QStringList grantableCommands(Executor& exec) {
     if (!commands.isEmpty())
         return commands;
     const QStringList& always = alwaysVisibleMenuItems();
+    QString menu; // the top-level menu the items belong to
     for (const MenuItem& item : mainMenuCatalogue()) {
-        if (item.name.isEmpty() || item.opens == MenuOpens::Submenu || item.opens == MenuOpens::Separator ||
-            always.contains(item.name) || item.level == 0)
-            continue;
-        const MenuItem* parent = nullptr;
-        for (const MenuItem& m : mainMenuCatalogue()) {
-            if (&m == &item)
-                break;
-            if (m.level == 0)
-                parent = &m;
-        }
-        if (parent && parent->name == QLatin1String("mnuWindow"))
-            continue;
-        commands.append(item.name);
+        if (item.level == 0)
+            menu = item.name;
+        else if (!item.name.isEmpty() && item.opens != MenuOpens::Submenu && item.opens != MenuOpens::Separator &&
+                 !always.contains(item.name) && menu != QLatin1String("mnuWindow"))
+            commands.append(item.name);
     }
     return commands;
 }

@@ -343,8 +343,7 @@ wire::Result Session::execute(const wire::ExecuteRequest& r) {
     sql::TranslateOptions options;
     const ScratchRule rule = scratchRule(plain.kind, plain.table, plain.writtenColumns, plain.insertsFromQuery);
     if (rule.stampLog) // the log says who did it, whatever the client wrote
-        options.fixedValues = {{QStringLiteral("uName"), fitted(user_->name, "AppLog", "uName")},
-                               {QStringLiteral("cName"), user_->computer}};
+        options.fixedValues = logStamp();
     if (!user_->isAdministrator()) {
         if (!rule.allowed)
             refuse(r.sql, QStringLiteral("没有此权限: 不能修改 %1").arg(plain.table));
@@ -379,6 +378,11 @@ wire::Result Session::execute(const wire::ExecuteRequest& r) {
     }
     db.exec(QStringLiteral("RELEASE own_rows"));
     return wire::ExecuteResult{outcome.changes};
+}
+
+QHash<QString, QVariant> Session::logStamp() const {
+    return {{QStringLiteral("uName"), fitted(user_->name, "AppLog", "uName")},
+            {QStringLiteral("cName"), user_->computer}};
 }
 
 UserRights Session::currentRights() {
@@ -422,11 +426,15 @@ wire::Result Session::apply(const wire::ApplyRequest& r) {
         for (const wire::RowChange& row : b.rows) {
             RowChange change{row.kind, row.oldValues, row.newValues};
             if (log && change.kind == ChangeKind::Insert) { // the log says who did it
-                for (const QString& c : {QStringLiteral("uName"), QStringLiteral("cName")})
-                    for (auto it = change.newValues.begin(); it != change.newValues.end();)
-                        it = it.key().compare(c, Qt::CaseInsensitive) == 0 ? change.newValues.erase(it) : std::next(it);
-                change.newValues.insert(QStringLiteral("uName"), fitted(user_->name, "AppLog", "uName"));
-                change.newValues.insert(QStringLiteral("cName"), user_->computer);
+                const QHash<QString, QVariant> stamp = logStamp();
+                change.newValues.removeIf([&](const auto& it) {
+                    for (auto s = stamp.constBegin(); s != stamp.constEnd(); ++s)
+                        if (it.key().compare(s.key(), Qt::CaseInsensitive) == 0)
+                            return true;
+                    return false;
+                });
+                for (auto s = stamp.constBegin(); s != stamp.constEnd(); ++s)
+                    change.newValues.insert(s.key(), s.value());
             }
             batch.rows.append(std::move(change));
         }

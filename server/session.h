@@ -124,6 +124,8 @@ private:
     wire::Result restoreWrite(const wire::RestoreWriteRequest& r);
     wire::Result rights(const wire::RightsRequest& r);
 
+    // What the server writes into a new log row itself: the user and computer.
+    QHash<QString, QVariant> logStamp() const;
     // The signed-in user's rights, read now.
     UserRights currentRights();
     // Refuses the request unless the user holds the command; logs the refusal.

@@ -5,11 +5,13 @@
 
 namespace sylvar::client {
 
-DataSetModel::DataSetModel(DataSource* source, QObject* parent) : QAbstractTableModel(parent), source_(source) {
-    rebuildColumns();
+DataSourceRowsModel::DataSourceRowsModel(DataSource* source, QObject* parent)
+    : QAbstractTableModel(parent), source_(source) {
+    recount();
     connect(source, &DataSource::aboutToReset, this, [this] { beginResetModel(); });
     connect(source, &DataSource::reset, this, [this] {
-        rebuildColumns();
+        sourceReset();
+        recount();
         endResetModel();
     });
     connect(source, &DataSource::aboutToInsertRows, this, [this](int first, int count) {
@@ -26,13 +28,36 @@ DataSetModel::DataSetModel(DataSource* source, QObject* parent) : QAbstractTable
         removing_ = -1;
         endRemoveRows();
     });
+}
+
+void DataSourceRowsModel::recount() {
+    ClientDataSet* ds = dataSet();
+    rows_ = ds && ds->Active() ? ds->RecordCount() : 0;
+}
+
+int DataSourceRowsModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : rows_;
+}
+
+bool DataSourceRowsModel::canFetchMore(const QModelIndex& parent) const {
+    ClientDataSet* ds = dataSet();
+    return !parent.isValid() && ds && ds->Active() && ds->HasMoreRows();
+}
+
+void DataSourceRowsModel::fetchMore(const QModelIndex& parent) {
+    if (canFetchMore(parent))
+        dataSet()->FetchPacket();
+}
+
+DataSetModel::DataSetModel(DataSource* source, QObject* parent) : DataSourceRowsModel(source, parent) {
+    rebuildColumns();
     connect(source, &DataSource::dataChanged, this, [this](Field* field) {
         ClientDataSet* ds = dataSet();
-        if (!ds || rows_ == 0 || columns_.isEmpty())
+        if (!ds || rows() == 0 || columns_.isEmpty())
             return;
         // A field of the current row, or (moves, posts) the whole current row.
         const int row = ds->RecNo();
-        if (row < 0 || row >= rows_)
+        if (row < 0 || row >= rows())
             return;
         const int column = field ? int(columns_.indexOf(field->Index())) : -1;
         if (field && column < 0)
@@ -44,7 +69,6 @@ DataSetModel::DataSetModel(DataSource* source, QObject* parent) : QAbstractTable
 void DataSetModel::rebuildColumns() {
     columns_.clear();
     ClientDataSet* ds = dataSet();
-    rows_ = ds && ds->Active() ? ds->RecordCount() : 0;
     if (!ds || !ds->Active())
         return;
     for (int i = 0; i < ds->FieldCount(); ++i) {
@@ -68,10 +92,6 @@ int DataSetModel::ColumnOfField(const QString& name) const {
     return -1;
 }
 
-int DataSetModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : rows_;
-}
-
 int DataSetModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(columns_.size());
 }
@@ -79,7 +99,7 @@ int DataSetModel::columnCount(const QModelIndex& parent) const {
 QVariant DataSetModel::data(const QModelIndex& index, int role) const {
     ClientDataSet* ds = dataSet();
     Field* f = FieldOfColumn(index.column());
-    if (!ds || !f || index.row() >= ds->RecordCount() || index.row() == removing_)
+    if (!ds || !f || index.row() >= ds->RecordCount() || isRemoving(index.row()))
         return {};
     switch (role) {
     case Qt::DisplayRole:
@@ -126,16 +146,6 @@ Qt::ItemFlags DataSetModel::flags(const QModelIndex& index) const {
     if (ds && f && !ds->ReadOnly && !f->ReadOnly)
         flags |= Qt::ItemIsEditable;
     return flags;
-}
-
-bool DataSetModel::canFetchMore(const QModelIndex& parent) const {
-    ClientDataSet* ds = dataSet();
-    return !parent.isValid() && ds && ds->Active() && ds->HasMoreRows();
-}
-
-void DataSetModel::fetchMore(const QModelIndex& parent) {
-    if (canFetchMore(parent))
-        dataSet()->FetchPacket();
 }
 
 } // namespace sylvar::client

@@ -3,6 +3,7 @@
 #include "client/data/format.h"
 #include "client/data/error_text.h"
 #include "client/data/messages.h"
+#include "client/data/model.h"
 #include "client/data/user_options.h"
 #include "client/forms/abort.h"
 #include "common/values.h"
@@ -25,13 +26,9 @@ namespace sylvar::client {
 
 namespace {
 
-bool isNull(const QVariant& v) {
-    return !v.isValid() || v.isNull();
-}
-
 bool sameValue(const QVariant& a, const QVariant& b) {
-    if (isNull(a) || isNull(b))
-        return isNull(a) && isNull(b);
+    if (IsNullValue(a) || IsNullValue(b))
+        return IsNullValue(a) && IsNullValue(b);
     bool aNumber = false, bNumber = false;
     const double x = a.toDouble(&aNumber), y = b.toDouble(&bNumber);
     if (aNumber && bNumber && a.typeId() != QMetaType::QString && b.typeId() != QMetaType::QString)
@@ -72,35 +69,15 @@ const QString kDateMask = QStringLiteral("9999-99-99;_");
 
 // ---- The model: one column per grid column, one row per fetched dataset row ----------
 
-class TEditGrid::Model : public QAbstractTableModel {
+class TEditGrid::Model : public DataSourceRowsModel {
 public:
-    Model(TEditGrid* grid, DataSource* source) : QAbstractTableModel(grid), grid_(grid), source_(source) {
-        recount();
-        connect(source, &DataSource::aboutToReset, this, [this] { beginResetModel(); });
-        connect(source, &DataSource::reset, this, [this] {
-            recount();
-            endResetModel();
-        });
-        connect(source, &DataSource::aboutToInsertRows, this, [this](int first, int count) {
-            beginInsertRows({}, first, first + count - 1);
-            rows_ += count;
-        });
-        connect(source, &DataSource::rowsInserted, this, [this] { endInsertRows(); });
-        connect(source, &DataSource::aboutToRemoveRow, this, [this](int index) {
-            beginRemoveRows({}, index, index);
-            removing_ = index;
-        });
-        connect(source, &DataSource::rowRemoved, this, [this] {
-            --rows_;
-            removing_ = -1;
-            endRemoveRows();
-        });
+    Model(TEditGrid* grid, DataSource* source) : DataSourceRowsModel(source, grid), grid_(grid) {
         // A field change reaches further than its own cell: calculated amounts
         // and the window's change reactions rewrite the row.
         connect(source, &DataSource::dataChanged, this, [this](Field*) {
             ClientDataSet* ds = dataSet();
             const int row = ds ? ds->RecNo() : -1;
-            if (row >= 0 && row < rows_ && columnCount() > 0)
+            if (row >= 0 && row < rows() && columnCount() > 0)
                 emit dataChanged(index(row, 0), index(row, columnCount() - 1));
         });
     }
@@ -119,12 +96,11 @@ public:
             return {};
         if (f->IsNumeric() && !f->OnGetText && !f->DisplayFormat.isEmpty()) {
             const QVariant v = ds->ValueAt(row, f->Index());
-            return isNull(v) ? QString() : FormatFloat(editPatternOf(*f), ToFloat(v));
+            return IsNullValue(v) ? QString() : FormatFloat(editPatternOf(*f), ToFloat(v));
         }
         return ds->EditTextAt(row, f->Index());
     }
 
-    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : rows_; }
     int columnCount(const QModelIndex& parent = {}) const override {
         return parent.isValid() ? 0 : int(grid_->Columns().size());
     }
@@ -132,7 +108,7 @@ public:
     QVariant data(const QModelIndex& index, int role) const override {
         ClientDataSet* ds = dataSet();
         Field* f = grid_->FieldOf(index.column());
-        if (!ds || !f || index.row() >= ds->RecordCount() || index.row() == removing_)
+        if (!ds || !f || index.row() >= ds->RecordCount() || isRemoving(index.row()))
             return {};
         const bool check = f->DataType() == FieldType::Boolean;
         switch (role) {
@@ -211,26 +187,8 @@ public:
                (f && f->DataType() == FieldType::Boolean ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable);
     }
 
-    bool canFetchMore(const QModelIndex& parent) const override {
-        ClientDataSet* ds = dataSet();
-        return !parent.isValid() && ds && ds->Active() && ds->HasMoreRows();
-    }
-    void fetchMore(const QModelIndex& parent) override {
-        if (canFetchMore(parent))
-            dataSet()->FetchPacket();
-    }
-
 private:
-    ClientDataSet* dataSet() const { return source_ ? source_->DataSet() : nullptr; }
-    void recount() {
-        ClientDataSet* ds = dataSet();
-        rows_ = ds && ds->Active() ? ds->RecordCount() : 0;
-    }
-
     TEditGrid* grid_;
-    QPointer<DataSource> source_;
-    int rows_ = 0;
-    int removing_ = -1;
 };
 
 // ---- The delegate: editors by field type, check boxes, and the grid's keys -------------
@@ -774,13 +732,19 @@ bool TEditGrid::PriorCell() {
 }
 
 bool TEditGrid::appendRow() {
+    return addRow(false);
+}
+
+// Appends or inserts a row through the dataset, so the window's new-record
+// defaults apply, and opens its first typed cell.
+bool TEditGrid::addRow(bool insert) {
     ClientDataSet* ds = DataSet();
     if (fixedRows_ || !ds || !ds->Active() || ds->ReadOnly)
         return false;
     const bool was = moving_;
     moving_ = true;
     try {
-        ds->Append();
+        insert ? ds->Insert() : ds->Append();
     } catch (const std::exception& e) {
         moving_ = was;
         report(e);
@@ -794,25 +758,9 @@ bool TEditGrid::appendRow() {
 }
 
 bool TEditGrid::InsertRow() {
-    if (!CommitCell())
+    if (!CommitCell() || rowUntouched())
         return false;
-    ClientDataSet* ds = DataSet();
-    if (fixedRows_ || !ds || !ds->Active() || ds->ReadOnly || rowUntouched())
-        return false;
-    const bool was = moving_;
-    moving_ = true;
-    try {
-        ds->Insert();
-    } catch (const std::exception& e) {
-        moving_ = was;
-        report(e);
-        followDataSet(true);
-        return false;
-    }
-    moving_ = was;
-    takeSnapshot();
-    setCursor(ds->RecNo(), firstEditable());
-    return true;
+    return addRow(true);
 }
 
 bool TEditGrid::DeleteRow() {

@@ -140,6 +140,7 @@ private:
     bool lastRow(int row) const;
     bool changeRow(int& row);
     bool appendRow();
+    bool addRow(bool insert);
     bool moveRows(int delta);
     bool toggleCheck();
     bool atFirstCell() const;

@@ -26,6 +26,16 @@ protected:
 
     // Rows written straight into the tables (no posting rules).
     static void exec(const QString& sql) { ExecStatement(sql); }
+    // Sixty goods of one category, every other one stopped: more than a
+    // packet, for grids and bound controls.
+    static void addSixtyGoods() {
+        exec(QStringLiteral("insert into HPLB (ID, MC) values (1, 'Cat')"));
+        for (int i = 1; i <= 60; ++i)
+            exec(QStringLiteral("insert into HP (ID, BH, HPLBID, PM, JJ, ZT) values (%1, 'G%1', 1, 'P%1', %2, %3)")
+                     .arg(i)
+                     .arg(i * 1000.5)
+                     .arg(i % 2 ? QStringLiteral("true") : QStringLiteral("false")));
+    }
 
     ClientDataSet& ds(const QString& name) { return data->DataSet(name); }
 

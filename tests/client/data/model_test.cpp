@@ -13,12 +13,7 @@ class ModelTest : public ClientTest {
 protected:
     void SetUp() override {
         ClientTest::SetUp();
-        exec(QStringLiteral("insert into HPLB (ID, MC) values (1, 'Cat')"));
-        for (int i = 1; i <= 60; ++i)
-            exec(QStringLiteral("insert into HP (ID, BH, HPLBID, PM, JJ, ZT) values (%1, 'G%1', 1, 'P%1', %2, %3)")
-                     .arg(i)
-                     .arg(i * 1000.5)
-                     .arg(i % 2 ? QStringLiteral("true") : QStringLiteral("false")));
+        addSixtyGoods();
     }
 };
 
