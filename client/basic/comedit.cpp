@@ -403,13 +403,13 @@ bool TfrmComEdit::DBNavigator1BeforeAction(const QString&) {
     if (ds.ChangeCount() == 0)
         return true;
     switch (AppMessages().question(QStringLiteral("资料保存"), QStringLiteral("是否保存对当前资料的修改?"),
-                                   QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
-    case QMessageBox::Yes:
+                                   MessageButton::Yes | MessageButton::No | MessageButton::Cancel)) {
+    case MessageButton::Yes:
         if (ds.ApplyUpdates(0) > 0)
             return false;
         MyAfterApplyUpdates();
         return true;
-    case QMessageBox::No:
+    case MessageButton::No:
         ds.CancelUpdates();
         return true;
     default:

@@ -610,8 +610,8 @@ void TfrmComJbzl::aDelExecute() {
         AppMessages().warning(title, QStringLiteral("已有明细资料,不能删除!"));
         return;
     }
-    if (AppMessages().question(title, QStringLiteral("确定要删除此项资料吗?"), QMessageBox::Yes | QMessageBox::No,
-                               QMessageBox::No) != QMessageBox::Yes)
+    if (AppMessages().question(title, QStringLiteral("确定要删除此项资料吗?"), MessageButton::Yes | MessageButton::No,
+                               MessageButton::No) != MessageButton::Yes)
         return;
     MainDataSet->Delete();
     // A refused delete leaves the row in the list.
@@ -820,7 +820,7 @@ void TfrmComJbzl::FormClose() {
             if (saving == UserOptions::LayoutSaving::Save ||
                 (saving == UserOptions::LayoutSaving::Ask &&
                  AppMessages().question(QStringLiteral("栏目布局"), QStringLiteral("是否保存对栏目布局的更改?")) ==
-                     QMessageBox::Yes))
+                     MessageButton::Yes))
                 SaveGridColumns(*grid, base + QStringLiteral(".cur"));
         }
     }

@@ -1,7 +1,7 @@
 #include "client/basic/register.h"
 
 #include "client/basic/dq.h"
-#include "client/data/windows.h"
+#include "client/forms/windows.h"
 
 namespace sylvar::client {
 

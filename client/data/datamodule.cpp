@@ -301,8 +301,8 @@ void TData::SetID(ClientDataSet& dataSet) {
 ReconcileAction TData::ReconcileError(ClientDataSet&, const ReconcileErrorInfo& error) {
     const MessageButton answer = AppMessages().error(QStringLiteral("存盘错误"),
                                                      ReconcileMessage(error.message) + QStringLiteral(" 重试？"),
-                                                     QMessageBox::Yes | QMessageBox::No);
-    return answer == QMessageBox::Yes ? ReconcileAction::Refresh : ReconcileAction::Abort;
+                                                     MessageButton::Yes | MessageButton::No);
+    return answer == MessageButton::Yes ? ReconcileAction::Refresh : ReconcileAction::Abort;
 }
 
 void TData::openIfClosed(const QString& name) {

@@ -1,55 +1,58 @@
 #include "client/data/messages.h"
 
-#include <QApplication>
+#include <QtGlobal>
 
 #include <stdexcept>
 
 namespace sylvar::client {
 
 namespace {
-Messages* installed = nullptr;
-} // namespace
 
-MessageButton DialogMessages::show(MessageKind kind, const QString& title, const QString& text,
-                                   MessageButtons buttons, MessageButton defaultButton) {
-    QMessageBox::Icon icon = QMessageBox::Information;
-    switch (kind) {
-    case MessageKind::Question:
-        icon = QMessageBox::Question;
-        break;
-    case MessageKind::Warning:
-        icon = QMessageBox::Warning;
-        break;
-    case MessageKind::Information:
-        icon = QMessageBox::Information;
-        break;
-    case MessageKind::Error:
-        icon = QMessageBox::Critical;
-        break;
+// The one button of a box that offers a single one, else NoButton.
+MessageButton onlyButton(MessageButtons buttons) {
+    for (int bit = 0; bit < 32; ++bit) {
+        const auto b = MessageButton(1u << bit);
+        if (buttons == MessageButtons(b))
+            return b;
     }
-    QMessageBox box(icon, title, text, buttons, QApplication::activeWindow());
-    if (defaultButton != QMessageBox::NoButton)
-        box.setDefaultButton(defaultButton);
-    return MessageButton(box.exec());
+    return MessageButton::NoButton;
 }
+
+// Without windows: the box goes to the log and takes the answer that changes
+// nothing.
+class UnattendedMessages : public Messages {
+public:
+    MessageButton show(MessageKind, const QString& title, const QString& text, MessageButtons buttons,
+                       MessageButton defaultButton) override {
+        qWarning("%s: %s", qUtf8Printable(title), qUtf8Printable(text));
+        if (defaultButton != MessageButton::NoButton)
+            return defaultButton;
+        if (const MessageButton only = onlyButton(buttons); only != MessageButton::NoButton)
+            return only;
+        for (MessageButton refusing : {MessageButton::Cancel, MessageButton::No, MessageButton::Abort})
+            if (buttons.testFlag(refusing))
+                return refusing;
+        return MessageButton::NoButton;
+    }
+};
+
+Messages* installed = nullptr;
+
+} // namespace
 
 MessageButton ScriptedMessages::show(MessageKind kind, const QString& title, const QString& text,
                                      MessageButtons buttons, MessageButton defaultButton) {
     shown.append(Shown{kind, title, text, buttons, defaultButton});
     if (!answers.isEmpty())
         return answers.takeFirst();
-    // A box with one button has only one answer.
-    for (int bit = 0; bit < 32; ++bit) {
-        const auto b = MessageButton(1u << bit);
-        if (buttons.testFlag(b) && buttons == MessageButtons(b))
-            return b;
-    }
+    if (const MessageButton only = onlyButton(buttons); only != MessageButton::NoButton)
+        return only;
     throw std::logic_error(("no scripted answer for: " + title + " / " + text).toStdString());
 }
 
 Messages& AppMessages() {
-    static DialogMessages dialogs;
-    return installed ? *installed : dialogs;
+    static UnattendedMessages unattended;
+    return installed ? *installed : unattended;
 }
 
 void SetAppMessages(Messages* messages) {

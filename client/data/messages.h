@@ -1,17 +1,35 @@
 #pragma once
 // Every message box of the client goes through one service, so that tests can
-// script the answers and see what was shown. Windows call AppMessages().
+// script the answers and see what was shown. Windows call AppMessages(). The
+// service is an interface of the data floor, which knows no widgets: the forms
+// floor shows the boxes (DialogMessages), and the program installs them.
 
+#include <QFlags>
 #include <QList>
-#include <QMessageBox>
 #include <QString>
-
-#include <memory>
 
 namespace sylvar::client {
 
-using MessageButton = QMessageBox::StandardButton;
-using MessageButtons = QMessageBox::StandardButtons;
+// The buttons a box offers. The values are the toolkit's standard buttons, so
+// the dialog implementation passes them through unchanged.
+enum class MessageButton : unsigned {
+    NoButton = 0x00000000,
+    Ok = 0x00000400,
+    Yes = 0x00004000,
+    No = 0x00010000,
+    Abort = 0x00040000,
+    Retry = 0x00080000,
+    Ignore = 0x00100000,
+    Cancel = 0x00400000,
+};
+Q_DECLARE_FLAGS(MessageButtons, MessageButton)
+
+} // namespace sylvar::client
+
+// At global scope, where it does not hide the toolkit's own operators.
+Q_DECLARE_OPERATORS_FOR_FLAGS(sylvar::client::MessageButtons)
+
+namespace sylvar::client {
 
 enum class MessageKind { Question, Warning, Information, Error };
 
@@ -23,29 +41,22 @@ public:
                                MessageButtons buttons, MessageButton defaultButton) = 0;
 
     MessageButton question(const QString& title, const QString& text,
-                           MessageButtons buttons = QMessageBox::Yes | QMessageBox::No,
-                           MessageButton defaultButton = QMessageBox::NoButton) {
+                           MessageButtons buttons = MessageButton::Yes | MessageButton::No,
+                           MessageButton defaultButton = MessageButton::NoButton) {
         return show(MessageKind::Question, title, text, buttons, defaultButton);
     }
-    MessageButton warning(const QString& title, const QString& text, MessageButtons buttons = QMessageBox::Ok,
-                          MessageButton defaultButton = QMessageBox::NoButton) {
+    MessageButton warning(const QString& title, const QString& text, MessageButtons buttons = MessageButton::Ok,
+                          MessageButton defaultButton = MessageButton::NoButton) {
         return show(MessageKind::Warning, title, text, buttons, defaultButton);
     }
-    MessageButton information(const QString& title, const QString& text, MessageButtons buttons = QMessageBox::Ok,
-                              MessageButton defaultButton = QMessageBox::NoButton) {
+    MessageButton information(const QString& title, const QString& text, MessageButtons buttons = MessageButton::Ok,
+                              MessageButton defaultButton = MessageButton::NoButton) {
         return show(MessageKind::Information, title, text, buttons, defaultButton);
     }
-    MessageButton error(const QString& title, const QString& text, MessageButtons buttons = QMessageBox::Ok,
-                        MessageButton defaultButton = QMessageBox::NoButton) {
+    MessageButton error(const QString& title, const QString& text, MessageButtons buttons = MessageButton::Ok,
+                        MessageButton defaultButton = MessageButton::NoButton) {
         return show(MessageKind::Error, title, text, buttons, defaultButton);
     }
-};
-
-// The real boxes, parented to the active window.
-class DialogMessages : public Messages {
-public:
-    MessageButton show(MessageKind kind, const QString& title, const QString& text, MessageButtons buttons,
-                       MessageButton defaultButton) override;
 };
 
 // For tests: records every box and answers from a queue. A box with a single
@@ -70,9 +81,11 @@ public:
     QList<Shown> shown;
 };
 
-// The service in use; DialogMessages until another is installed.
+// The service in use. Until one is installed, boxes are written to the log and
+// answered by their default button, or the refusing one (No, Cancel), so a
+// program without windows never takes a destructive answer on its own.
 Messages& AppMessages();
-// Installs a service (nullptr: back to the dialogs); the caller keeps ownership.
+// Installs a service (nullptr: none); the caller keeps ownership.
 void SetAppMessages(Messages* messages);
 
 // Installs a scripted service for the length of a scope.

@@ -3,7 +3,7 @@
 #include "client/data/common.h"
 #include "client/data/datamodule.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QHash>
 
 namespace sylvar::client {
@@ -26,7 +26,7 @@ QString layoutText(UserOptions::LayoutSaving s) {
 
 UserOptions UserOptions::Defaults() {
     UserOptions o;
-    o.gridFont = QApplication::font();
+    o.gridFont = QGuiApplication::font();
     return o;
 }
 

@@ -2,7 +2,7 @@
 
 #include "client/data/datamodule.h"
 #include "client/data/messages.h"
-#include "client/data/windows.h"
+#include "client/forms/windows.h"
 #include "client/shell/application.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 #include "client/data/app_tables.h"
 #include "client/data/datamodule.h"
 #include "client/data/messages.h"
-#include "client/data/windows.h"
+#include "client/forms/windows.h"
 #include "client/tools/dbgrid.h"
 
 #include <QDateEdit>

@@ -5,6 +5,7 @@
 #include "client/basic/masterdata/register_masterdata.h"
 #include "client/basic/register.h"
 #include "client/data/datamodule.h"
+#include "client/forms/message_boxes.h"
 #include "client/shell/application.h"
 #include "client/shell/backup.h"
 #include "client/shell/log_window.h"
@@ -23,6 +24,8 @@ int main(int argc, char** argv) {
     SylvarApplication app(argc, argv);
     if (app.anotherInstanceRuns())
         return 0;
+    DialogMessages messageBoxes;
+    SetAppMessages(&messageBoxes);
     QApplication::setOverrideCursor(Qt::WaitCursor);
 
     auto splash = std::make_unique<TfrmStart>();

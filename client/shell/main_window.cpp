@@ -9,7 +9,7 @@
 #include "client/data/messages.h"
 #include "client/data/rights_tables.h"
 #include "client/data/user_options.h"
-#include "client/data/windows.h"
+#include "client/forms/windows.h"
 #include "client/shell/login.h"
 #include "client/shell/menu_rights.h"
 #include "client/shell/pictures.h"
@@ -255,7 +255,7 @@ void TfrmComMain::runCommand(const MenuItem& item, QAction* action) {
         close();
     } else if (name == QStringLiteral("mnuSjzl")) {
         if (AppMessages().question(QStringLiteral("数据整理"), QStringLiteral("确实要进行数据整理吗？")) ==
-            QMessageBox::Yes)
+            MessageButton::Yes)
             AppMessages().information(QStringLiteral("数据整理"), QStringLiteral("数据已经整理完!"));
     } else if (name == QStringLiteral("mnuRestore")) {
         AppMessages().information(QStringLiteral("提示"), QStringLiteral("此操作存在风险，请慎重！！"));
@@ -487,7 +487,7 @@ void TfrmComMain::GenerateRightsCatalogue() {
 
 void TfrmComMain::closeEvent(QCloseEvent* event) {
     if (!closing_) {
-        if (AppMessages().question(QStringLiteral("退出系统"), QStringLiteral("确实要退出系统吗？")) != QMessageBox::Yes) {
+        if (AppMessages().question(QStringLiteral("退出系统"), QStringLiteral("确实要退出系统吗？")) != MessageButton::Yes) {
             event->ignore();
             return;
         }

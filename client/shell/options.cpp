@@ -3,7 +3,7 @@
 #include "client/data/app_state.h"
 #include "client/data/master_records.h"
 #include "client/data/messages.h"
-#include "client/data/windows.h"
+#include "client/forms/windows.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -68,7 +68,7 @@ TfrmComUserOption::TfrmComUserOption(const QString& caption, QWidget* parent) : 
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnDefault, &QPushButton::clicked, this, [this] {
         if (AppMessages().question(windowTitle(), QStringLiteral("确定把所有设置设成默认值吗?"),
-                                   QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes) {
+                                   MessageButton::Yes | MessageButton::No, MessageButton::No) == MessageButton::Yes) {
             showDefaults();
             saveChoices();
         }

@@ -110,7 +110,7 @@ QList<CodeListDesc> build() {
                 return true;
             return AppMessages().question(QStringLiteral("资料删除"),
                                           QStringLiteral("删除此项资料后，与此相关的售价资料会同时被删除，继续吗?"),
-                                          QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+                                          MessageButton::Yes | MessageButton::No, MessageButton::No) == MessageButton::Yes;
         };
         all.append(s);
     }

@@ -436,13 +436,13 @@ bool TfrmHpEdit::DBNavigator1BeforeAction(const QString&) {
         return false;
     }
     switch (AppMessages().question(QStringLiteral("资料保存"), QStringLiteral("是否保存对当前资料的修改?"),
-                                   QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
-    case QMessageBox::Yes:
+                                   MessageButton::Yes | MessageButton::No | MessageButton::Cancel)) {
+    case MessageButton::Yes:
         if (!SaveWithLines(EditDataSet(), {&dataSet(kStock.dataSet), &dataSet(kPrices.dataSet)}))
             return false;
         MyAfterApplyUpdates();
         return true;
-    case QMessageBox::No:
+    case MessageButton::No:
         EditDataSet().CancelUpdates();
         FillGrids(); // read afresh, whether or not the navigator moves
         return true;

@@ -4,7 +4,7 @@
 #include "client/basic/masterdata/hp.h"
 #include "client/basic/masterdata/kh.h"
 #include "client/basic/masterdata/yg.h"
-#include "client/data/windows.h"
+#include "client/forms/windows.h"
 
 namespace sylvar::client {
 

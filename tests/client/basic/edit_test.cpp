@@ -89,7 +89,7 @@ TEST_F(EditTest, MovingToAnotherRowAsksToSaveAndCancelStaysWithTheChanges) {
         dq.Edit();
         dq.FieldByName(QStringLiteral("MC")).SetText(QStringLiteral("华北一区"));
         EXPECT_EQ(form.OldValue(QStringLiteral("MC")).toString(), QStringLiteral("华北"));
-        messages.answer(QMessageBox::Cancel);
+        messages.answer(MessageButton::Cancel);
         pressKey(form.DBEdit1, Qt::Key_Down, Qt::ControlModifier);
         ASSERT_EQ(messages.shown.size(), 1);
         EXPECT_EQ(messages.shown[0].title, QStringLiteral("资料保存"));
@@ -97,7 +97,7 @@ TEST_F(EditTest, MovingToAnotherRowAsksToSaveAndCancelStaysWithTheChanges) {
         EXPECT_EQ(dq.RecNo(), 0);
         EXPECT_EQ(dq.FieldByName(QStringLiteral("MC")).AsString(), QStringLiteral("华北一区"));
 
-        messages.answer(QMessageBox::Yes);
+        messages.answer(MessageButton::Yes);
         pressKey(form.DBEdit1, Qt::Key_Down, Qt::ControlModifier);
         EXPECT_EQ(dq.RecNo(), 1);
         EXPECT_EQ(dq.ChangeCount(), 0);

@@ -139,7 +139,7 @@ TEST_F(ListTest, ClosingAsksToSaveAChangedLayoutPerGrid) {
         TwoGridList w;
         w.show();
         w.DBGrid2->Columns()[0].Width = 77;
-        messages.answer(QMessageBox::Yes);
+        messages.answer(MessageButton::Yes);
         w.close();
         ASSERT_EQ(messages.shown.size(), 1); // DBGrid1 unchanged: asked once
         EXPECT_EQ(messages.shown[0].title, QStringLiteral("栏目布局"));
@@ -152,7 +152,7 @@ TEST_F(ListTest, ClosingAsksToSaveAChangedLayoutPerGrid) {
     EXPECT_EQ(again.DBGrid2->Columns()[0].Width, 77);
     EXPECT_EQ(again.DBGrid1->Columns()[0].Width, 120); // 80 × 1.5, its own layout
     again.DBGrid1->Columns()[0].Width = 50;
-    messages.answer(QMessageBox::No);
+    messages.answer(MessageButton::No);
     again.close();
     EXPECT_EQ(fileColumns(grid1 + ".cur")[0].Width, 120);
 }
@@ -166,7 +166,7 @@ TEST_F(ListTest, FittedGridsAreStretchedToTheWindowWidth) {
     // 100 widened to 150, then stretched over S = 100 (the sum before widening).
     EXPECT_EQ(w.DBGrid2->Columns()[0].Width, int(std::nearbyint(150.0 * (790 - scrollBar) / 100)) - 1);
     EXPECT_EQ(w.DBGrid1->Columns()[1].Width, 180); // not fitted, only widened
-    messages.answer(QMessageBox::No);
+    messages.answer(MessageButton::No);
     w.close();
 }
 
@@ -261,14 +261,14 @@ TEST_F(ListTest, DeletingChecksReferencesAndAsksWithNoAsDefault) {
     EXPECT_EQ(dq.RecordCount(), 3);
 
     ASSERT_TRUE(dq.Locate(QStringLiteral("MC"), {QStringLiteral("东北")}));
-    messages.answer(QMessageBox::No);
+    messages.answer(MessageButton::No);
     pressKey(w.DBGrid1, Qt::Key_Delete); // the Delete key in the grid is 删除
     ASSERT_EQ(messages.shown.size(), 2);
     EXPECT_EQ(messages.shown[1].text, QStringLiteral("确定要删除此项资料吗?"));
-    EXPECT_EQ(messages.shown[1].defaultButton, QMessageBox::No);
+    EXPECT_EQ(messages.shown[1].defaultButton, MessageButton::No);
     EXPECT_EQ(dq.RecordCount(), 3);
 
-    messages.answer(QMessageBox::Yes);
+    messages.answer(MessageButton::Yes);
     w.aDel->trigger();
     EXPECT_EQ(dq.RecordCount(), 2);
     EXPECT_EQ(dq.ChangeCount(), 0);
@@ -282,7 +282,7 @@ TEST_F(ListTest, DeletingTheSelectedLastRowLeavesTheOtherRowsIntact) {
     w.show();
     ClientDataSet& dq = *w.MainDataSet;
     dq.Last(); // the grid's selection follows and moves off the row as it goes
-    messages.answer(QMessageBox::Yes);
+    messages.answer(MessageButton::Yes);
     w.aDel->trigger();
     EXPECT_EQ(regionNames(dq), (QStringList{"华北", "东北"}));
     EXPECT_EQ(w.DBGrid1->model()->index(0, w.DBGrid1->currentIndex().column()).data().toString(), QStringLiteral("华北"));

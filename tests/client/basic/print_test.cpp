@@ -78,7 +78,7 @@ TEST_F(PrintTest, AListPrintsTheColumnsAsArrangedAndEveryRowAsShown) {
                                                {"0.00", "K003", "西部商行", "", ""}}));
     EXPECT_EQ(source.totals, QStringList{QStringLiteral("共 3 条记录")});
     EXPECT_EQ(kh.RecNo(), 1);         // the user stays on his row
-    messages.answer(QMessageBox::No); // the changed layout is not kept
+    messages.answer(MessageButton::No); // the changed layout is not kept
     w.close();
 }
 

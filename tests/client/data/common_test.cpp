@@ -270,5 +270,24 @@ TEST(CellDrawingTest, TextSitsTwoPixelsInOrCentred) {
     EXPECT_EQ(CellTextOrigin(metrics, Qt::AlignHCenter, cell, text), QPoint(10 + (101 - w) / 2, top));
 }
 
+// With no box service installed (no windows), a box takes its default button
+// or else the one that changes nothing.
+TEST(UnattendedMessagesTest, TakeTheDefaultOrTheRefusingAnswer) {
+    SetAppMessages(nullptr);
+    const struct {
+        MessageButtons buttons;
+        MessageButton defaultButton;
+        MessageButton expected;
+    } cases[] = {
+        {MessageButton::Yes | MessageButton::No, MessageButton::NoButton, MessageButton::No},
+        {MessageButton::Yes | MessageButton::No | MessageButton::Cancel, MessageButton::NoButton, MessageButton::Cancel},
+        {MessageButton::Yes | MessageButton::No, MessageButton::Yes, MessageButton::Yes},
+        {MessageButton::Ok, MessageButton::NoButton, MessageButton::Ok},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(AppMessages().question(QStringLiteral("提示"), QStringLiteral("删除？"), c.buttons, c.defaultButton),
+                  c.expected);
+}
+
 } // namespace
 } // namespace sylvar::client::testing

@@ -146,9 +146,9 @@ TEST_F(DataSetTest, RefusedRowsFollowTheReconcileAnswer) {
     const Case cases[] = {
         // Row 3 is gone (re-read: removed); the duplicate 2 re-reads as the server's R2;
         // only the deletion of R2 is left.
-        {"refresh", QMessageBox::Yes, 2, {QStringLiteral("R1"), QStringLiteral("R2")}, 1},
+        {"refresh", MessageButton::Yes, 2, {QStringLiteral("R1"), QStringLiteral("R2")}, 1},
         // The first No stops reconciling: all three changes stay.
-        {"abort", QMessageBox::No, 1, {QStringLiteral("R1"), QStringLiteral("Three"), QStringLiteral("Dup")}, 3},
+        {"abort", MessageButton::No, 1, {QStringLiteral("R1"), QStringLiteral("Three"), QStringLiteral("Dup")}, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -178,7 +178,7 @@ TEST_F(DataSetTest, RefusedRowsFollowTheReconcileAnswer) {
         EXPECT_EQ(messages.shown[0].title, QStringLiteral("存盘错误"));
         EXPECT_EQ(messages.shown[0].text, QStringLiteral("记录正被其他用户使用! 重试？"));
         EXPECT_EQ(messages.shown[0].kind, MessageKind::Error);
-        EXPECT_EQ(messages.shown[0].buttons, MessageButtons(QMessageBox::Yes | QMessageBox::No));
+        EXPECT_EQ(messages.shown[0].buttons, MessageButtons(MessageButton::Yes | MessageButton::No));
         if (c.questions > 1) {
             EXPECT_EQ(messages.shown[1].text, QStringLiteral("已有重复资料! 重试？"));
         }
@@ -231,7 +231,7 @@ TEST_F(DataSetTest, SeveralDataSetsApplyInOneTransaction) {
     stores.FieldByName(QStringLiteral("MC")).SetValue(QStringLiteral("Again"));
     stores.Post();
 
-    messages.answer(QMessageBox::No);
+    messages.answer(MessageButton::No);
     EXPECT_EQ(ApplyUpdatesTogether({&regionsSet, &stores}, 0), 1);
     EXPECT_EQ(serverNames(), QStringList{QStringLiteral("R1")});
     EXPECT_EQ(regionsSet.ChangeCount(), 1);

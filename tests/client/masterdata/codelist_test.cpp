@@ -1,7 +1,7 @@
 #include "client/basic/masterdata/codelist.h"
 #include "client/basic/masterdata/register_masterdata.h"
 #include "client/data/datamodule.h"
-#include "client/data/windows.h"
+#include "client/forms/windows.h"
 #include "tests/client/masterdata/fixture.h"
 
 #include <QRadioButton>
@@ -94,7 +94,7 @@ TEST_F(CodeListTest, ReferencedRowsAreRefusedAndFreeOnesDeleted) {
         ASSERT_TRUE(w.MainDataSet->Locate(QStringLiteral("ID"), {9}));
         messages.shown.clear();
         if (!c.refused)
-            messages.answer(QMessageBox::Yes);
+            messages.answer(MessageButton::Yes);
         w.aDel->trigger();
         EXPECT_EQ(QueryHasRows(QStringLiteral("select ID from %1 where ID = 9").arg(table)), c.refused);
         if (c.refused) {
@@ -138,13 +138,13 @@ TEST_F(CodeListTest, DeletingAPriceKindInUseAsksAboutThePricesFirst) {
     TfrmCodeList w(*FindCodeList(QStringLiteral("frmSjzlZl")));
     w.show();
     w.MainDataSet->Locate(QStringLiteral("ID"), {2});
-    messages.answer(QMessageBox::No);
+    messages.answer(MessageButton::No);
     w.aDel->trigger();
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_EQ(messages.shown[0].text, QStringLiteral("删除此项资料后，与此相关的售价资料会同时被删除，继续吗?"));
-    EXPECT_EQ(messages.shown[0].defaultButton, QMessageBox::No);
-    messages.answer(QMessageBox::Yes);
-    messages.answer(QMessageBox::Yes);
+    EXPECT_EQ(messages.shown[0].defaultButton, MessageButton::No);
+    messages.answer(MessageButton::Yes);
+    messages.answer(MessageButton::Yes);
     w.aDel->trigger();
     EXPECT_EQ(messages.shown.size(), 3); // the price warning, then the normal confirmation
     EXPECT_FALSE(QueryHasRows(QStringLiteral("select ID from SJZL where ID = 2")));

@@ -174,7 +174,7 @@ TEST_F(GoodsTest, AGoodUsedByADocumentCannotBeDeletedAnUnusedOneGoesWithItsRows)
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_EQ(messages.shown[0].text, QStringLiteral("已有明细资料,不能删除!"));
     w.MainDataSet->Locate(QStringLiteral("BH"), {QStringLiteral("FZ")});
-    messages.answer(QMessageBox::Yes);
+    messages.answer(MessageButton::Yes);
     w.aDel->trigger();
     EXPECT_FALSE(QueryHasRows(QStringLiteral("select ID from HP where ID = 2")));
     EXPECT_FALSE(QueryHasRows(QStringLiteral("select HPID from HPKC where HPID = 2")));
@@ -256,7 +256,7 @@ TEST_F(GoodsTest, APriceTypedBeforeMovingOnIsSavedWithTheGoodWhenTheUserSaysSo) 
     w.script = [&](TfrmComEdit& form) {
         auto& edit = static_cast<TfrmHpEdit&>(form);
         setCell(edit.sgSj, 1, "SJ", QStringLiteral("3.2"));
-        messages.answer(QMessageBox::Yes);
+        messages.answer(MessageButton::Yes);
         form.Navigate(QStringLiteral("next"));
         ASSERT_EQ(messages.shown.size(), 1);
         EXPECT_EQ(messages.shown[0].text, QStringLiteral("是否保存对当前资料的修改?"));
@@ -286,7 +286,7 @@ TEST_F(GoodsTest, ARefusedStockRowLeavesTheGoodUnsavedAndReadyToSaveAgain) {
         type(child<QLineEdit>(form, "edPM"), QStringLiteral("洗衣粉"));
         choose(edit.cbHplb, 0);
         setCell(edit.sgKc, 0, "QCS", QStringLiteral("5"));
-        messages.answer(QMessageBox::No); // no retry
+        messages.answer(MessageButton::No); // no retry
         form.btnOk->click();
         ASSERT_EQ(messages.shown.size(), 1);
         EXPECT_EQ(messages.shown[0].title, QStringLiteral("存盘错误"));

@@ -5,7 +5,7 @@
 
 #include "client/basic/masterdata/register_masterdata.h"
 #include "client/basic/register.h"
-#include "client/data/windows.h"
+#include "client/forms/windows.h"
 #include "tests/client/masterdata/fixture.h"
 
 #include <QHeaderView>

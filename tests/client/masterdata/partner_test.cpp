@@ -102,7 +102,7 @@ TEST_F(PartnerTest, PartnersNamedByDocumentsStayButTheOpeningDocumentAloneDoesNo
         w->show();
         messages.shown.clear();
         if (!c.kept)
-            messages.answer(QMessageBox::Yes);
+            messages.answer(MessageButton::Yes);
         w->aDel->trigger();
         EXPECT_EQ(QueryHasRows(customer ? QStringLiteral("select ID from KH") : QStringLiteral("select ID from GYS")),
                   c.kept);

@@ -8,7 +8,7 @@
 #include "client/basic/masterdata/register_masterdata.h"
 #include "client/basic/register.h"
 #include "client/data/app_state.h"
-#include "client/data/windows.h"
+#include "client/forms/windows.h"
 #include "client/shell/login.h"
 #include "client/shell/main_window.h"
 #include "client/tools/dbgrid.h"
@@ -454,7 +454,7 @@ TEST_F(RightsTest, AClerkHoldingOnlyCustomersSignsInAndAddsAndModifiesACustomerA
         main.FillInCommonUse();
         EXPECT_EQ(entries(main.pmnInCommonUse()), QStringList{"客户资料（必填）"});
 
-        messages.answer(QMessageBox::Yes);
+        messages.answer(MessageButton::Yes);
         main.close();
         EXPECT_FALSE(main.isVisible());
         // The log: signing in, the list, the exit; the computer name cut to its column.

@@ -1,5 +1,5 @@
 #include "client/data/app_state.h"
-#include "client/data/windows.h"
+#include "client/forms/windows.h"
 #include "client/shell/login.h"
 #include "client/shell/main_window.h"
 #include "client/shell/options.h"
@@ -150,13 +150,13 @@ TEST_F(ShellTest, ExitAnsweredNoKeepsEverythingAndLogsNothing) {
     signInAs(QStringLiteral("SYS"));
     TfrmMain main(*data, programDir.path());
     main.show();
-    messages.answer(QMessageBox::No);
+    messages.answer(MessageButton::No);
     main.menuAction(QStringLiteral("mnuExit"))->trigger();
     EXPECT_TRUE(main.isVisible());
     EXPECT_EQ(messages.shown.last().text, QStringLiteral("确实要退出系统吗？"));
     EXPECT_EQ(messages.shown.last().title, QStringLiteral("退出系统"));
     EXPECT_FALSE(QueryHasRows(QStringLiteral("select * from AppLog where CZ = '退出系统'")));
-    messages.answer(QMessageBox::Yes);
+    messages.answer(MessageButton::Yes);
     main.close();
     EXPECT_FALSE(main.isVisible());
     EXPECT_TRUE(QueryHasRows(QStringLiteral("select * from AppLog where CZ = '退出系统'")));
@@ -206,14 +206,14 @@ TEST_F(ShellTest, MySettingsAreKeptPerUserAndDefaultsAskFirst) {
 
     TfrmUserOption again;
     EXPECT_FALSE(again.cbVertical->isChecked()); // the dialog shows what is stored
-    messages.answer(QMessageBox::No);
+    messages.answer(MessageButton::No);
     again.btnDefault->click();
     EXPECT_EQ(messages.shown.last().text, QStringLiteral("确定把所有设置设成默认值吗?"));
     EXPECT_EQ(messages.shown.last().title, QStringLiteral("我的设置"));
-    EXPECT_EQ(messages.shown.last().defaultButton, QMessageBox::No);
+    EXPECT_EQ(messages.shown.last().defaultButton, MessageButton::No);
     EXPECT_FALSE(UserOptions::Load(CurrentUser.ID).verticalLines); // No changes nothing
     TfrmUserOption third;
-    messages.answer(QMessageBox::Yes);
+    messages.answer(MessageButton::Yes);
     third.btnDefault->click();
     EXPECT_EQ(UserOptions::Load(CurrentUser.ID), UserOptions::Defaults());
 }
