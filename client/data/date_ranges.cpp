@@ -1,0 +1,1 @@
+#include "client/data/date_ranges.h"

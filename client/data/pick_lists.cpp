@@ -1,0 +1,1 @@
+#include "client/data/pick_lists.h"

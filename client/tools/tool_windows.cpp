@@ -1,0 +1,1 @@
+#include "client/tools/tool_windows.h"
