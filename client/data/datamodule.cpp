@@ -23,6 +23,9 @@ namespace sylvar::client {
 
 namespace {
 
+// The master lists that pickers read through a second dataset of their own.
+const char* const kPickerCopies[] = {"Kh", "Gys", "Hp", "Srzclb"};
+
 TData* instance = nullptr;
 
 const QString kAmount = QStringLiteral("#,0.00");
@@ -63,6 +66,15 @@ void setHandler(ClientDataSet& ds, const char* field, std::function<QString(Fiel
 } // namespace
 
 // ---- Text handlers -------------------------------------------------------------------
+
+QString SettingsDataSetName(const QString& dataSetName) {
+    for (const char* master : kPickerCopies) {
+        const QString base = QString::fromLatin1(master);
+        if (dataSetName.compare(base + QStringLiteral("Help"), Qt::CaseInsensitive) == 0)
+            return base;
+    }
+    return dataSetName;
+}
 
 QString ConverHphsff(Field& field, bool displayText) {
     return codedText(field, displayText, {"库存商品", "服务/劳务", "其它收入", "其它支出", "折扣"});
@@ -373,7 +385,7 @@ void TData::setUpDataSets() {
     add(QStringLiteral("Hpkc"), QStringLiteral("pHpkc")).PacketRecords = 5;
     add(QStringLiteral("Hpsj"), QStringLiteral("pHpsj")).PacketRecords = 5;
     // Second copies of the master lists for pickers.
-    for (const char* n : {"Kh", "Gys", "Hp", "Srzclb"}) {
+    for (const char* n : kPickerCopies) {
         const QString base = QString::fromLatin1(n);
         add(base + QStringLiteral("Help"), p(base), {base.toUpper()});
     }

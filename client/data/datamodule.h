@@ -107,6 +107,12 @@ private:
 };
 
 // ---- Text handlers (a field shows the text; editing keeps the stored value).
+// The dataset name a user's settings of a field are kept under (AppSelect,
+// AppDate): a picker's copy of a master list ("KhHelp") keeps them under its
+// list's name ("Kh"), so a field offers the same lists wherever its dialog
+// opens. Any other name stands as it is.
+QString SettingsDataSetName(const QString& dataSetName);
+
 QString ConverHphsff(Field& field, bool displayText);
 QString NSLGetText(Field& field, bool displayText);
 QString ZhYHLGetText(Field& field, bool displayText);
