@@ -83,7 +83,7 @@ QJsonObject run(wire::Connection& c, const QJsonObject& cmd) {
         return cli::toJson(c.call(wire::ApplyRequest{batches, maxErrors}), true);
     }
     if (op == QStringLiteral("filter")) {
-        c.call(wire::SetFilterRequest{serviceOf(cmd), text(cmd, "dataset"), text(cmd, "expression", false)});
+        c.call(wire::SetFilterRequest{serviceOf(cmd), text(cmd, "dataset"), text(cmd, "expression", false), {}});
         return QJsonObject{{QStringLiteral("ok"), true}};
     }
     if (op == QStringLiteral("log"))

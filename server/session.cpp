@@ -38,9 +38,11 @@ QList<wire::Row> takePacket(QList<wire::Row>& rows, qsizetype& next, qint64 pack
     return packet;
 }
 
-QString filterKey(wire::Service service, const QString& dataset) {
+// A filter is kept per client dataset (the scope), or per provider dataset
+// for a client that names none.
+QString filterKey(wire::Service service, const QString& dataset, const QString& scope) {
     return (service == wire::Service::Report ? QStringLiteral("report/") : QStringLiteral("datas/")) +
-           dataset.toLower();
+           (scope.isEmpty() ? dataset : scope).toLower();
 }
 
 } // namespace
@@ -267,7 +269,8 @@ wire::Result Session::open(const wire::OpenRequest& r) {
                                .arg(provider->name));
     Executor& exec = r.service == wire::Service::Report ? reportExec() : mainExec();
     auto reader = std::make_shared<RowReader>(exec, *provider, sql, r.params);
-    Cursor cursor{{}, 0, reader, filterFor(r.service, provider->dataset, reader->columns())};
+    const QString filter = filterKey(r.service, provider->dataset, r.scope);
+    Cursor cursor{{}, 0, reader, filterFor(filter, reader->columns())};
 
     // Only the first packet is read before the answer; the rest follows it.
     wire::OpenResult out;
@@ -463,7 +466,7 @@ wire::Result Session::setFilter(const wire::SetFilterRequest& r) {
     const Provider* provider = findProviderByDataset(toService(r.service), r.dataset);
     if (!provider)
         throw RequestError(wire::ErrorCode::UnknownDataset, QStringLiteral("no dataset %1").arg(r.dataset));
-    const QString key = filterKey(r.service, provider->dataset);
+    const QString key = filterKey(r.service, provider->dataset, r.scope);
     if (r.expression.trimmed().isEmpty()) {
         filters_.remove(key);
         return wire::SetFilterResult{};
@@ -484,9 +487,8 @@ wire::Result Session::setFilter(const wire::SetFilterRequest& r) {
     return wire::SetFilterResult{};
 }
 
-std::shared_ptr<const RowFilter> Session::filterFor(wire::Service service, const QString& dataset,
-                                                   const QList<wire::Column>& columns) {
-    auto it = filters_.find(filterKey(service, dataset));
+std::shared_ptr<const RowFilter> Session::filterFor(const QString& key, const QList<wire::Column>& columns) {
+    auto it = filters_.find(key);
     if (it == filters_.end())
         return nullptr;
     if (!it->compiled || it->columns != columns) {

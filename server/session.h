@@ -139,9 +139,8 @@ private:
     // A read-only connection for the report service: a report text can never write.
     Executor& reportExec();
     void requireSignIn() const;
-    // The dataset's filter for these columns, or nullptr when it has none.
-    std::shared_ptr<const RowFilter> filterFor(wire::Service service, const QString& dataset,
-                                               const QList<wire::Column>& columns);
+    // The filter kept under the key, compiled for the result columns.
+    std::shared_ptr<const RowFilter> filterFor(const QString& key, const QList<wire::Column>& columns);
     static void drain(Cursor& cursor);
 
     ServerContext& context_;

@@ -271,6 +271,8 @@ QCborMap encodeArgs(const OpenRequest& r) {
                {QStringLiteral("packetSize"), r.packetSize}};
     if (r.sql)
         m.insert(QStringLiteral("sql"), *r.sql);
+    if (!r.scope.isEmpty())
+        m.insert(QStringLiteral("scope"), r.scope);
     encodeParams(m, r.params);
     return m;
 }
@@ -300,9 +302,12 @@ QCborMap encodeArgs(const ApplyRequest& r) {
     return {{QStringLiteral("batches"), batches}, {QStringLiteral("maxErrors"), r.maxErrors}};
 }
 QCborMap encodeArgs(const SetFilterRequest& r) {
-    return {{QStringLiteral("service"), kServices.name(r.service)},
-            {QStringLiteral("dataset"), r.dataset},
-            {QStringLiteral("expression"), r.expression}};
+    QCborMap m{{QStringLiteral("service"), kServices.name(r.service)},
+               {QStringLiteral("dataset"), r.dataset},
+               {QStringLiteral("expression"), r.expression}};
+    if (!r.scope.isEmpty())
+        m.insert(QStringLiteral("scope"), r.scope);
+    return m;
 }
 QCborMap encodeArgs(const CommandLogRequest&) { return {}; }
 QCborMap encodeArgs(const BackupReadRequest& r) {
@@ -340,6 +345,7 @@ RequestBody decodeArgs(Operation op, const Fields& a) {
         r.sql = a.optionalText(QStringLiteral("sql"));
         r.params = decodeParams(a);
         r.packetSize = a.integer(QStringLiteral("packetSize"), kAllRows);
+        r.scope = a.optionalText(QStringLiteral("scope")).value_or(QString());
         return r;
     }
     case Operation::Fetch:
@@ -388,7 +394,8 @@ RequestBody decodeArgs(Operation op, const Fields& a) {
     }
     case Operation::SetFilter:
         return SetFilterRequest{enumField(a, QStringLiteral("service"), kServices),
-                                a.nonEmptyText(QStringLiteral("dataset")), a.text(QStringLiteral("expression"))};
+                                a.nonEmptyText(QStringLiteral("dataset")), a.text(QStringLiteral("expression")),
+                                a.optionalText(QStringLiteral("scope")).value_or(QString())};
     case Operation::CommandLog:
         return CommandLogRequest{};
     case Operation::BackupRead:

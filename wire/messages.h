@@ -85,6 +85,9 @@ struct OpenRequest {
     std::optional<QString> sql; // absent: the provider's own command
     Params params;
     qint64 packetSize = 50;     // rows in the first packet; kAllRows for all, 0 for columns only
+    // Whose filter applies (SetFilterRequest::scope): the client's dataset
+    // name. Empty: the provider's dataset name.
+    QString scope;
     bool operator==(const OpenRequest&) const = default;
 };
 
@@ -136,6 +139,10 @@ struct SetFilterRequest {
     Service service = Service::Datas;
     QString dataset;
     QString expression; // empty: filtering off
+    // A filter belongs to one client dataset, so two datasets over one
+    // provider (a list and a picker's copy of it, or two scratch reads) do not
+    // narrow each other. Empty: the provider's dataset name, the list's own.
+    QString scope;
     bool operator==(const SetFilterRequest&) const = default;
 };
 

@@ -249,9 +249,10 @@ void TData::ChangePassword(const QString& oldPassword, const QString& newPasswor
     cn_->call(wire::ChangePasswordRequest{oldPassword, newPassword});
 }
 
-void TData::SetFilter(const QString& dataSet, const QString& expression, wire::Service service) {
+void TData::SetFilter(const QString& dataSet, const QString& expression, wire::Service service,
+                      const QString& scope) {
     wire::Connection& c = service == wire::Service::Report ? *cnBb_ : *cn_;
-    c.call(wire::SetFilterRequest{service, dataSet, expression});
+    c.call(wire::SetFilterRequest{service, dataSet, expression, scope});
 }
 
 ClientDataSet* TData::FindDataSet(const QString& name) {

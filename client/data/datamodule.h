@@ -69,8 +69,11 @@ public:
     QStringList UserCodes();
     wire::SignInResult SignIn(const QString& code, const QString& password, const QString& computerName);
     void ChangePassword(const QString& oldPassword, const QString& newPassword);
-    // Narrows every later result of a dataset on the server ("" turns it off).
-    void SetFilter(const QString& dataSet, const QString& expression, wire::Service service = wire::Service::Datas);
+    // Narrows every later result of a provider's dataset ("Kh" for pKh) on the
+    // server ("" turns it off), for the client dataset `scope` only; without a
+    // scope, for the client dataset of that name (the list's own).
+    void SetFilter(const QString& dataSet, const QString& expression, wire::Service service = wire::Service::Datas,
+                   const QString& scope = QString());
 
     // ---- Datasets and data sources by name ("Kh", "sKh").
     ClientDataSet& DataSet(const QString& name);

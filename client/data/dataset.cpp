@@ -410,6 +410,7 @@ wire::OpenResult ClientDataSet::requestRows(qint64 packetSize) {
         request.sql = CommandText;
     request.params = Params;
     request.packetSize = packetSize;
+    request.scope = name_; // the filters set for this dataset, not another over the provider
     return connection_->call(request);
 }
 

@@ -107,7 +107,7 @@ TEST(ServerSession, OpenDeliversPacketsAndFetchesTheRest) {
     EXPECT_EQ(errorOf([&] { c->call(wire::FetchRequest{first.cursorId, 50}); }), wire::ErrorCode::UnknownCursor);
 
     // a filtered result in packets: only matching rows, however the packets fall
-    c->call(wire::SetFilterRequest{wire::Service::Datas, QStringLiteral("Dq"), QStringLiteral("ID > '70'")});
+    c->call(wire::SetFilterRequest{wire::Service::Datas, QStringLiteral("Dq"), QStringLiteral("ID > '70'"), {}});
     const wire::OpenResult filtered = c->call(openOf(QStringLiteral("pDq"), std::nullopt, 50));
     ASSERT_EQ(filtered.rows.size(), 50);
     EXPECT_EQ(filtered.rows.first().at(0).toLongLong(), 71);
@@ -150,21 +150,60 @@ TEST(ServerSession, FiltersBelongToTheirSessionAndDataset) {
         rows.append(insertRow({{"ID", i}, {"MC", QStringLiteral("R%1").arg(i)}}));
     a->call(wire::ApplyRequest{{wire::Batch{QStringLiteral("pDq"), rows}}, 0});
 
-    a->call(wire::SetFilterRequest{wire::Service::Datas, QStringLiteral("Dq"), QStringLiteral("ID > '3'")});
+    a->call(wire::SetFilterRequest{wire::Service::Datas, QStringLiteral("Dq"), QStringLiteral("ID > '3'"), {}});
     EXPECT_EQ(a->call(openOf(QStringLiteral("pDq"))).rows.size(), 2);
     EXPECT_EQ(b->call(openOf(QStringLiteral("pDq"))).rows.size(), 5);
     // a bad expression leaves the filter in force
     EXPECT_NE(errorOf([&] {
-                  a->call(wire::SetFilterRequest{wire::Service::Datas, QStringLiteral("Dq"), QStringLiteral("NOPE = '1'")});
+                  a->call(wire::SetFilterRequest{wire::Service::Datas, QStringLiteral("Dq"), QStringLiteral("NOPE = '1'"), {}});
               }),
               wire::ErrorCode(0));
     EXPECT_EQ(a->call(openOf(QStringLiteral("pDq"))).rows.size(), 2);
     EXPECT_EQ(errorOf([&] {
-                  a->call(wire::SetFilterRequest{wire::Service::Datas, QStringLiteral("Nothing"), QStringLiteral("ID = '1'")});
+                  a->call(wire::SetFilterRequest{wire::Service::Datas, QStringLiteral("Nothing"), QStringLiteral("ID = '1'"), {}});
               }),
               wire::ErrorCode::UnknownDataset);
-    a->call(wire::SetFilterRequest{wire::Service::Datas, QStringLiteral("Dq"), QString()});
+    a->call(wire::SetFilterRequest{wire::Service::Datas, QStringLiteral("Dq"), QString(), {}});
     EXPECT_EQ(a->call(openOf(QStringLiteral("pDq"))).rows.size(), 5);
+}
+
+// Two client datasets over one provider (a list and a picker's copy of it, or
+// two scratch reads) keep their filters apart, both ways.
+TEST(ServerSession, AFilterNarrowsOnlyTheClientDatasetItWasSetFor) {
+    TestServer server;
+    auto c = server.connect();
+    QList<wire::RowChange> rows;
+    for (int i = 1; i <= 5; ++i)
+        rows.append(insertRow({{"ID", i}, {"MC", QStringLiteral("R%1").arg(i)}}));
+    c->call(wire::ApplyRequest{{wire::Batch{QStringLiteral("pDq"), rows}}, 0});
+    auto scoped = [](const QString& provider, const QString& scope, std::optional<QString> sql = std::nullopt) {
+        wire::OpenRequest r = openOf(provider, std::move(sql));
+        r.scope = scope;
+        return r;
+    };
+    const QString tmpSql = QStringLiteral("select ID, MC from DQ");
+
+    c->call(wire::SetFilterRequest{wire::Service::Datas, QStringLiteral("Dq"), QStringLiteral("ID > '3'"), {}});
+    c->call(wire::SetFilterRequest{wire::Service::Datas, QStringLiteral("Dq"), QStringLiteral("ID = '1'"),
+                                   QStringLiteral("DqHelp")});
+    c->call(wire::SetFilterRequest{wire::Service::Datas, QStringLiteral("Tmp"), QStringLiteral("ID = '2'"),
+                                   QStringLiteral("QtkcbdHpHelp")});
+    const struct {
+        wire::OpenRequest open;
+        qsizetype rows;
+    } cases[] = {
+        {scoped(QStringLiteral("pDq"), QStringLiteral("Dq")), 2},     // the list's own
+        {openOf(QStringLiteral("pDq")), 2},                           // a client naming no dataset
+        {scoped(QStringLiteral("pDq"), QStringLiteral("DqHelp")), 1}, // the copy's own
+        {scoped(QStringLiteral("pTmp"), QStringLiteral("QtkcbdHpHelp"), tmpSql), 1},
+        {scoped(QStringLiteral("pTmp"), QStringLiteral("TMP0"), tmpSql), 5}, // other scratch reads see all
+    };
+    for (const auto& k : cases)
+        EXPECT_EQ(c->call(k.open).rows.size(), k.rows) << k.open.scope.toStdString();
+
+    c->call(wire::SetFilterRequest{wire::Service::Datas, QStringLiteral("Dq"), QString(), QStringLiteral("DqHelp")});
+    EXPECT_EQ(c->call(scoped(QStringLiteral("pDq"), QStringLiteral("DqHelp"))).rows.size(), 5);
+    EXPECT_EQ(c->call(scoped(QStringLiteral("pDq"), QStringLiteral("Dq"))).rows.size(), 2);
 }
 
 TEST(ServerSession, ReportProvidersNeedACommandAndNeverWrite) {

@@ -154,7 +154,7 @@ TEST(Connection, SignsInAndCarriesTypedValues) {
 
     const QVariantList params{QVariant(), qint64(3), 1.0, QStringLiteral("甲"), true, QDate(2024, 2, 29),
                               QByteArray("\x00", 1)};
-    const OpenResult open = c.call(OpenRequest{Service::Datas, QStringLiteral("pKh"), std::nullopt, params, 50});
+    const OpenResult open = c.call(OpenRequest{Service::Datas, QStringLiteral("pKh"), std::nullopt, params, 50, {}});
     ASSERT_EQ(open.rows.size(), 1);
     ASSERT_EQ(open.rows[0].size(), params.size());
     for (qsizetype i = 1; i < params.size(); ++i) {
