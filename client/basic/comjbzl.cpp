@@ -516,14 +516,7 @@ void TfrmComJbzl::prepareGrids() {
                 c.Width = int(std::nearbyint(double(c.Width) * (790 - scrollBar) / sum)) - 1;
         }
         grid->SetColumns(columns);
-        const QString base = ColumnFile(grid);
-        SaveGridColumns(*grid, base + QStringLiteral(".int"));
-        if (grid->Tag == 0 && !CurrentUser.isAdministrator()) {
-            if (QFile::exists(base + QStringLiteral(".cur")))
-                LoadGridColumns(*grid, base + QStringLiteral(".cur"));
-            else
-                QFile::copy(base + QStringLiteral(".int"), base + QStringLiteral(".cur"));
-        }
+        PrepareColumnLayout(*grid, ColumnFile(grid), grid->Tag == 0 && !CurrentUser.isAdministrator());
     }
 }
 
@@ -809,19 +802,8 @@ void TfrmComJbzl::FormClose() {
     // 1. Column layouts the user changed.
     if (!CurrentUser.isAdministrator()) {
         for (TDBGrid* grid : Grids()) {
-            if (grid->Tag != 0)
-                continue;
-            const QString base = ColumnFile(grid);
-            SaveGridColumns(*grid, base + QStringLiteral(".new"));
-            if (ReadTextFile(base + QStringLiteral(".cur")) == ReadTextFile(base + QStringLiteral(".new")))
-                continue;
-            // 我的设置 decides: ask, keep without asking, or drop the change.
-            const UserOptions::LayoutSaving saving = CurrentUserOptions().columnLayout;
-            if (saving == UserOptions::LayoutSaving::Save ||
-                (saving == UserOptions::LayoutSaving::Ask &&
-                 AppMessages().question(QStringLiteral("栏目布局"), QStringLiteral("是否保存对栏目布局的更改?")) ==
-                     MessageButton::Yes))
-                SaveGridColumns(*grid, base + QStringLiteral(".cur"));
+            if (grid->Tag == 0)
+                KeepColumnLayout(*grid, ColumnFile(grid)); // 我的设置 decides: ask, keep or drop
         }
     }
     if (!MainDataSet)

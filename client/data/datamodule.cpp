@@ -306,7 +306,9 @@ ClientDataSet& TData::ScratchDataSet() {
 void TData::SetID(ClientDataSet& dataSet) {
     if (dataSet.State() != DataSetState::Insert)
         return;
-    FillFields(QStringLiteral("select iif(isnull(max(ID)), 1, max(ID)+1) from ") + dataSet.Name() +
+    // The dataset's table: a picker's copy (KhHelp) numbers the rows of its list's.
+    const QString table = dataSet.CatalogueTables.value(0, dataSet.Name());
+    FillFields(QStringLiteral("select iif(isnull(max(ID)), 1, max(ID)+1) from ") + table +
                    QStringLiteral(" where ID > 0"),
                dataSet, QStringLiteral("ID"), false);
 }

@@ -19,12 +19,30 @@ QString statusCondition(RecordStatus status, const QString& column) {
 
 } // namespace
 
-QString GoodsListQuery(RecordStatus status) {
-    return QStringLiteral("select H.*, 0 as Tmp, (select sum(JCS) from HPKC where HPID = H.ID) as aZKCL, "
+namespace {
+
+QString goodsQuery(const QString& tmp, RecordStatus status) {
+    return QStringLiteral("select H.*, %2 as Tmp, (select sum(JCS) from HPKC where HPID = H.ID) as aZKCL, "
                           "iif(H.ZT, '是', '否') as aZT, switch(H.HPSXID = 1, '库存商品', H.HPSXID = 2, '服务/劳务', "
                           "H.HPSXID = 3, '其它收入', H.HPSXID = 4, '其它支出', H.HPSXID = 5, '折扣') as aHPSX, "
                           "L.MC as aHPLBMC from HP H inner join HPLB L on H.HPLBID = L.ID %1 order by H.BH")
-        .arg(statusCondition(status, QStringLiteral("H.ZT")));
+        .arg(statusCondition(status, QStringLiteral("H.ZT")), tmp);
+}
+
+} // namespace
+
+QString GoodsListQuery(RecordStatus status) {
+    return goodsQuery(QStringLiteral("0"), status);
+}
+
+QString GoodsLookupQuery() {
+    return goodsQuery(QStringLiteral("H.ID"), RecordStatus::Active);
+}
+
+QString StockChangeGoodsQuery(qint64 documentId) {
+    return QStringLiteral("select H.BH as aBH, H.PM as aPM, H.DW as aDW from HP H, QTKCBD Q "
+                          "where H.ID = Q.HPID and Q.ZBID = %1 order by H.BH")
+        .arg(documentId);
 }
 
 QString CustomerListQuery(RecordStatus status) {

@@ -14,6 +14,12 @@ enum class RecordStatus { Active, Inactive, All };
 // Goods (HP) by code, with the category's name, the total stock (aZKCL) and
 // the attribute as text.
 QString GoodsListQuery(RecordStatus status);
+// The goods lookup's list: the goods in use, as the list shows them, with
+// their own ID as Tmp.
+QString GoodsLookupQuery();
+// The goods of the lines of one other-stock-change document (code aBH, name
+// aPM, unit aDW), for the picker of its return process.
+QString StockChangeGoodsQuery(qint64 documentId);
 // Customers (KH) by code, with the region's name and the debt net of the
 // advance (aSJJE).
 QString CustomerListQuery(RecordStatus status);

@@ -55,6 +55,18 @@ QVariantList PartnerBalance(const QString& table, const QVariant& partner) {
     return firstRow(QStringLiteral("select QMJE, QMJE - YXJE from %1 where ID = ?").arg(table), {partner});
 }
 
+QStringList GoodsCategoryNames() {
+    ClientDataSet& q = ScratchDataSet();
+    q.CommandText = QStringLiteral("select MC from HPLB order by ID");
+    q.Params = QVariantList();
+    q.Open();
+    QStringList names;
+    for (q.First(); !q.Eof(); q.Next())
+        names.append(q.FieldByName(QStringLiteral("MC")).AsString());
+    q.Close();
+    return names;
+}
+
 QVariantMap CustomerCard(qint64 customer) {
     static const char* const columns[] = {"QC", "DZ", "DH", "NSH", "KHYH", "YHZH"};
     const QVariantList values =

@@ -8,6 +8,7 @@
 // as parameters.
 
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
 
@@ -33,6 +34,9 @@ QVariantList AccountBalance(const QVariant& account);
 // A customer's (table KH) or supplier's (GYS) balance and the debt net of the
 // advance: QMJE, QMJE - YXJE.
 QVariantList PartnerBalance(const QString& table, const QVariant& partner);
+
+// Every goods category's name (HPLB.MC), in the order entered.
+QStringList GoodsCategoryNames();
 
 // The customer's full name, address, telephone, tax number, bank and bank
 // account, by their columns QC, DZ, DH, NSH, KHYH and YHZH; empty when there

@@ -1,5 +1,8 @@
 #include "client/tools/column_layout.h"
 
+#include "client/data/messages.h"
+#include "client/data/user_options.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -114,6 +117,28 @@ bool LoadGridColumns(TDBGrid& grid, const QString& path) {
     result.append(designed);
     grid.SetColumns(result);
     return true;
+}
+
+void PrepareColumnLayout(TDBGrid& grid, const QString& base, bool personal) {
+    SaveGridColumns(grid, base + QStringLiteral(".int"));
+    if (!personal)
+        return;
+    if (QFile::exists(base + QStringLiteral(".cur")))
+        LoadGridColumns(grid, base + QStringLiteral(".cur"));
+    else
+        QFile::copy(base + QStringLiteral(".int"), base + QStringLiteral(".cur"));
+}
+
+void KeepColumnLayout(TDBGrid& grid, const QString& base) {
+    SaveGridColumns(grid, base + QStringLiteral(".new"));
+    if (ReadTextFile(base + QStringLiteral(".cur")) == ReadTextFile(base + QStringLiteral(".new")))
+        return;
+    const UserOptions::LayoutSaving saving = CurrentUserOptions().columnLayout;
+    if (saving == UserOptions::LayoutSaving::Save ||
+        (saving == UserOptions::LayoutSaving::Ask &&
+         AppMessages().question(QStringLiteral("栏目布局"), QStringLiteral("是否保存对栏目布局的更改?")) ==
+             MessageButton::Yes))
+        SaveGridColumns(grid, base + QStringLiteral(".cur"));
 }
 
 } // namespace sylvar::client

@@ -24,4 +24,13 @@ bool SaveGridColumns(const TDBGrid& grid, const QString& path);
 // name. A missing or unreadable file leaves the grid unchanged; false then.
 bool LoadGridColumns(TDBGrid& grid, const QString& path);
 
+// A window's grid as it shows (base: ColumnFileBase of the user, window and
+// grid): the designed layout is written to ".int"; a grid kept per user
+// (personal) then takes the user's ".cur", or starts it from ".int".
+void PrepareColumnLayout(TDBGrid& grid, const QString& base, bool personal);
+// A window's grid as it closes: the layout is written to ".new" and, when it
+// differs from ".cur", kept as ".cur" as the user's options say (keep, drop,
+// or ask "是否保存对栏目布局的更改?").
+void KeepColumnLayout(TDBGrid& grid, const QString& base);
+
 } // namespace sylvar::client

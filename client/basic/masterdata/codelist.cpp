@@ -221,9 +221,9 @@ void TfrmCodeList::aDelExecute() {
 
 // ---- The dialog ------------------------------------------------------------------------
 
-TfrmCodeEdit::TfrmCodeEdit(const CodeListDesc& desc, QWidget* parent)
-    : TfrmComEdit(&TData::Instance().Source(QString::fromLatin1(desc.dataSet)), QString::fromLatin1(desc.fields[0].field),
-                  parent),
+TfrmCodeEdit::TfrmCodeEdit(const CodeListDesc& desc, QWidget* parent, DataSource* source)
+    : TfrmComEdit(source ? source : &TData::Instance().Source(QString::fromLatin1(desc.dataSet)),
+                  QString::fromLatin1(desc.fields[0].field), parent),
       desc_(desc) {
     setObjectName(QString::fromLatin1(desc.editName));
     setWindowTitle(QString::fromUtf8(desc.editCaption));

@@ -79,7 +79,8 @@ private:
 class TfrmCodeEdit : public TfrmComEdit {
     Q_OBJECT
 public:
-    explicit TfrmCodeEdit(const CodeListDesc& desc, QWidget* parent = nullptr);
+    // source: the dataset it edits, the list's unless a lookup gives its own copy.
+    explicit TfrmCodeEdit(const CodeListDesc& desc, QWidget* parent = nullptr, DataSource* source = nullptr);
 
     QWidget* Control(const QString& field) const; // the control of a dialog field
     FieldRadioGroup* Radio(const QString& field) const;

@@ -184,9 +184,15 @@ void TfrmHp::LoadEditForm(const QString& editKind) {
     FillStockAndPrices();
 }
 
+References GoodsReferences() {
+    return {QStringLiteral("CGDD; CGSH; CGTH; XSDD; XSKD; XSTH; LL; TL; CPJC; QTKCBD; KCPD; CHTJ; CKDB"),
+            QStringLiteral("HPID = [ID]")};
+}
+
 void TfrmHp::aDelExecute() {
-    ReferenceTables = QStringLiteral("CGDD; CGSH; CGTH; XSDD; XSKD; XSTH; LL; TL; CPJC; QTKCBD; KCPD; CHTJ; CKDB");
-    ReferenceConditions = QStringLiteral("HPID = [ID]");
+    const References refs = GoodsReferences();
+    ReferenceTables = refs.tables;
+    ReferenceConditions = refs.conditions;
     TfrmComLbzl::aDelExecute();
     FillStockAndPrices();
 }
@@ -219,8 +225,8 @@ void TfrmHp::FillStockAndPrices() {
 
 // ---- The dialog ----------------------------------------------------------------------------
 
-TfrmHpEdit::TfrmHpEdit(QWidget* parent)
-    : TfrmComEdit(&TData::Instance().Source(QStringLiteral("sHp")), QStringLiteral("BH"), parent) {
+TfrmHpEdit::TfrmHpEdit(QWidget* parent, DataSource* source)
+    : TfrmComEdit(source ? source : &TData::Instance().Source(QStringLiteral("sHp")), QStringLiteral("BH"), parent) {
     setObjectName(QStringLiteral("frmHpEdit"));
     setWindowTitle(QStringLiteral("货品"));
     Label1->setText(QStringLiteral("编号"));

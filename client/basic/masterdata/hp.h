@@ -20,6 +20,9 @@ class TEditGrid;
 
 namespace sylvar::client::masterdata {
 
+// The lines that keep a good in use: every goods document's.
+References GoodsReferences();
+
 class TfrmHp : public TfrmComLbzl {
     Q_OBJECT
 public:
@@ -44,7 +47,9 @@ public:
 class TfrmHpEdit : public TfrmComEdit {
     Q_OBJECT
 public:
-    explicit TfrmHpEdit(QWidget* parent = nullptr);
+    // source: the goods dataset it edits, the list's (sHp) unless a lookup
+    // gives its own copy.
+    explicit TfrmHpEdit(QWidget* parent = nullptr, DataSource* source = nullptr);
 
     QComboBox* cbHplb;
     QComboBox* cbHphsff;

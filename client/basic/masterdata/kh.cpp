@@ -93,8 +93,9 @@ void TfrmPartner::aDelExecute() {
 
 // ---- The dialog ------------------------------------------------------------------------------
 
-TfrmPartnerEdit::TfrmPartnerEdit(const PartnerDesc& desc, QWidget* parent)
-    : TfrmComEdit(&TData::Instance().Source(QString::fromLatin1(desc.dataSet)), QStringLiteral("BH"), parent),
+TfrmPartnerEdit::TfrmPartnerEdit(const PartnerDesc& desc, QWidget* parent, DataSource* source)
+    : TfrmComEdit(source ? source : &TData::Instance().Source(QString::fromLatin1(desc.dataSet)), QStringLiteral("BH"),
+                  parent),
       desc_(desc) {
     setObjectName(desc.customer ? QStringLiteral("frmKhEdit") : QStringLiteral("frmGysEdit"));
     setWindowTitle(desc.customer ? QStringLiteral("客户") : QStringLiteral("供应商"));

@@ -63,7 +63,8 @@ public:
 class TfrmPartnerEdit : public TfrmComEdit {
     Q_OBJECT
 public:
-    TfrmPartnerEdit(const PartnerDesc& desc, QWidget* parent = nullptr);
+    // source: the dataset it edits, the list's unless a lookup gives its own copy.
+    TfrmPartnerEdit(const PartnerDesc& desc, QWidget* parent = nullptr, DataSource* source = nullptr);
 
     QComboBox* cbDq = nullptr; // customers only
     CodeHint* Hint;
