@@ -1,6 +1,7 @@
 #include "client/data/app_tables.h"
 
 #include "client/data/common.h"
+#include "client/data/datamodule.h"
 
 namespace sylvar::client {
 
@@ -32,18 +33,28 @@ void ForgetSortOrder(qint64 userId, const QString& formCaption) {
     ExecStatement(QStringLiteral("delete from AppSort where uID = ? and FormCaption = ?"), {userId, formCaption});
 }
 
+namespace {
+
+// The zero date of a date column: rows written with 0 for "no date yet" hold it.
+const QDate kZeroDate(1899, 12, 30);
+
+} // namespace
+
 std::optional<QVariant> DefaultDate(qint64 userId, const QString& dataSet, const QString& field) {
     ClientDataSet& q = ScratchDataSet();
     q.CommandText = QStringLiteral("select SETDATE, DEFAULDATE from AppDate where uId = ? and DATASET = ? and "
                                    "FIELDNAME = ?");
-    q.Params = QVariantList{userId, dataSet, field};
+    q.Params = QVariantList{userId, SettingsDataSetName(dataSet), field};
     q.Open();
     std::optional<QVariant> date;
     if (!q.IsEmpty()) {
-        if (q[QStringLiteral("DEFAULDATE")].toInt() == 1)
+        if (q[QStringLiteral("DEFAULDATE")].toInt() == 1) {
             date = QVariant(QDate::currentDate());
-        else
-            date = q[QStringLiteral("SETDATE")];
+        } else {
+            const QVariant set = q[QStringLiteral("SETDATE")];
+            if (!set.isNull() && set.toDate().isValid() && set.toDate() != kZeroDate)
+                date = set;
+        }
     }
     q.Close();
     return date;
@@ -52,7 +63,36 @@ std::optional<QVariant> DefaultDate(qint64 userId, const QString& dataSet, const
 void RememberDate(qint64 userId, const QString& dataSet, const QString& field, const QDate& date) {
     ExecStatement(QStringLiteral("update AppDate set SETDATE = ? where uId = ? and DATASET = ? and FIELDNAME = ? "
                                  "and DEFAULDATE = 2"),
-                  {date, userId, dataSet, field});
+                  {date, userId, SettingsDataSetName(dataSet), field});
+}
+
+DateDefaultKind ReadDateDefaultKind(qint64 userId, const QString& dataSet, const QString& field) {
+    ClientDataSet& q = ScratchDataSet();
+    q.CommandText = QStringLiteral("select DEFAULDATE from AppDate where uId = ? and DATASET = ? and FIELDNAME = ?");
+    q.Params = QVariantList{userId, SettingsDataSetName(dataSet), field};
+    q.Open();
+    DateDefaultKind kind = DateDefaultKind::None;
+    if (!q.IsEmpty())
+        kind = q[QStringLiteral("DEFAULDATE")].toInt() == 1 ? DateDefaultKind::Today : DateDefaultKind::LastEntered;
+    q.Close();
+    return kind;
+}
+
+void SaveDateDefaultKind(qint64 userId, const QString& dataSet, const QString& field, DateDefaultKind kind) {
+    const QString name = SettingsDataSetName(dataSet);
+    const QVariantList key = {userId, name, field};
+    const QString where = QStringLiteral(" where uId = ? and DATASET = ? and FIELDNAME = ?");
+    if (kind == DateDefaultKind::None) {
+        ExecStatement(QStringLiteral("delete from AppDate") + where, key);
+    } else if (QueryHasRows(QStringLiteral("select uId from AppDate") + where, key)) {
+        ExecStatement(QStringLiteral("update AppDate set DEFAULDATE = ?") + where,
+                      {int(kind), userId, name, field});
+    } else {
+        // No SETDATE: a default of the last date entered proposes nothing
+        // until a date was saved in the field.
+        ExecStatement(QStringLiteral("insert into AppDate (uId, DATASET, FIELDNAME, DEFAULDATE) values (?, ?, ?, ?)"),
+                      {userId, name, field, int(kind)});
+    }
 }
 
 void CountCommandUse(qint64 userId, const QString& command) {

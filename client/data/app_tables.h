@@ -30,14 +30,30 @@ void SaveSortOrder(qint64 userId, const QString& formCaption, const StoredSort& 
 // Drops the user's order for the grid: it opens in the server's order again.
 void ForgetSortOrder(qint64 userId, const QString& formCaption);
 
+// The AppDate rows are keyed by the dataset's settings name
+// (SettingsDataSetName, datamodule.h): a picker's copy of a master list shares
+// its list's defaults. The functions below map the name themselves.
+
 // The value a new row's date field starts with, by the user's AppDate row for
 // the dataset and field: today for kind 1 (DEFAULDATE), the stored SETDATE for
 // any other kind (2 keeps the last date entered, see RememberDate); nothing
-// when the user has no row for the field.
+// when the user has no row for the field, nor when the row holds no date yet
+// (a default of kind 2 chosen before any date was saved; an empty or zero
+// SETDATE, the zero date being 1899-12-30).
 std::optional<QVariant> DefaultDate(qint64 userId, const QString& dataSet, const QString& field);
 // A saved date becomes the user's default for the field when that default is
 // of kind 2; defaults of other kinds stay as they are.
 void RememberDate(qint64 userId, const QString& dataSet, const QString& field, const QDate& date);
+
+// The kind of default the user chose for a date field in the date picker:
+// no row ("无"), DEFAULDATE 1 ("当天") or any other value ("上次的输入").
+enum class DateDefaultKind { None = 0, Today = 1, LastEntered = 2 };
+DateDefaultKind ReadDateDefaultKind(qint64 userId, const QString& dataSet, const QString& field);
+// Stores the choice: None deletes the user's row for the field; the others
+// change the kind of an existing row (its SETDATE stays) or insert a row
+// without a date, which the next saved date fills (RememberDate). Rows of
+// other users, datasets and fields are left alone. A refused statement raises.
+void SaveDateDefaultKind(qint64 userId, const QString& dataSet, const QString& field, DateDefaultKind kind);
 
 // One more choice of a menu command (its mName) by the user.
 void CountCommandUse(qint64 userId, const QString& command);

@@ -152,6 +152,10 @@ void BindLineEdit(QLineEdit* edit, DataSource* source, const QString& fieldName)
     QObject::connect(link->source(), &DataSource::aboutToPost, link, commit);
 }
 
+void CommitTyping(QLineEdit* edit) {
+    emit edit->editingFinished(); // the binding's own commit, as when the box is left
+}
+
 void BindCheckBox(QCheckBox* box, DataSource* source, const QString& fieldName) {
     auto* link = new FieldLink(box, source, fieldName, [box](Field* f) {
         box->setEnabled(f && !f->ReadOnly && !f->DataSet().ReadOnly);

@@ -29,4 +29,9 @@ enum class ComboValue {
 };
 void BindComboBox(QComboBox* box, DataSource* source, const QString& fieldName, ComboValue mode = ComboValue::Text);
 
+// Stores what is typed in a bound edit box but not stored yet (a number or a
+// date is stored when the box is left), so a tool opened on the field sees
+// what the box shows.
+void CommitTyping(QLineEdit* edit);
+
 } // namespace sylvar::client

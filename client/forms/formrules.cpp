@@ -2,6 +2,8 @@
 
 #include "client/data/app_state.h"
 #include "client/data/app_tables.h"
+#include "client/forms/bindings.h"
+#include "client/forms/fieldtools.h"
 #include "client/data/format.h"
 #include "client/data/messages.h"
 
@@ -152,7 +154,47 @@ bool FormRules::eventFilter(QObject* watched, QEvent* event) {
         combo->showPopup();
         return true;
     }
-    return edit != nullptr;
+    if (!edit)
+        return false;
+    openTool(edit);
+    return true;
+}
+
+void FormRules::openTool(QLineEdit* edit) {
+    FieldTools* tools = AppFieldTools();
+    QString fieldName;
+    for (const Control& c : controls_) {
+        if (c.widget == edit) {
+            fieldName = c.fieldName;
+            break;
+        }
+    }
+    // Tools write only where the user may type.
+    if (!tools || fieldName.isEmpty() || !edit->isEnabled() || edit->isReadOnly() || !source_ ||
+        !source_->DataSet() || !FieldTakesInput(*source_->DataSet(), fieldName))
+        return;
+    ClientDataSet& ds = *source_->DataSet();
+    CommitTyping(edit);
+    const Field* field = ds.FindField(fieldName);
+    if (!field)
+        return;
+    const QRect box(edit->mapToGlobal(QPoint(0, 0)), edit->size());
+    switch (field->DataType()) {
+    case FieldType::Text:
+    case FieldType::Memo:
+        tools->PickText(ds, fieldName);
+        break;
+    case FieldType::Date:
+        tools->PickDate(ds, fieldName, box);
+        break;
+    case FieldType::Integer:
+    case FieldType::SmallInt:
+    case FieldType::Float:
+        tools->Calculate(ds, fieldName, box);
+        break;
+    default:
+        break;
+    }
 }
 
 } // namespace sylvar::client

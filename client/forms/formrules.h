@@ -7,8 +7,8 @@
 //   BeforePost   RoundNumbers   numbers get no nulls and the decimals they show
 //                CheckRequired  the first required field left empty stops the post
 //   AfterPost    RememberDates  the dates entered, for "keep the last date"
-// and WatchKeys lets F4 (or Alt+Down) open the lookup of an edit box or the
-// list of a combo box.
+// and WatchKeys lets F4 (or Alt+Down) open the lookup of an edit box, the
+// list of a combo box, or the field's tool (pick list, date picker, calculator).
 
 #include "client/data/dataset.h"
 #include "client/forms/abort.h"
@@ -63,8 +63,10 @@ public:
     // What F4 / Alt+Down (and a double click) do in an edit box: a lookup.
     void SetLookup(QLineEdit* edit, std::function<void()> lookup);
     // F4 / Alt+Down in the form's widgets (those it has now): an edit box with
-    // a lookup opens it, a combo box opens its list, another edit box ignores
-    // the key (no calculator or calendar here).
+    // a lookup opens it, a combo box opens its list; another edit box of a
+    // field opens, by the field's type, the pick list of a text, the date
+    // picker of a date or the calculator pad of a number (AppFieldTools), after
+    // storing what was typed, and only where the user may type.
     void WatchKeys(QWidget* form);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -75,6 +77,7 @@ private:
         QString fieldName;
     };
     bool isDateBox(const Control& control) const;
+    void openTool(QLineEdit* edit);
 
     QPointer<DataSource> source_;
     QList<Control> controls_;

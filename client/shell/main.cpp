@@ -6,6 +6,7 @@
 #include "client/basic/register.h"
 #include "client/data/datamodule.h"
 #include "client/forms/message_boxes.h"
+#include "client/tools/tool_windows.h"
 #include "client/shell/application.h"
 #include "client/shell/backup.h"
 #include "client/shell/log_window.h"
@@ -43,6 +44,10 @@ int main(int argc, char** argv) {
                                             ShowConnectFailure(e);
                                             QApplication::setOverrideCursor(Qt::WaitCursor);
                                         });
+
+    // The pick list, date picker and calculator of every field, made once.
+    ToolWindows fieldTools;
+    SetAppFieldTools(&fieldTools);
 
     RegisterBackupWindows();
     RegisterOptionWindows();

@@ -13,6 +13,8 @@
 #include "client/shell/login.h"
 #include "client/shell/menu_rights.h"
 #include "client/shell/pictures.h"
+#include "client/tools/setcal.h"
+#include "client/tools/wnl.h"
 #include "common/text.h"
 
 #include <QAction>
@@ -63,7 +65,7 @@ const QHash<QString, QString>& ownCommands() {
         {QStringLiteral("mnuMinAll"), QString()},
         {QStringLiteral("mnuCloseAll"), QString()},
         {QStringLiteral("mnuDesktop"), QStringLiteral("frmDesktop")},
-        {QStringLiteral("mnuCalendar"), QStringLiteral("frmWnl")},
+        {QStringLiteral("mnuCalendar"), QString()},
         {QStringLiteral("mnuCalculator"), QString()},
         {QStringLiteral("mnuPassword"), QString()},
         {QStringLiteral("mnuAbout"), QString()},
@@ -288,7 +290,9 @@ void TfrmComMain::runCommand(const MenuItem& item, QAction* action) {
         dialog.exec();
     } else if (name == QStringLiteral("mnuAbout")) {
         ShowAboutWindow(this);
-    } else if (name == QStringLiteral("mnuDesktop") || name == QStringLiteral("mnuCalendar")) {
+    } else if (name == QStringLiteral("mnuCalendar")) {
+        ShowCalendarWindow();
+    } else if (name == QStringLiteral("mnuDesktop")) {
         const QString window = ownCommands().value(name);
         if (QWidget* w = findChild<QWidget*>(window, Qt::FindDirectChildrenOnly)) {
             w->show();
@@ -330,7 +334,8 @@ void TfrmComMain::startCalculator() {
         if (!path.isEmpty() && QProcess::startDetached(path, {}))
             return;
     }
-    AppMessages().information(QStringLiteral("计算器"), QStringLiteral("本机没有安装计算器程序。"));
+    // Without a desktop calculator the pad of the number fields serves.
+    ShowCalculatorPad();
 }
 
 void TfrmComMain::BeginShow(QObject* sender) {

@@ -2,7 +2,11 @@
 #include "client/data/datamodule.h"
 #include "tests/client/masterdata/fixture.h"
 
+#include "client/forms/fieldtools.h"
+
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 
 using namespace sylvar::client;
 using namespace sylvar::client::masterdata;
@@ -55,6 +59,53 @@ TEST_F(EmployeeTest, TheChoiceListsEmployeesAtWorkThoseWhoLeftOrAll) {
     EXPECT_EQ(names(), QStringList{QStringLiteral("乙")});
     w.RadioGroup1->Select(2);
     EXPECT_EQ(names(), (QStringList{QStringLiteral("甲"), QStringLiteral("乙")}));
+    w.close();
+}
+
+// The tools F4 opens, recorded with the value the field held at that moment.
+class RecordedTools : public FieldTools {
+public:
+    void PickText(ClientDataSet& ds, const QString& field) override { note("text", ds, field); }
+    void PickDate(ClientDataSet& ds, const QString& field, const QRect&) override { note("date", ds, field); }
+    void Calculate(ClientDataSet& ds, const QString& field, const QRect&) override { note("calc", ds, field); }
+    QStringList opened;
+
+private:
+    void note(const char* tool, ClientDataSet& ds, const QString& field) {
+        opened.append(QStringLiteral("%1 %2=%3").arg(QString::fromLatin1(tool), field,
+                                                     ds.FieldByName(field).AsString()));
+    }
+};
+
+TEST_F(EmployeeTest, F4OpensTheToolOfTheFieldsTypeOnlyWhereTheUserMayType) {
+    RecordedTools tools;
+    SetAppFieldTools(&tools);
+    Scripted<TfrmYg> w;
+    w.show();
+    auto f4 = [](QWidget* to, Qt::Key k = Qt::Key_F4, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        to->setFocus();
+        QKeyEvent press(QEvent::KeyPress, k, mods);
+        QApplication::sendEvent(to, &press);
+    };
+    w.script = [&](TfrmComEdit& form) {
+        f4(child<QLineEdit>(form, "edZW"));
+        auto* date = child<QLineEdit>(form, "edRZRQ");
+        type(date, QStringLiteral("2024-01-31")); // typed, not yet stored: the tool sees it
+        f4(date);
+        auto* pay = child<QLineEdit>(form, "edJBGZ");
+        type(pay, QStringLiteral("1250"));
+        f4(pay, Qt::Key_Down, Qt::AltModifier);
+        pay->setReadOnly(true);
+        f4(pay); // a box that takes no typing opens nothing
+        pay->setReadOnly(false);
+        form.EditDataSet().FieldByName(QStringLiteral("JBGZ")).ReadOnly = true;
+        f4(pay); // nor does a read-only field
+        form.EditDataSet().FieldByName(QStringLiteral("JBGZ")).ReadOnly = false;
+    };
+    w.aNew->trigger();
+    EXPECT_EQ(tools.opened, (QStringList{QStringLiteral("text ZW="), QStringLiteral("date RZRQ=2024-01-31"),
+                                         QStringLiteral("calc JBGZ=1250")}));
+    SetAppFieldTools(nullptr);
     w.close();
 }
 
