@@ -48,6 +48,8 @@ QString PrintHtml(const PrintSource& source) {
     QString html = QStringLiteral("<html><body>");
     html += QStringLiteral("<h2 align=\"center\">%1</h2>").arg(source.title.toHtmlEscaped());
     html += QStringLiteral("<p align=\"right\">打印日期: %1</p>").arg(DateText(source.date));
+    for (const QString& line : source.heading)
+        html += QStringLiteral("<p>%1</p>").arg(line.toHtmlEscaped());
     html += QStringLiteral("<table width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"3\" "
                            "style=\"border-collapse: collapse;\"><thead><tr>");
     // The columns take the widths their contents need: fixed shares of the

@@ -33,6 +33,7 @@ struct PrintSource {
     QString title;
     QDate date = QDate::currentDate(); // the printing date
     QFont font;                        // the family the user reads the rows in; printed at 9 points
+    QStringList heading; // lines above the table (a document's header fields)
     QList<PrintColumn> columns;
     QList<QStringList> rows; // each row's display texts, one per column
     QStringList totals;      // the lines under the table (a list's record count)

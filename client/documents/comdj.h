@@ -1,0 +1,219 @@
+#pragma once
+// TfrmComDj, the window every document (单据) is entered, viewed, printed and
+// deleted in: one header row and its lines, borrowed from the data module's
+// pair of datasets while the window is open.
+//
+// A concrete document declares, in its constructor, its header fields (bound
+// to the header source with the forms floor's bindings, added to Panel3
+// through AddHeaderEdit and friends), its line columns (DBGrid1->AddColumn)
+// and its settings (ZbToMxFields, ZbMustFields, MxMustFields, ZbHelpFields,
+// MxHelpFields, MxLineNoField), and overrides a few reactions, calling the
+// base first:
+//   IniRecord       set the line dataset's command for the current header;
+//   ZbOnNewRecord   MxOnNewRecord   the document's defaults;
+//   sZbDataChange   sMxDataChange   reactions to a changed field;
+//   TotalField      the header totals from the lines (kinds C, D, E);
+//   DBGrid1EditButtonClick          the lookup of the current grid column.
+// The opener sets OpenMode ("A", "I", "M", "V" or empty) and SingleDoc,
+// makes sure the header dataset holds the wanted rows, shows the window
+// modally and frees it.
+
+#include "client/data/dataset.h"
+
+#include <QDialog>
+#include <QHash>
+#include <QPointer>
+#include <QVariantList>
+
+#include <functional>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QComboBox;
+class QGridLayout;
+class QMenu;
+class QToolBar;
+class QFrame;
+class QHBoxLayout;
+
+namespace sylvar::client {
+
+class TEditGrid;
+class FormRules;
+class TfrmComHelp;
+
+class TfrmComDj : public QDialog {
+    Q_OBJECT
+public:
+    // header, lines: the data module's sources of the document's pair ("sFykzzb", "sFykz").
+    TfrmComDj(DataSource* header, DataSource* lines, QWidget* parent = nullptr);
+    ~TfrmComDj() override;
+
+    // ---- Set by the opener before showing
+    QString OpenMode;       // "A", "I" (add), "M" (modify), "V" (view), empty (as "M")
+    bool SingleDoc = false; // one document only: no navigation
+
+    // ---- Settings of the document, ";"-separated upper-case field names
+    QString ZbToMxFields; // "ID,ZBID; RQ,RQ": copied from the header into every line at save
+    QString ZbMustFields;
+    QString MxMustFields;
+    QString ZbHelpFields; // header edits whose lookup opens when left empty
+    QString MxHelpFields; // grid columns whose lookup opens when left empty
+    QString MxLineNoField; // renumbered 1, 2, 3 … in grid order at save
+    bool AutoID = true;
+    QString FitGridName = QStringLiteral("DBGrid1");
+    QString ZbDelTables; // the guard of a whole deletion, as a list's
+    QString ZbDelWhere;
+
+    // ---- Elements
+    QLabel* Label1;     // the title
+    QFrame* Panel3;     // the header fields
+    QGridLayout* HeaderLayout;
+    TEditGrid* DBGrid1; // the lines
+    QFrame* Panel2;     // 合计
+    QHBoxLayout* TotalLayout;
+    QToolBar* ToolBar1;
+    QLineEdit* DBEdit1 = nullptr; // the first header field
+
+    QAction* aSave;
+    QAction* aCancel;
+    QAction* aPreview;
+    QAction* aPrint;
+    QAction* aExit;
+    QAction* aNew;
+    QAction* aDel;
+    QAction* aInsert;
+    QAction* aDelete;
+    QAction* aSetColumn;
+    QAction* aFirst;
+    QAction* aPrior;
+    QAction* aNext;
+    QAction* aLast;
+    QAction* aCalendar;
+    QAction* aCalculator;
+
+    // ---- State
+    ClientDataSet& ZbDataSet() const;
+    ClientDataSet& MxDataSet() const;
+    bool CanSave() const { return canSave_; }
+    bool IsViewMode() const { return OpenMode == QStringLiteral("V"); }
+    // The value of a line field as last counted into the header totals.
+    QVariant GetMxOldValue(const QString& fieldName) const;
+    void SetMxOldValue(const QString& fieldName, const QVariant& value);
+    FormRules* Rules() const { return rules_; }
+
+    // ---- Building the header: a caption and a control bound to a header field.
+    QLineEdit* AddHeaderEdit(const QString& label, const QString& objectName, const QString& fieldName, int row,
+                             int column, int span = 1);
+    QComboBox* AddHeaderCombo(const QString& label, const QString& objectName, const QString& fieldName, int row,
+                              int column, int span = 1);
+    // A header edit that opens a lookup on F4, a double click, and (when its
+    // field is in ZbHelpFields) when it is left empty.
+    void SetHeaderLookup(QLineEdit* edit, std::function<void()> lookup);
+    // A total shown in the 合计 strip: a read-only box over a header field.
+    QLineEdit* AddTotal(const QString& label, const QString& objectName, const QString& fieldName);
+
+    // ---- Reactions, in the order of the base's slots
+    virtual void FormShow();
+    virtual bool FormCloseQuery();
+    virtual void FormClose();
+    virtual void sZbStateChange();
+    virtual void SetCanSave(bool value);
+    virtual void sZbDataChange(Field* field);
+    virtual void sMxDataChange(Field* field);
+    virtual void ZbOnNewRecord(ClientDataSet& dataSet);
+    virtual void ZbBeforeEdit(ClientDataSet& dataSet);
+    virtual void ZbBeforePost(ClientDataSet& dataSet);
+    virtual void ZbAfterPost(ClientDataSet& dataSet);
+    virtual void ZbBeforeScroll(ClientDataSet& dataSet);
+    virtual void ZbAfterScroll(ClientDataSet& dataSet);
+    virtual void MxBeforeApplyUpdates();
+    virtual void MxBeforeInsert(ClientDataSet& dataSet);
+    virtual void MxOnNewRecord(ClientDataSet& dataSet);
+    virtual void MxAfterInsert(ClientDataSet& dataSet);
+    virtual void MxBeforeEdit(ClientDataSet& dataSet);
+    virtual void MxBeforePost(ClientDataSet& dataSet);
+    virtual void MxAfterPost(ClientDataSet& dataSet);
+    virtual void MxBeforeDelete(ClientDataSet& dataSet);
+    virtual void MxAfterDelete(ClientDataSet& dataSet);
+    virtual void MxBeforeCancel(ClientDataSet& dataSet);
+    virtual void MxAfterCancel(ClientDataSet& dataSet);
+    // The commands; aSaveExecute answers whether everything was saved.
+    virtual bool aSaveExecute();
+    virtual void aCancelExecute();
+    virtual void aPreviewExecute();
+    virtual void aPrintExecute();
+    virtual void aExitExecute();
+    virtual void aNewExecute();
+    virtual void aDelExecute();
+    virtual void aInsertExecute();
+    virtual void aDeleteExecute();
+    virtual void aFirstExecute();
+    virtual void aPriorExecute();
+    virtual void aNextExecute();
+    virtual void aLastExecute();
+    virtual void aCalendarExecute();
+    virtual void aCalculatorExecute();
+    virtual void DBGrid1EditButtonClick();
+    virtual void IniRecord();
+    // The save prompt: false when the user cancelled, or when Yes did not save.
+    virtual bool SaveQuery();
+    virtual void SetButton();
+    virtual void LoadPrintForm(bool preview);
+    // Keeps the header totals in step with the lines: 'E' a line field changed,
+    // 'D' a line went (old values only), 'C' an edit was cancelled.
+    virtual void TotalField(QChar kind, Field* field);
+
+    // The title as shown: the caption with two spaces after every character.
+    static QString SpacedTitle(const QString& caption);
+    // Whether a field list ("ABH;SL;") names the field.
+    static bool Names(const QString& list, const QString& fieldName);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override; // Esc and the close box go through the closing sequence
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // The column layout file base of a grid of this window for the user.
+    QString ColumnFile(const QString& gridName) const;
+
+private:
+    void createActions();
+    void createLayout();
+    void installHandlers();
+    void restoreHandlers();
+    void applyRights();
+    void normaliseSettings();
+    void snapshotLine();
+    bool lineComplete() const;
+    void roundAndCheck(ClientDataSet& dataSet, const QString& must, bool header);
+    bool saveDocument();
+    bool deleteDocument();
+    void closeDocument();
+    bool handleKey(QObject* watched, QKeyEvent* key);
+    void openGridTool();
+
+    DataSource* zbSource_;
+    DataSource* mxSource_;
+    FormRules* rules_;
+    SavedDataSetEvents zbSaved_;
+    SavedDataSetEvents mxSaved_;
+    bool handlersInstalled_ = false;
+    bool canSave_ = false;
+    bool mxTracking_ = false;
+    bool cancellingEdit_ = false;
+    bool shown_ = false;
+    bool closing_ = false;
+    bool closed_ = false;
+    QVariantList mxOldValues_;
+    QPointer<QWidget> lastHeaderControl_;
+    QList<QLineEdit*> helpEdits_;
+    QHash<QLineEdit*, std::function<void()>> lookups_;
+    QMetaObject::Connection zbStateConnection_;
+    QMetaObject::Connection zbDataConnection_;
+    QMetaObject::Connection mxDataConnection_;
+};
+
+} // namespace sylvar::client
