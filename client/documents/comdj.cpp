@@ -268,13 +268,14 @@ QLineEdit* TfrmComDj::AddHeaderEdit(const QString& label, const QString& objectN
 }
 
 QComboBox* TfrmComDj::AddHeaderCombo(const QString& label, const QString& objectName, const QString& fieldName,
-                                     int row, int column, int span) {
+                                     int row, int column, int span, ComboValue mode) {
     auto* box = new QComboBox(Panel3);
     box->setObjectName(objectName);
     auto* caption = new QLabel(label, Panel3);
     caption->setBuddy(box);
     HeaderLayout->addWidget(caption, row, column * 2, Qt::AlignRight);
     HeaderLayout->addWidget(box, row, column * 2 + 1, 1, span * 2 - 1);
+    BindComboBox(box, zbSource_, fieldName, mode);
     rules_->AddControl(box, fieldName);
     return box;
 }

@@ -19,6 +19,7 @@
 // modally and frees it.
 
 #include "client/data/dataset.h"
+#include "client/forms/bindings.h"
 
 #include <QDialog>
 #include <QHash>
@@ -107,7 +108,7 @@ public:
     QLineEdit* AddHeaderEdit(const QString& label, const QString& objectName, const QString& fieldName, int row,
                              int column, int span = 1);
     QComboBox* AddHeaderCombo(const QString& label, const QString& objectName, const QString& fieldName, int row,
-                              int column, int span = 1);
+                              int column, int span = 1, ComboValue mode = ComboValue::Text);
     // A header edit that opens a lookup on F4, a double click, and (when its
     // field is in ZbHelpFields) when it is left empty.
     void SetHeaderLookup(QLineEdit* edit, std::function<void()> lookup);

@@ -1,0 +1,159 @@
+#include "client/documents/cash.h"
+
+#include "client/basic/masterdata/lookups.h"
+#include "client/data/app_state.h"
+#include "client/data/cash_documents.h"
+#include "client/data/common.h"
+#include "client/data/datamodule.h"
+#include "client/forms/editgrid.h"
+#include "client/forms/fieldchoices.h"
+#include "common/values.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+namespace sylvar::client {
+
+const CashDesc& ExpenseDesc() {
+    static const CashDesc desc{"frmFykz", "费用开支", "Fykzzb", "Fykz", "FYKZ", "KZ", "付款方式:", "付款来源:", false};
+    return desc;
+}
+
+const CashDesc& IncomeDesc() {
+    static const CashDesc desc{"frmQtsr", "其它收入", "Qtsrzb", "Qtsr", "QTSR", "SR", "收款方式:", "收款去向:", true};
+    return desc;
+}
+
+TfrmCashDoc::TfrmCashDoc(const CashDesc& desc, QWidget* parent)
+    : TfrmComDj(&TData::Instance().Source(QStringLiteral("s") + QString::fromLatin1(desc.header)),
+                &TData::Instance().Source(QStringLiteral("s") + QString::fromLatin1(desc.lines)), parent),
+      desc_(desc) {
+    setObjectName(QString::fromLatin1(desc.name));
+    setWindowTitle(QString::fromUtf8(desc.caption));
+    edRQ = AddHeaderEdit(QStringLiteral("日    期:"), QStringLiteral("edRQ"), QStringLiteral("RQ"), 0, 0);
+    AddHeaderEdit(QStringLiteral("单    号:"), QStringLiteral("edDJBH"), QStringLiteral("DJBH"), 0, 1);
+    cbJSR = AddHeaderCombo(QStringLiteral("经办人:"), QStringLiteral("cbJSR"), QStringLiteral("JSR"), 0, 2);
+    cbJSR->setEditable(true);
+    cbSFKFS = AddHeaderCombo(QString::fromUtf8(desc.methodCaption), QStringLiteral("cbSFKFS"),
+                             QStringLiteral("SFKFSID"), 1, 0, 1, ComboValue::ItemData);
+    cbZH = AddHeaderCombo(QString::fromUtf8(desc.accountCaption), QStringLiteral("cbZH"), QStringLiteral("ZHID"), 1, 1,
+                          1, ComboValue::ItemData);
+    AddHeaderEdit(QStringLiteral("票  号:"), QStringLiteral("edPH"), QStringLiteral("PH"), 1, 2);
+    AddHeaderEdit(QStringLiteral("备注:"), QStringLiteral("edBZ"), QStringLiteral("BZ"), 2, 0, 3);
+    AddTotal(QStringLiteral("总金额:"), QStringLiteral("edJE"), QStringLiteral("JE"));
+
+    DBGrid1->AddColumn(EditGridColumn{.FieldName = QStringLiteral("aBH"),
+                                      .Title = QStringLiteral("编号"),
+                                      .Width = 80,
+                                      .Picker = [this](const EditGridPick& pick) { PickCategory(pick.Text); }});
+    DBGrid1->AddColumn(EditGridColumn{.FieldName = QStringLiteral("aMC"), .Title = QStringLiteral("类别名称"),
+                                      .Width = 140, .ReadOnly = true, .Picker = {}});
+    DBGrid1->AddColumn(QStringLiteral("ZY"), 240);
+    DBGrid1->AddColumn(QStringLiteral("JE"), 110);
+
+    ZbToMxFields = QStringLiteral("ID,ZBID; RQ,RQ");
+    ZbMustFields = QStringLiteral("DJBH; RQ; ABH; SFKFSID; ZHID");
+    MxMustFields = QStringLiteral("ABH");
+    MxHelpFields = QStringLiteral("ABH");
+    MxLineNoField = QStringLiteral("HH");
+}
+
+void TfrmCashDoc::FormShow() {
+    filling_ = true;
+    cbJSR->clear();
+    cbJSR->addItems(EmployeeNames());
+    FillIdCombo(cbSFKFS, QStringLiteral("Sfkfs"));
+    FillIdCombo(cbZH, QStringLiteral("Zh"));
+    filling_ = false;
+    TfrmComDj::FormShow();
+}
+
+void TfrmCashDoc::IniRecord() {
+    ClientDataSet& zb = ZbDataSet();
+    const qint64 id = zb.Active() && !zb.IsEmpty() ? zb[QStringLiteral("ID")].toLongLong() : 0;
+    MxDataSet().CommandText = CashLinesQuery(QString::fromLatin1(desc_.lineTable), id);
+    TfrmComDj::IniRecord();
+}
+
+void TfrmCashDoc::ZbOnNewRecord(ClientDataSet& ds) {
+    TfrmComDj::ZbOnNewRecord(ds);
+    ds.FieldByName(QStringLiteral("RQ")).SetValue(QDate::currentDate());
+    ds.FieldByName(QStringLiteral("CZY")).SetValue(CurrentUser.Name);
+}
+
+void TfrmCashDoc::sZbDataChange(Field* field) {
+    TfrmComDj::sZbDataChange(field);
+    ClientDataSet& zb = ZbDataSet();
+    if (!field || filling_ || (zb.State() != DataSetState::Edit && zb.State() != DataSetState::Insert))
+        return;
+    const QString name = field->FieldName().toUpper();
+    if (name == QStringLiteral("RQ") && !field->IsNull()) {
+        zb.FieldByName(QStringLiteral("DJBH"))
+            .SetValue(NewDjbh(QString::fromLatin1(desc_.prefix), QString::fromLatin1(desc_.header).toUpper(),
+                              field->AsDate()));
+    } else if (name == QStringLiteral("SFKFSID") && !field->IsNull()) {
+        ShowNameOf(zb, QStringLiteral("SFKFSID"), QStringLiteral("aSFKFSMC"), QStringLiteral("SFKFS"));
+        if (const qint64 account = MethodAccount(field->AsInteger()))
+            zb.FieldByName(QStringLiteral("ZHID")).SetValue(account);
+    } else if (name == QStringLiteral("ZHID") && !field->IsNull()) {
+        ShowNameOf(zb, QStringLiteral("ZHID"), QStringLiteral("aZHMC"), QStringLiteral("ZH"));
+    } else if (name == QStringLiteral("JSR")) {
+        const QString name2 = EmployeeNameOfCode(field->AsString());
+        if (!name2.isEmpty() && name2 != field->AsString())
+            field->SetValue(name2);
+    }
+}
+
+void TfrmCashDoc::sMxDataChange(Field* field) {
+    TfrmComDj::sMxDataChange(field);
+    ClientDataSet& mx = MxDataSet();
+    if (!field || (mx.State() != DataSetState::Edit && mx.State() != DataSetState::Insert))
+        return;
+    if (field->FieldName().compare(QStringLiteral("aBH"), Qt::CaseInsensitive) != 0 || field->AsString().isEmpty())
+        return;
+    // A typed code of the document's kind of category; any other opens the picker.
+    if (const std::optional<Category> c = CategoryByCode(field->AsString(), desc_.income)) {
+        if (mx[QStringLiteral("SRZCLBID")].toLongLong() != c->id)
+            mx.FieldByName(QStringLiteral("SRZCLBID")).SetValue(c->id);
+        if (mx[QStringLiteral("aMC")].toString() != c->name)
+            mx.FieldByName(QStringLiteral("aMC")).SetValue(c->name);
+    } else {
+        const QString typed = field->AsString();
+        QMetaObject::invokeMethod(this, [this, typed] { PickCategory(typed); }, Qt::QueuedConnection);
+    }
+}
+
+void TfrmCashDoc::TotalField(QChar kind, Field* field) {
+    if (kind == u'E' && (!field || field->FieldName().compare(QStringLiteral("JE"), Qt::CaseInsensitive) != 0))
+        return;
+    ClientDataSet& zb = ZbDataSet();
+    const double old = GetMxOldValue(QStringLiteral("JE")).toDouble();
+    const double now = kind == u'D' ? 0 : MxDataSet()[QStringLiteral("JE")].toDouble();
+    if (zb.State() == DataSetState::Browse)
+        zb.Edit();
+    Field& total = zb.FieldByName(QStringLiteral("JE"));
+    total.SetValue(RoundValue(total.AsFloat() + now - old, 2));
+    if (kind == u'E')
+        SetMxOldValue(QStringLiteral("JE"), now);
+}
+
+void TfrmCashDoc::DBGrid1EditButtonClick() {
+    if (IsViewMode())
+        return;
+    PickCategory(MxDataSet().Active() ? MxDataSet()[QStringLiteral("aBH")].toString() : QString());
+}
+
+bool TfrmCashDoc::PickCategory(const QString& typed) {
+    ClientDataSet& mx = MxDataSet();
+    if (IsViewMode() || mx.ReadOnly)
+        return false;
+    masterdata::TfrmSrzclbHelp help(this);
+    help.setWindowTitle(desc_.income ? QStringLiteral("选择收支类别 - 收入类") : QStringLiteral("选择收支类别 - 支出类"));
+    help.TargetDataSet = &mx;
+    help.TargetFields = QStringLiteral("aBH;aMC;SRZCLBID");
+    help.SourceFields = QStringLiteral("BH;MC;ID");
+    help.Edit1->setText(typed);
+    return help.exec() == QDialog::Accepted;
+}
+
+} // namespace sylvar::client
