@@ -43,4 +43,19 @@ QString EmployeeNameOfCode(const QString& code) {
     return QueryScalar(QStringLiteral("select XM from YG where BH = ?"), {code}).toString();
 }
 
+QVariantMap TransferCard(qint64 transferId) {
+    ClientDataSet& q = ScratchDataSet();
+    q.CommandText = QStringLiteral("select Z.*, ZC.MC as aZCZHMC, ZR.MC as aZRZHMC from (YHCKQK Z left join ZH ZC on "
+                                   "Z.ZCZHID = ZC.ID) left join ZH ZR on Z.ZRZHID = ZR.ID where Z.ID = ?");
+    q.Params = QVariantList{transferId};
+    q.Open();
+    QVariantMap card;
+    if (!q.IsEmpty()) {
+        for (int i = 0; i < q.FieldCount(); ++i)
+            card.insert(q.FieldAt(i).FieldName().toUpper(), q.FieldAt(i).Value());
+    }
+    q.Close();
+    return card;
+}
+
 } // namespace sylvar::client

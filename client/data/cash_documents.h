@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 
 #include <optional>
 
@@ -30,5 +31,13 @@ qint64 MethodAccount(qint64 method);
 QStringList EmployeeNames();
 // The name of the employee of that code, or "" when none has it.
 QString EmployeeNameOfCode(const QString& code);
+
+} // namespace sylvar::client
+
+namespace sylvar::client {
+
+// One transfer between accounts with the names of both accounts (aZCZHMC,
+// aZRZHMC); empty when there is none with the ID.
+QVariantMap TransferCard(qint64 transferId);
 
 } // namespace sylvar::client

@@ -3,12 +3,15 @@
 
 #include "client/data/datamodule.h"
 #include "client/documents/cash.h"
+#include "client/documents/transfer.h"
 #include "client/forms/editgrid.h"
 #include "tests/client/basic/fixture.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 using namespace sylvar::client;
 using namespace sylvar::client::testing;
@@ -129,6 +132,39 @@ TEST_F(CashTest, OtherIncomeTakesIncomeCategoriesAndRaisesItsAccount) {
     line(mx, QStringLiteral("51"), QStringLiteral("利息"), 88.8);
     ASSERT_TRUE(w.aSaveExecute());
     EXPECT_DOUBLE_EQ(balance(2), 20088.8);
+    w.close();
+}
+
+TEST_F(CashTest, ATransferNeedsTwoAccountsAndMovesTheMoneyBetweenThem) {
+    Scripted<TfrmYhckqk> w;
+    w.show();
+    w.script = [&](TfrmComEdit& form) {
+        auto& edit = static_cast<TfrmYhckqkEdit&>(form);
+        form.DBEdit1->setText(QStringLiteral("2024-05-06"));
+        emit form.DBEdit1->textEdited(form.DBEdit1->text());
+        choose(edit.cbZCZH, QStringLiteral("现金"));
+        choose(edit.cbZRZH, QStringLiteral("现金"));
+        auto* amount = form.findChild<QLineEdit*>(QStringLiteral("edJE"));
+        amount->setText(QStringLiteral("2000"));
+        emit amount->textEdited(amount->text());
+        form.btnOk->click();
+        ASSERT_EQ(messages.shown.size(), 1);
+        EXPECT_EQ(messages.shown[0].title, QStringLiteral("录入错误"));
+        EXPECT_EQ(messages.shown[0].text, QStringLiteral("'转出帐户'与'转入帐户'不能相同, 请重新录入!"));
+        EXPECT_TRUE(form.isVisible());
+        choose(edit.cbZCZH, QStringLiteral("工商银行"));
+        form.btnOk->click();
+        EXPECT_FALSE(form.isVisible());
+    };
+    w.aNew->trigger();
+    EXPECT_DOUBLE_EQ(balance(1), 7000);
+    EXPECT_DOUBLE_EQ(balance(2), 18000);
+    ClientDataSet& list = *w.MainDataSet;
+    EXPECT_EQ(list[QStringLiteral("aZCZHMC")].toString(), QStringLiteral("工商银行"));
+    TfrmYhckqkCk card(list[QStringLiteral("ID")].toLongLong());
+    EXPECT_EQ(card.Value(2)->text(), QStringLiteral("工商银行"));
+    EXPECT_EQ(card.Value(3)->text(), QStringLiteral("现金"));
+    EXPECT_EQ(card.Value(5)->text(), QStringLiteral("2,000.00"));
     w.close();
 }
 
