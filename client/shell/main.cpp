@@ -5,6 +5,7 @@
 #include "client/basic/masterdata/register_masterdata.h"
 #include "client/basic/register.h"
 #include "client/data/datamodule.h"
+#include "client/documents/register_documents.h"
 #include "client/forms/message_boxes.h"
 #include "client/tools/tool_windows.h"
 #include "client/shell/application.h"
@@ -54,6 +55,7 @@ int main(int argc, char** argv) {
     RegisterLogWindow();
     RegisterBasicWindows();
     RegisterMasterDataWindows();
+    RegisterDocumentWindows();
     TfrmMain main(*data, programDir);
     splash.reset(); // the login window takes its place
     QApplication::restoreOverrideCursor();

@@ -42,10 +42,11 @@ namespace sylvar::client {
 
 namespace {
 
-// The basic-data commands whose windows' actions make up the rights catalogue.
+// The commands whose windows' actions make up the rights catalogue: the basic
+// data and the lists of documents built so far.
 const char* const kBasicDataCommands[] = {
     "mnuDq",   "mnuKh",     "mnuGys", "mnuZh", "mnuSfkfs", "mnuSrzclb", "mnuCk",
-    "mnuHplb", "mnuSjzlZl", "mnuHp",  "mnuBm", "mnuYglb",  "mnuYg",
+    "mnuHplb", "mnuSjzlZl", "mnuHp",  "mnuBm", "mnuYglb",  "mnuYg",    "mnuYhckqk",
 };
 
 // The most-used list offers at most this many commands.
