@@ -5,6 +5,7 @@
 #include "client/data/format.h"
 #include "client/data/messages.h"
 #include "client/forms/fieldchoices.h"
+#include "client/forms/required.h"
 #include "client/tools/dbgrid.h"
 
 #include <QComboBox>
@@ -53,6 +54,8 @@ TfrmYhckqkEdit::TfrmYhckqkEdit(QWidget* parent)
                            ComboValue::ItemData);
     cbZRZH = AddDBComboBox(QStringLiteral("转入帐户"), QStringLiteral("cbZRZH"), QStringLiteral("ZRZHID"),
                            ComboValue::ItemData);
+    for (QWidget* required : {static_cast<QWidget*>(Label1), CaptionOf(cbZCZH), CaptionOf(cbZRZH)})
+        MarkRequired(required);
     AddDBEdit(QStringLiteral("票号"), QStringLiteral("edPH"), QStringLiteral("PH"));
     AddDBEdit(QStringLiteral("金额"), QStringLiteral("edJE"), QStringLiteral("JE"));
     AddDBEdit(QStringLiteral("备注"), QStringLiteral("edBZ"), QStringLiteral("BZ"));
