@@ -54,7 +54,7 @@ TfrmYhckqkEdit::TfrmYhckqkEdit(QWidget* parent)
                            ComboValue::ItemData);
     cbZRZH = AddDBComboBox(QStringLiteral("转入帐户"), QStringLiteral("cbZRZH"), QStringLiteral("ZRZHID"),
                            ComboValue::ItemData);
-    for (QWidget* required : {static_cast<QWidget*>(Label1), CaptionOf(cbZCZH), CaptionOf(cbZRZH)})
+    for (QWidget* required : QList<QWidget*>{Label1, CaptionOf(cbZCZH), CaptionOf(cbZRZH)})
         MarkRequired(required);
     AddDBEdit(QStringLiteral("票号"), QStringLiteral("edPH"), QStringLiteral("PH"));
     AddDBEdit(QStringLiteral("金额"), QStringLiteral("edJE"), QStringLiteral("JE"));
