@@ -161,8 +161,8 @@ void TfrmComDj::createLayout() {
     ToolBar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
     auto tool = [this](QAction* a, const QString& text) {
         QToolButton* b = new QToolButton(ToolBar1);
+        a->setIconText(text); // the tool bar's short caption; menus show the action's own
         b->setDefaultAction(a);
-        b->setText(text);
         b->setFocusPolicy(Qt::NoFocus);
         ToolBar1->addWidget(b);
     };
@@ -199,8 +199,8 @@ void TfrmComDj::createLayout() {
     }
     auto* exitBar = new QToolBar(this);
     auto* exit = new QToolButton(exitBar);
+    aExit->setIconText(QStringLiteral("返回"));
     exit->setDefaultAction(aExit);
-    exit->setText(QStringLiteral("返回"));
     exit->setFocusPolicy(Qt::NoFocus);
     exitBar->addWidget(exit);
 
@@ -352,18 +352,11 @@ void TfrmComDj::FormShow() {
     // 6. The title.
     if (Label1->text() == QStringLiteral("Title"))
         Label1->setText(SpacedTitle(windowTitle()));
-    // 7. Read-only header boxes grey; lookups on empty leave.
+    // 7. Lookups that open when their box is left empty.
     helpEdits_.clear();
     for (auto it = lookups_.cbegin(); it != lookups_.cend(); ++it) {
         if (Names(ZbHelpFields, it.key()->property("sylvarField").toString()))
             helpEdits_.append(it.key());
-    }
-    for (QLineEdit* edit : Panel3->findChildren<QLineEdit*>()) {
-        if (edit->isReadOnly() && !IsViewMode()) {
-            QPalette p = edit->palette();
-            p.setColor(QPalette::Base, kReadOnlyColour);
-            edit->setPalette(p);
-        }
     }
     // 10. A list window's guard is the document's.
     if (ZbDelTables.isEmpty()) {
@@ -384,6 +377,15 @@ void TfrmComDj::FormShow() {
     SetCanSave(false);
     if (!zb.Active())
         zb.Open();
+    // Boxes of read-only fields are grey (not in view mode, where all are).
+    for (QLineEdit* edit : Panel3->findChildren<QLineEdit*>()) {
+        const Field* f = zb.Active() ? zb.FindField(edit->property("sylvarField").toString()) : nullptr;
+        if (f && f->ReadOnly && !IsViewMode()) {
+            QPalette p = edit->palette();
+            p.setColor(QPalette::Base, kReadOnlyColour);
+            edit->setPalette(p);
+        }
+    }
     // 12. A new document at once.
     if (OpenMode == QStringLiteral("A") || OpenMode == QStringLiteral("I"))
         aNewExecute();
