@@ -217,4 +217,29 @@ TEST_F(DocumentTest, AWholeDeletionGoesInOneRequestAndViewModeChangesNothing) {
     w.close();
 }
 
+TEST_F(DocumentTest, KeysJumpBetweenHeaderAndLinesAndEscAsksBeforeLeavingChanges) {
+    zb->CommandText = QStringLiteral("select * from FYKZZB where 1 = 0");
+    TestExpense w;
+    w.OpenMode = QStringLiteral("A");
+    w.show();
+    auto* number = w.findChild<QLineEdit*>(QStringLiteral("edDJBH"));
+    number->setFocus();
+    key(number, Qt::Key_Return, Qt::ControlModifier); // to the lines, remembering the box
+    EXPECT_EQ(w.focusWidget(), w.DBGrid1);
+    key(w.DBGrid1, Qt::Key_Return, Qt::ControlModifier); // and back to it
+    EXPECT_EQ(w.focusWidget(), number);
+    key(number, Qt::Key_Return); // Enter moves on as Tab
+    EXPECT_NE(w.focusWidget(), number);
+
+    // Esc with changes asks; Cancel keeps the document, No drops it and closes.
+    messages.answer(MessageButton::Cancel);
+    key(number, Qt::Key_Escape);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(messages.shown.last().text, QStringLiteral("是否保存对当前资料的修改?"));
+    messages.answer(MessageButton::No);
+    key(number, Qt::Key_Escape);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from FYKZZB")), 0);
+}
+
 } // namespace
