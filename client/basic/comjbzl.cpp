@@ -399,6 +399,18 @@ QList<RightsAction> TfrmComJbzl::RightsActions() const {
     return list;
 }
 
+QList<RightsAction> RightsActionsOf(const QWidget* window) {
+    if (const auto* list = qobject_cast<const TfrmComJbzl*>(window))
+        return list->RightsActions();
+    QList<RightsAction> rights;
+    for (QAction* a : window->actions()) {
+        const QString name = a->objectName();
+        if (!name.isEmpty() && !IsUnrestricted(a))
+            rights.append({name, StripAccelerator(a->text())});
+    }
+    return rights;
+}
+
 QString TfrmComJbzl::QueryName() const {
     return MainDataSet ? MainDataSet->ProviderName.mid(1) : QString();
 }

@@ -205,6 +205,11 @@ private:
     QMetaObject::Connection mdiConnection_;
 };
 
+// The actions a group can be denied in a window: a list window's own
+// RightsActions(); for any other window (a document), every named action it
+// holds that rights may withhold, caption cut before "(&".
+QList<RightsAction> RightsActionsOf(const QWidget* window);
+
 // The tag of an action or control set by the action rights (0 or 1).
 int TagOf(const QObject* object);
 void SetTag(QObject* object, int tag);

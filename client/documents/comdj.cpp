@@ -135,7 +135,8 @@ void TfrmComDj::createActions() {
     aLast = action("aLast", QStringLiteral("最后一张单(&L)"), QKeySequence(Qt::CTRL | Qt::Key_End));
     aCalendar = action("aCalendar", QStringLiteral("万年历(&C)"));
     aCalculator = action("aCalculator", QStringLiteral("计算器(&A)"), QKeySequence(Qt::Key_F11));
-    for (QAction* a : {aSetColumn, aCalendar, aCalculator, aExit})
+    // Housekeeping and moving between documents are never withheld.
+    for (QAction* a : {aSetColumn, aCalendar, aCalculator, aExit, aFirst, aPrior, aNext, aLast})
         SetUnrestricted(a);
 
     connect(aSave, &QAction::triggered, this, [this] { aSaveExecute(); });

@@ -1,5 +1,6 @@
 #include "client/documents/register_documents.h"
 
+#include "client/documents/cash.h"
 #include "client/documents/transfer.h"
 #include "client/forms/windows.h"
 
@@ -7,6 +8,9 @@ namespace sylvar::client {
 
 void RegisterDocumentWindows() {
     RegisterWindow(QStringLiteral("frmYhckqk"), [](QWidget* parent) -> QWidget* { return new TfrmYhckqk(parent); });
+    // Document windows are opened by their lists; registered, the rights catalogue lists their actions.
+    RegisterWindow(QStringLiteral("frmFykz"), [](QWidget* parent) -> QWidget* { return new TfrmFykz(parent); });
+    RegisterWindow(QStringLiteral("frmQtsr"), [](QWidget* parent) -> QWidget* { return new TfrmQtsr(parent); });
 }
 
 } // namespace sylvar::client

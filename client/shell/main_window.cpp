@@ -10,6 +10,7 @@
 #include "client/data/rights_tables.h"
 #include "client/data/user_options.h"
 #include "client/forms/windows.h"
+#include "store/documents.h"
 #include "client/shell/login.h"
 #include "client/shell/menu_rights.h"
 #include "client/shell/pictures.h"
@@ -42,11 +43,11 @@ namespace sylvar::client {
 
 namespace {
 
-// The commands whose windows' actions make up the rights catalogue: the basic
-// data and the lists of documents built so far.
+// The basic-data commands whose windows' actions make up the rights catalogue
+// (the documents' come from the table of document kinds).
 const char* const kBasicDataCommands[] = {
     "mnuDq",   "mnuKh",     "mnuGys", "mnuZh", "mnuSfkfs", "mnuSrzclb", "mnuCk",
-    "mnuHplb", "mnuSjzlZl", "mnuHp",  "mnuBm", "mnuYglb",  "mnuYg",    "mnuYhckqk",
+    "mnuHplb", "mnuSjzlZl", "mnuHp",  "mnuBm", "mnuYglb",  "mnuYg",
 };
 
 // The most-used list offers at most this many commands.
@@ -473,20 +474,28 @@ void TfrmComMain::GenerateRightsCatalogue() {
     QMenuBar full; // every item visible, whatever the current rights
     buildMenuBar(&full, mainMenuCatalogue());
     QList<AppActionRow> actions;
+    // The windows of a command say which actions they have; each is created and never shown.
+    auto addWindow = [&actions](const QString& menu, const QString& windowName) {
+        const WindowFactory factory = FindWindowFactory(windowName);
+        if (!factory)
+            return; // not part of this build: its command stays disabled
+        const std::unique_ptr<QWidget> window(factory(nullptr));
+        int index = 0;
+        for (const RightsAction& action : RightsActionsOf(window.get()))
+            actions.append(AppActionRow{menu, window->objectName(), action.name, action.caption, ++index});
+    };
     for (const char* command : kBasicDataCommands) {
         const QString menu = QString::fromLatin1(command);
-        const MenuItem* item = findMenuItem(menu);
-        const WindowFactory factory = item ? FindWindowFactory(item->window) : WindowFactory();
-        if (!factory)
-            continue; // not part of this build: its command stays disabled
-        // The window itself says which actions it has; it is created and never shown.
-        const std::unique_ptr<QWidget> window(factory(nullptr));
-        const auto* list = qobject_cast<const TfrmComJbzl*>(window.get());
-        if (!list)
+        if (const MenuItem* item = findMenuItem(menu))
+            addWindow(menu, item->window);
+    }
+    // A document's list, then the window of one document, under the document's command.
+    for (const store::DocumentKind& kind : store::documentKinds()) {
+        if (kind.command.isEmpty() || !FindWindowFactory(kind.listWindow))
             continue;
-        int index = 0;
-        for (const RightsAction& action : list->RightsActions())
-            actions.append(AppActionRow{menu, list->objectName(), action.name, action.caption, ++index});
+        addWindow(kind.command, kind.listWindow);
+        if (!kind.window.isEmpty() && kind.window != kind.listWindow)
+            addWindow(kind.command, kind.window);
     }
     ReplaceRightsCatalogue(appMenuRows(&full), actions);
 }
