@@ -139,6 +139,10 @@ void TfrmComDj::createActions() {
     for (QAction* a : {aSetColumn, aCalendar, aCalculator, aExit, aFirst, aPrior, aNext, aLast})
         SetUnrestricted(a);
 
+    // The column window arranges list grids only so far: the line grid keeps
+    // its designed columns until it learns the editable grid.
+    aSetColumn->setEnabled(false);
+
     connect(aSave, &QAction::triggered, this, [this] { aSaveExecute(); });
     connect(aCancel, &QAction::triggered, this, [this] { aCancelExecute(); });
     connect(aPreview, &QAction::triggered, this, [this] { aPreviewExecute(); });
