@@ -1,11 +1,14 @@
 // Concurrency: 1, 2, 4 and 8 sessions posting purchase receipts at once, each
 // saving as the document window does. Prints the total documents per second,
-// how often two sessions took the same identifier (the loser saves again, as
-// a user answering the server's error would) or the same number, and whether
-// the consistency check is clean afterwards.
+// how often the server refused a save (the session saves again, as a user
+// answering the server's error would), how often it gave a receipt another
+// identifier or number than the one the session had taken (two sessions took
+// the same), the numbers stored twice, and whether the consistency check is
+// clean afterwards.
 
 #include "bench/bench_support.h"
 
+#include "common/document_numbers.h"
 #include "server/check.h"
 #include "store/schema.h"
 
@@ -24,19 +27,44 @@ constexpr int kGoods = 1000;
 
 struct Figures {
     double perSecond = 0;
-    int collisions = 0;
+    int refused = 0;
     int mostTries = 0;
+    int replacedIds = 0;
+    int replacedNumbers = 0;
     qint64 duplicateNumbers = 0;
     QStringList differences;
 };
+
+// A receipt saved as the window saves it: its number when the date is set
+// (the next after the day's highest four-digit serial, as NewDjbh asks for
+// it), its identifier when the header is posted, then header and lines in one
+// request.
+wire::ApplyResult saveDocument(wire::Connection& c, const QDate& day, int seed) {
+    const store::DocumentKind& kind = receiptKind();
+    QString digits;
+    for (int at = 9; at <= 12; ++at)
+        digits += QStringLiteral(" and mid(DJBH, %1, 1) between '0' and '9'").arg(at);
+    QStringList numbers;
+    const QString numberQuery =
+        QStringLiteral("select top 1 DJBH from %1 where ID > 0 and DJBH like '%2%'%3 order by DJBH desc")
+            .arg(kind.headerTable, DocumentNumberKey(kind.prefix, day), digits);
+    for (const wire::Row& r : queryRows(c, numberQuery))
+        numbers.append(r.value(0).toString());
+    const QString number = NextDocumentNumber(kind.prefix, day, numbers);
+    const QString idQuery = QStringLiteral("select iif(isnull(max(ID)), 1, max(ID)+1) from %1 where ID > 0");
+    const qint64 id = queryRows(c, idQuery.arg(kind.headerDataSet())).first().value(0).toLongLong();
+    return c.call(wire::ApplyRequest{receiptBatches(id, number, day, kLines, kGoods, seed), 0});
+}
 
 Figures run(const QString& path, int sessions, int documents) {
     Figures f;
     {
         LocalServer server(path);
         postingMasterData(*server.connect(), kGoods);
-        std::atomic<int> collisions = 0;
+        std::atomic<int> refused = 0;
         std::atomic<int> mostTries = 0; // consecutive refusals of one receipt, at most
+        std::atomic<int> replacedIds = 0;
+        std::atomic<int> replacedNumbers = 0;
         std::atomic<int> ready = 0;
         std::atomic<bool> go = false;
         std::atomic<bool> failed = false;
@@ -54,12 +82,20 @@ Figures run(const QString& path, int sessions, int documents) {
                     for (int i = 0; i < each; ++i) {
                         int tries = 0;
                         for (;;) {
-                            const QString refused = saveReceipt(*c, QDate(2026, 3, 2), kLines, kGoods, s * each + i);
-                            if (refused.isEmpty())
+                            const wire::ApplyResult r = saveDocument(*c, QDate(2026, 3, 2), s * each + i);
+                            if (r.errorCount == 0) {
+                                for (const wire::ReplacedValue& v : r.replaced) {
+                                    if (v.batch == 0 && v.column == QLatin1String("ID"))
+                                        ++replacedIds;
+                                    else if (v.batch == 0 && v.column == QLatin1String("DJBH"))
+                                        ++replacedNumbers;
+                                }
                                 break;
-                            ++collisions;
+                            }
+                            ++refused;
                             if (++tries > 1000)
-                                throw std::runtime_error("a receipt was refused 1000 times: " + refused.toStdString());
+                                throw std::runtime_error("a receipt was refused 1000 times: " +
+                                                         r.errors.first().message.toStdString());
                             int most = mostTries;
                             while (tries > most && !mostTries.compare_exchange_weak(most, tries)) {
                             }
@@ -82,17 +118,17 @@ Figures run(const QString& path, int sessions, int documents) {
         f.perSecond = each * sessions / seconds(t);
         if (failed)
             throw std::runtime_error("a session failed");
-        f.collisions = collisions;
+        f.refused = refused;
         f.mostTries = mostTries;
+        f.replacedIds = replacedIds;
+        f.replacedNumbers = replacedNumbers;
     }
     store::Database db = store::openDatabase(path);
     f.duplicateNumbers =
         db.scalar(QStringLiteral("SELECT count(*) - count(DISTINCT DJBH) FROM CGSHZB WHERE ID > 0")).toLongLong();
-    // Numbers are taken from the day's largest at the moment a document is
-    // dated, so sessions saving at once may share one: counted above, not a
-    // fault of the posting.
+    // Sessions saving at once take the same identifier and number; the server
+    // settles them, so the check (numbers given twice included) must be clean.
     f.differences = server::checkConsistency(db);
-    f.differences.removeIf([](const QString& d) { return d.startsWith(QStringLiteral("document number ")); });
     return f;
 }
 
@@ -109,16 +145,21 @@ int main(int argc, char** argv) {
     QTemporaryDir dir;
     for (int sessions : {1, 2, 4, 8}) {
         const Figures f = run(dir.filePath(QStringLiteral("s%1.db").arg(sessions)), sessions, documents);
-        say(QStringLiteral("  %1 session(s): %2 documents/s, %3 identifier collision(s) saved again (one receipt "
-                           "at most %4 times), %5 duplicate number(s), consistency check: %6")
+        say(QStringLiteral("  %1 session(s): %2 documents/s, %3 save(s) refused and repeated (one receipt at "
+                           "most %4 times), %5 identifier(s) and %6 number(s) replaced by the server, %7 "
+                           "duplicate number(s), consistency check: %8")
                 .arg(sessions)
                 .arg(f.perSecond, 0, 'f', 1)
-                .arg(f.collisions)
+                .arg(f.refused)
                 .arg(f.mostTries)
+                .arg(f.replacedIds)
+                .arg(f.replacedNumbers)
                 .arg(f.duplicateNumbers)
                 .arg(f.differences.isEmpty() ? QStringLiteral("clean")
                                              : QStringLiteral("%1 difference(s)").arg(f.differences.size())));
-        if (!f.differences.isEmpty())
+        for (const QString& d : f.differences)
+            say(QStringLiteral("    ") + d);
+        if (!f.differences.isEmpty() || f.refused > 0 || f.duplicateNumbers > 0)
             return 1;
     }
     return 0;

@@ -68,7 +68,22 @@ QJsonObject toJson(const wire::ApplyResult& result, bool withBatch) {
             o.insert(QStringLiteral("batch"), e.batch);
         errors.append(o);
     }
-    return QJsonObject{{QStringLiteral("errorCount"), result.errorCount}, {QStringLiteral("errors"), errors}};
+    QJsonObject out{{QStringLiteral("errorCount"), result.errorCount}, {QStringLiteral("errors"), errors}};
+    // What the server stored in place of what was sent (a document's ID or
+    // number taken by another), named like the errors.
+    if (!result.replaced.isEmpty()) {
+        QJsonArray replaced;
+        for (const wire::ReplacedValue& v : result.replaced) {
+            QJsonObject o{{QStringLiteral("index"), v.row},
+                          {QStringLiteral("column"), v.column},
+                          {QStringLiteral("value"), toJson(v.value)}};
+            if (withBatch)
+                o.insert(QStringLiteral("batch"), v.batch);
+            replaced.append(o);
+        }
+        out.insert(QStringLiteral("replaced"), replaced);
+    }
+    return out;
 }
 
 namespace {

@@ -15,6 +15,8 @@ QJsonValue toJson(const QVariant& value);
 QVariant fromJson(const QJsonValue& value);
 
 QJsonObject toJson(const wire::OpenResult& result, const QList<wire::Row>& rows);
+// {"errorCount", "errors": [{"index", "message"}], "replaced": [{"index", "column", "value"}]},
+// each with its "batch" when withBatch; "replaced" only when the server replaced a value.
 QJsonObject toJson(const wire::ApplyResult& result, bool withBatch);
 
 // [{"kind":"insert","new":{…}}, {"kind":"modify","old":{…},"new":{…}}, {"kind":"delete","old":{…}}]

@@ -1,6 +1,7 @@
 #include "server/apply.h"
 
 #include "common/values.h"
+#include "server/document_keys.h"
 #include "server/sql/guard.h"
 #include "server/storage.h"
 #include "store/dialect.h"
@@ -309,18 +310,26 @@ ApplyResult applyBatches(Executor& exec, const QList<ApplyBatch>& batches, int m
                 return result;
             }
         }
+        DocumentKeys keys(exec);
         for (int b = 0; b < batches.size(); ++b) {
             const ApplyBatch& batch = batches[b];
             const PostingRule* rule = rules.find(batch.provider->name);
             for (int r = 0; r < batch.rows.size(); ++r) {
                 db.exec(QStringLiteral("SAVEPOINT apply_row"));
                 try {
-                    writeRow(exec, *batch.provider, batch.rows[r]);
+                    // The row as it is stored and posted: the values settled
+                    // here replace the client's before anything is written.
+                    RowChange row = batch.rows[r];
+                    const QList<SettledValue> settled = keys.settle(*batch.provider, row);
+                    writeRow(exec, *batch.provider, row);
                     if (rule) {
-                        PostingContext context(exec, *batch.provider, batch.rows[r]);
+                        PostingContext context(exec, *batch.provider, row);
                         (*rule)(context);
                     }
                     db.exec(QStringLiteral("RELEASE apply_row"));
+                    keys.keep(*batch.provider, batch.rows[r], settled);
+                    for (const SettledValue& s : settled)
+                        result.replaced.append(ReplacedValue{b, r, s.column, s.value});
                 } catch (const std::exception& e) {
                     db.exec(QStringLiteral("ROLLBACK TO apply_row"));
                     db.exec(QStringLiteral("RELEASE apply_row"));
@@ -334,6 +343,7 @@ ApplyResult applyBatches(Executor& exec, const QList<ApplyBatch>& batches, int m
             result.committed = true;
         } else {
             db.exec(QStringLiteral("ROLLBACK"));
+            result.replaced.clear();
         }
     } catch (...) {
         if (!sqlite3_get_autocommit(db.handle()))

@@ -116,9 +116,20 @@ struct ApplyError {
     QString message;
 };
 
+// A value the server put in place of the one the client sent (a document's
+// ID or number another document holds, a line following its header's new ID).
+struct ReplacedValue {
+    int batch = 0;
+    int row = 0;
+    QString column;
+    QVariant value;
+};
+
 struct ApplyResult {
     int errorCount = 0;
     QList<ApplyError> errors;
+    // Of the rows written, when the request committed; empty otherwise.
+    QList<ReplacedValue> replaced;
     bool committed = false;
 };
 
@@ -126,6 +137,8 @@ struct ApplyResult {
 // requests never interleave). A failed row is counted with its message and
 // leaves nothing behind; at the end everything is committed when the errors
 // are not more than maxErrors (or maxErrors is -1), else all is rolled back.
+// Before each row is written the identifiers and numbers of documents are
+// settled (DocumentKeys), so its posting rule sees the values stored.
 //
 // `refuse`, when given, is asked first, inside the transaction: when it names
 // a refused row nothing of the request is written, whatever maxErrors says.

@@ -212,7 +212,7 @@ void checkNumbers(store::Database& db, const store::DocumentKind& d, QStringList
     };
     while (st.step()) {
         const QString n = st.value(0).toString();
-        if (n != number) {
+        if (n.compare(number, Qt::CaseInsensitive) != 0) { // grouped as the database compares numbers
             flush();
             number = n;
         }

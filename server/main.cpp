@@ -118,8 +118,12 @@ int main(int argc, char** argv) {
                                                                QDir(programDir).filePath(QStringLiteral("Data.db"))))
                                .absoluteFilePath();
     try {
-        server::prepareDatabase(context.databasePath,
-                                settings.readString(section, QStringLiteral("InitialAdminPassword")));
+        const QStringList leftOut = server::prepareDatabase(
+            context.databasePath, settings.readString(section, QStringLiteral("InitialAdminPassword")));
+        // The server runs without them; --check names the documents in the way.
+        for (const QString& index : leftOut)
+            std::fprintf(stderr, "SylvarS: index %s left out: stored rows repeat its values (see SylvarS --check)\n",
+                         qPrintable(index));
     } catch (const std::exception& e) {
         // A database that cannot be opened now fails each request with its
         // message; the server still starts so that it can be fixed and retried.

@@ -47,15 +47,17 @@ QString filterKey(wire::Service service, const QString& dataset, const QString& 
 
 } // namespace
 
-void prepareDatabase(const QString& path, const QString& adminPassword) {
-    store::Database db = store::openDatabase(path);
+QStringList prepareDatabase(const QString& path, const QString& adminPassword) {
+    QStringList leftOut;
+    store::Database db = store::openDatabase(path, &leftOut);
     if (db.scalar(QStringLiteral("SELECT count(*) FROM AppUser WHERE upper(uCode) = 'SYS'")).toInt() > 0)
-        return;
+        return leftOut;
     store::Statement st(db, QStringLiteral("INSERT INTO AppUser (ID, uCode, uName, uPassword) VALUES "
                                            "((SELECT ifnull(max(ID), 0) + 1 FROM AppUser), 'SYS', ?, ?)"));
     st.bind(1, QStringLiteral("管理员"));
     st.bind(2, hashPassword(adminPassword));
     st.step();
+    return leftOut;
 }
 
 ServerContext::ServerContext() {
@@ -459,6 +461,8 @@ wire::Result Session::apply(const wire::ApplyRequest& r) {
     out.errorCount = result.errorCount;
     for (const ApplyError& e : result.errors)
         out.errors.append(wire::ApplyError{e.batch, e.row, e.message});
+    for (const ReplacedValue& v : result.replaced)
+        out.replaced.append(wire::ReplacedValue{v.batch, v.row, v.column, v.value});
     return out;
 }
 

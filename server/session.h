@@ -68,8 +68,10 @@ struct ServerContext {
 };
 
 // Creates the database when missing, with the administrator "SYS" whose
-// first password is `adminPassword` (empty: no password).
-void prepareDatabase(const QString& path, const QString& adminPassword);
+// first password is `adminPassword` (empty: no password), and upgrades an older
+// one. Returns the names of the indexes its rows keep out (two documents with
+// one number in a file from before numbers were unique).
+QStringList prepareDatabase(const QString& path, const QString& adminPassword);
 
 class Session {
 public:

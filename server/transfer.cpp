@@ -48,7 +48,13 @@ void restoreDatabase(store::Database& live, const QString& path) {
     if (integrity != QStringLiteral("ok"))
         throw store::DatabaseError(SQLITE_CORRUPT, QStringLiteral("the file is damaged: ") + integrity);
     copyDatabase(live.handle(), file.handle());
-    store::upgradeSchema(live); // a backup of an older version is brought up to date
+    // A backup of an older version is brought up to date, its missing indexes
+    // added. A session's connection runs client SQL behind the authorizer,
+    // which refuses reading the schema and creating tables and indexes, so the
+    // upgrade takes a connection of its own.
+    store::Database upgrade(live.path(), store::Database::Mode::ReadWrite);
+    store::configureConnection(upgrade);
+    store::upgradeSchema(upgrade);
 }
 
 } // namespace sylvar::server

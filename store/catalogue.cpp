@@ -206,8 +206,22 @@ Table documentTable(const char* name, QList<Column> columns, std::initializer_li
     return t;
 }
 
+Index numberIndex() {
+    Index index;
+    index.columns = {QStringLiteral("DJBH")};
+    index.unique = true;
+    index.condition = QStringLiteral("ID > 0 AND DJBH <> ''");
+    return index;
+}
+
+// A numbered header: no two documents share a number. Opening balances
+// (negative IDs) share their text, and a header not yet numbered has none.
 Table headerTable(const char* name, QList<Column> columns) {
-    return documentTable(name, std::move(columns), {"ID"}, {{"RQ"}, {"DJBH"}});
+    Table t = documentTable(name, std::move(columns), {"ID"}, {{"RQ"}, {"DJBH"}});
+    const DocumentKind* kind = findDocumentKind(t.name);
+    if (kind && kind->headerTable == t.name && kind->numbered())
+        t.indexes.append(numberIndex());
+    return t;
 }
 
 Table lineTable(const char* name, QList<Column> columns,

@@ -56,6 +56,10 @@ struct Column {
 
 struct Index {
     QStringList columns;
+    // A unique index refuses a second row with the same values among the rows
+    // that meet `condition` (all rows when it is empty).
+    bool unique = false;
+    QString condition; // in the engine's SQL, over the table's columns
 };
 
 enum class TableGroup { Master, Document, Application };

@@ -8,6 +8,11 @@ QString Dialect::quoteIdentifier(const QString& identifier) const {
     return u'"' + quoted + u'"';
 }
 
+QString Dialect::indexName(const Table& table, const Index& index) const {
+    const QString kind = index.unique ? QStringLiteral("ux") : QStringLiteral("ix");
+    return QStringLiteral("%1_%2_%3").arg(kind, table.name, index.columns.join(u'_'));
+}
+
 QString SqliteDialect::columnDefinition(const Table& table, const Column& column) const {
     const QString q = quoteIdentifier(column.name);
     QString sql = q;
@@ -60,15 +65,23 @@ QStringList SqliteDialect::createTable(const Table& table) const {
     QStringList statements;
     statements.append(QStringLiteral("CREATE TABLE %1 (\n  %2\n)")
                           .arg(quoteIdentifier(table.name), parts.join(QStringLiteral(",\n  "))));
-    for (const Index& index : table.indexes) {
-        QStringList cols;
-        for (const QString& c : index.columns)
-            cols.append(quoteIdentifier(c));
-        statements.append(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
-                              .arg(quoteIdentifier(QStringLiteral("ix_%1_%2").arg(table.name, index.columns.join(u'_'))),
-                                   quoteIdentifier(table.name), cols.join(QStringLiteral(", "))));
-    }
+    for (const Index& index : table.indexes)
+        statements.append(createIndex(table, index));
     return statements;
+}
+
+QString SqliteDialect::createIndex(const Table& table, const Index& index, bool ifMissing) const {
+    QStringList cols;
+    for (const QString& c : index.columns)
+        cols.append(quoteIdentifier(c));
+    QString sql = QStringLiteral("CREATE %1INDEX %2%3 ON %4 (%5)")
+                      .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(),
+                           ifMissing ? QStringLiteral("IF NOT EXISTS ") : QString(),
+                           quoteIdentifier(indexName(table, index)), quoteIdentifier(table.name),
+                           cols.join(QStringLiteral(", ")));
+    if (!index.condition.isEmpty())
+        sql += QStringLiteral(" WHERE ") + index.condition;
+    return sql;
 }
 
 const SqliteDialect& sqliteDialect() {

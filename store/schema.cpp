@@ -4,6 +4,7 @@
 #include "store/dialect.h"
 
 #include <QFileInfo>
+#include <QSet>
 
 #include <sqlite3.h>
 
@@ -58,7 +59,32 @@ void createSchema(Database& db) {
     });
 }
 
-void upgradeSchema(Database& db) {
+QStringList addMissingIndexes(Database& db) {
+    QSet<QString> present;
+    {
+        Statement st(db, QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'index'"));
+        while (st.step())
+            present.insert(st.value(0).toString().toLower());
+    }
+    QStringList leftOut;
+    for (const Table& table : tables()) {
+        for (const Index& index : table.indexes) {
+            const QString name = sqliteDialect().indexName(table, index);
+            if (present.contains(name.toLower()))
+                continue;
+            try {
+                inTransaction(db, [&] { db.exec(sqliteDialect().createIndex(table, index, true)); });
+            } catch (const DatabaseError& e) {
+                if (!index.unique || (e.code() & 0xff) != SQLITE_CONSTRAINT)
+                    throw;
+                leftOut.append(name);
+            }
+        }
+    }
+    return leftOut;
+}
+
+QStringList upgradeSchema(Database& db) {
     int version = schemaVersion(db);
     while (version >= 1 && version < SchemaVersion) {
         const int step = version; // migrations()[k] upgrades version k+1 to k+2
@@ -68,9 +94,10 @@ void upgradeSchema(Database& db) {
         });
         ++version;
     }
+    return addMissingIndexes(db);
 }
 
-Database openDatabase(const QString& path) {
+Database openDatabase(const QString& path, QStringList* leftOut) {
     Database db(path, Database::Mode::ReadWriteCreate);
     configureConnection(db);
     if (!hasTables(db)) {
@@ -88,7 +115,9 @@ Database openDatabase(const QString& path) {
                                 .arg(version)
                                 .arg(SchemaVersion)
                                 .arg(path));
-    upgradeSchema(db);
+    const QStringList missing = upgradeSchema(db);
+    if (leftOut)
+        *leftOut = missing;
     return db;
 }
 

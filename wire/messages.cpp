@@ -455,7 +455,18 @@ QCborMap encodeResult(const ApplyResult& r) {
         errors.append(QCborMap{{QStringLiteral("batch"), e.batch},
                                {QStringLiteral("row"), e.row},
                                {QStringLiteral("message"), e.message}});
-    return {{QStringLiteral("errorCount"), r.errorCount}, {QStringLiteral("errors"), errors}};
+    QCborMap m{{QStringLiteral("errorCount"), r.errorCount}, {QStringLiteral("errors"), errors}};
+    // Left out when empty, as older peers know no such field.
+    if (!r.replaced.isEmpty()) {
+        QCborArray replaced;
+        for (const ReplacedValue& v : r.replaced)
+            replaced.append(QCborMap{{QStringLiteral("batch"), v.batch},
+                                     {QStringLiteral("row"), v.row},
+                                     {QStringLiteral("column"), v.column},
+                                     {QStringLiteral("value"), encodeValue(v.value)}});
+        m.insert(QStringLiteral("replaced"), replaced);
+    }
+    return m;
 }
 QCborMap encodeResult(const SetFilterResult&) { return {}; }
 QCborMap encodeResult(const CommandLogResult& r) { return {{QStringLiteral("text"), r.text}}; }
@@ -531,6 +542,20 @@ Result decodeResult(Operation op, const Fields& f) {
         }
         if (r.errorCount < r.errors.size())
             fail(f.pathOf(QStringLiteral("errorCount")), QStringLiteral("is less than the errors listed"));
+        if (f.has(QStringLiteral("replaced"))) {
+            const QCborArray replaced = f.array(QStringLiteral("replaced"));
+            for (qsizetype i = 0; i < replaced.size(); ++i) {
+                const QString path = indexed(f.pathOf(QStringLiteral("replaced")), i);
+                if (!replaced.at(i).isMap())
+                    fail(path, QStringLiteral("must be a map"));
+                const Fields vf(replaced.at(i).toMap(), path);
+                const QString value = QStringLiteral("value");
+                r.replaced.append(ReplacedValue{vf.integer(QStringLiteral("batch"), 0),
+                                                vf.integer(QStringLiteral("row"), 0),
+                                                vf.nonEmptyText(QStringLiteral("column")),
+                                                decodeValue(vf.required(value), vf.pathOf(value))});
+            }
+        }
         return r;
     }
     case Operation::SetFilter:

@@ -267,9 +267,21 @@ struct ApplyError {
     bool operator==(const ApplyError&) const = default;
 };
 
+// A value the server stored in place of the one a row was sent with: a
+// document's ID or number that another document holds, or a line's ZBID
+// following its header's new ID.
+struct ReplacedValue {
+    qint64 batch = 0; // index into ApplyRequest::batches
+    qint64 row = 0;   // index into that batch's rows
+    QString column;
+    QVariant value;
+    bool operator==(const ReplacedValue&) const = default;
+};
+
 struct ApplyResult {
     qint64 errorCount = 0;
     QList<ApplyError> errors;
+    QList<ReplacedValue> replaced; // optional on the wire: absent when nothing was replaced
     bool operator==(const ApplyResult&) const = default;
 };
 

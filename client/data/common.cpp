@@ -3,6 +3,7 @@
 #include "client/data/app_state.h"
 #include "client/data/datamodule.h"
 #include "client/data/format.h"
+#include "common/document_numbers.h"
 #include "common/values.h"
 #include "store/catalogue.h"
 #include "store/documents.h"
@@ -201,21 +202,17 @@ double SellingPrice(qint64 good, qint64 priceKind) {
 }
 
 QString NewDjbh(const QString& prefix, const QString& table, const QDate& date) {
-    const QString key = prefix + date.toString(QStringLiteral("yyMMdd"));
-    const QString highest = QueryScalar(QStringLiteral("select top 1 DJBH from ") + table +
-                                        QStringLiteral(" where ID > 0 and DJBH like ") + SqlText(key + u'%') +
-                                        QStringLiteral(" order by DJBH desc"))
-                                .toString();
-    if (highest.isEmpty())
-        return key + QStringLiteral("0001");
-    // Characters 9 to 12: the sequence after the two-letter prefix and the date.
-    const QString sequence = highest.mid(8, 4);
-    const bool digits = sequence.size() == 4 && std::all_of(sequence.cbegin(), sequence.cend(), [](QChar c) {
-                            return c >= u'0' && c <= u'9';
-                        });
-    if (!digits)
-        throw ConversionError(QStringLiteral("'%1' is not a valid integer value").arg(sequence));
-    return key + QStringLiteral("%1").arg(sequence.toInt() + 1, 4, 10, QChar(u'0'));
+    // The highest number of the day whose characters 9 to 12 are digits: one
+    // typed by hand may sort above the others and is passed over.
+    QString digits;
+    for (int at = 9; at <= 12; ++at)
+        digits += QStringLiteral(" and mid(DJBH, %1, 1) between '0' and '9'").arg(at);
+    QStringList numbers;
+    FillListFromQuery(numbers, QStringLiteral("select top 1 DJBH from ") + table +
+                                   QStringLiteral(" where ID > 0 and DJBH like ") +
+                                   SqlText(DocumentNumberKey(prefix, date) + u'%') + digits +
+                                   QStringLiteral(" order by DJBH desc"));
+    return NextDocumentNumber(prefix, date, numbers);
 }
 
 QString NewDjbh(const store::DocumentKind& kind, const QDate& date) {

@@ -69,8 +69,11 @@ void WriteAppLog(const QString& operation);
 double SellingPrice(qint64 good, qint64 priceKind);
 
 // The next document number of a header table for a date: prefix, yyMMdd and a
-// four-digit daily sequence after the highest number of that prefix and day.
-// A highest number whose sequence is not four digits raises ConversionError.
+// four-digit daily sequence after the highest number of that prefix and day
+// (NextDocumentNumber; opening balances, with negative IDs, do not count).
+// Numbers typed by hand, whose sequence is not four digits, are passed over.
+// The server settles the number again at save when another document has taken
+// it meanwhile.
 QString NewDjbh(const QString& prefix, const QString& table, const QDate& date);
 // The next number of a document of the kind: its prefix in its header table.
 // A kind without numbers (bank transfers) raises std::logic_error.

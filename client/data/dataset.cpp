@@ -1123,6 +1123,24 @@ void ClientDataSet::mergeExcept(const QList<quint64>& failed) {
     std::erase_if(deleted_, [&](const Row& r) { return !failed.contains(r.id); });
 }
 
+// The server stored another value than the row was sent with: the row holds
+// it as if it had been read so, with its calculated fields following.
+void ClientDataSet::takeReplaced(const Change& change, const QString& column, const QVariant& value) {
+    Field* field = FindField(column);
+    Row* row = findRow(change.rowId);
+    if (!field || !row || row->values.isEmpty())
+        return;
+    const QVariant* sent = nullptr;
+    for (auto it = change.wire.newValues.constBegin(); it != change.wire.newValues.constEnd(); ++it) {
+        if (it.key().compare(column, Qt::CaseInsensitive) == 0)
+            sent = &it.value();
+    }
+    const QVariant stored = field->Converted(value);
+    row->values[field->Index()] = stored;
+    calculate(row->values);
+    replaced_.append(ReplacedValue{field->FieldName(), sent ? *sent : QVariant(), stored});
+}
+
 void ClientDataSet::MergeChangeLog() {
     mergeExcept({});
 }
@@ -1172,6 +1190,7 @@ int ApplyUpdatesTogether(std::span<ClientDataSet* const> dataSets, int maxErrors
         ds->requireActive();
         ds->CheckBrowseMode();
         ds->fire(ds->BeforeApplyUpdates);
+        ds->replaced_.clear();
         std::vector<ClientDataSet::Change> changes = ds->pendingChanges();
         if (changes.empty())
             continue;
@@ -1220,6 +1239,15 @@ int ApplyUpdatesTogether(std::span<ClientDataSet* const> dataSets, int maxErrors
         if (action == ReconcileAction::Refresh && !fresh.contains(ds))
             fresh.insert(ds, ds->readAllFromServer());
         ds->reconcile(change, info, action, &fresh[ds]);
+    }
+    if (committed) {
+        for (const wire::ReplacedValue& v : result.replaced) {
+            if (v.batch < 0 || v.batch >= qint64(parts.size()))
+                continue;
+            const Part& part = parts[std::size_t(v.batch)];
+            if (v.row >= 0 && v.row < qint64(part.changes.size()))
+                part.dataSet->takeReplaced(part.changes[std::size_t(v.row)], v.column, v.value);
+        }
     }
     for (const Part& p : parts) {
         ClientDataSet* ds = p.dataSet;

@@ -136,6 +136,15 @@ struct ReconcileErrorInfo {
     QVariantMap newValues;
 };
 
+// A value the server stored in place of the one a row was sent with: a
+// document's ID or number that another document had taken by the time it was
+// saved, or a line's ZBID following its header's new ID.
+struct ReplacedValue {
+    QString field;
+    QVariant sent;  // what the row was sent with
+    QVariant value; // what the server stored; the row holds it now
+};
+
 enum class ReconcileAction {
     Skip,    // keep the change pending, go on with the next refused row
     Abort,   // keep the change pending and stop reconciling
@@ -250,7 +259,12 @@ public:
     int ChangeCount() const;
     UpdateStatus CurrentUpdateStatus() const;
     // Sends the change log to the server as one batch; the number of refused rows.
+    // Values the server replaced (ReplacedValues) are taken into the rows as if
+    // read, before AfterApplyUpdates.
     int ApplyUpdates(int maxErrors);
+    // The values the server replaced in this dataset's rows by the last apply
+    // that sent its changes; empty when it stored everything as sent.
+    const QList<ReplacedValue>& ReplacedValues() const { return replaced_; }
     void MergeChangeLog();
     void CancelUpdates();
 
@@ -309,6 +323,7 @@ private:
     std::vector<Row> readAllFromServer();
     bool sameRow(const Row& a, const QVariantList& values) const;
     void mergeExcept(const QList<quint64>& failed);
+    void takeReplaced(const Change& change, const QString& column, const QVariant& value);
     void applySort();
     int compareRows(const Row& a, const Row& b) const;
 
@@ -344,12 +359,14 @@ private:
     QStringList sortDescending_;
     int disableCount_ = 0;
     QList<DataSource*> sources_;
+    QList<ReplacedValue> replaced_;
 };
 
 // Sends the changes of several datasets in one request, in the given order
 // (a document's header, then its lines), applied in one transaction. Refused
 // rows go to each dataset's reconcile handler; rows applied are merged when the
-// transaction commits. The number of refused rows.
+// transaction commits, with the values the server replaced in them (a header's
+// ID and number, its lines' ZBID) as if read. The number of refused rows.
 int ApplyUpdatesTogether(std::span<ClientDataSet* const> dataSets, int maxErrors);
 inline int ApplyUpdatesTogether(std::initializer_list<ClientDataSet*> dataSets, int maxErrors) {
     return ApplyUpdatesTogether(std::span<ClientDataSet* const>(dataSets.begin(), dataSets.size()), maxErrors);

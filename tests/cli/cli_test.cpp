@@ -51,6 +51,34 @@ TEST_F(CliTest, OpenExecApplyAndLog) {
     EXPECT_TRUE(r.json().value(QStringLiteral("text")).toString().contains(QStringLiteral("INSERT INTO")));
 }
 
+// A document whose ID and number another took before it was saved: the
+// answer names the values the server stored instead, by batch and row.
+TEST_F(CliTest, ApplyPrintsTheValuesTheServerReplaced) {
+    cli({QStringLiteral("exec"), QStringLiteral("pTmp"), QStringLiteral("insert into ZH (ID, MC, QMJE) values (1, '现金', 0)")});
+    const QByteArray header = R"({"kind":"insert","new":{"ID":1,"DJBH":"KZ2603150001","RQ":"2026-03-15","ZHID":1,"JE":5}})";
+    const QByteArray line = R"({"kind":"insert","new":{"ZBID":1,"HH":1,"RQ":"2026-03-15","JE":5}})";
+    const auto compact = [](const QJsonValue& v) { return QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact); };
+
+    Outcome r = cli({QStringLiteral("apply"), QStringLiteral("pFykzzb")}, '[' + header + ']');
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    EXPECT_FALSE(r.json().contains(QStringLiteral("replaced"))) << r.out.constData();
+
+    r = cli({QStringLiteral("applyset")},
+            R"([{"provider":"pFykzzb","rows":[)" + header + R"(]},{"provider":"pFykz","rows":[)" + line + "]}]");
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    EXPECT_EQ(r.json().value(QStringLiteral("errorCount")).toInt(), 0) << r.out.constData();
+    EXPECT_EQ(compact(r.json().value(QStringLiteral("replaced"))),
+              QByteArray(R"([{"batch":0,"column":"ID","index":0,"value":2},)"
+                         R"({"batch":0,"column":"DJBH","index":0,"value":"KZ2603150002"},)"
+                         R"({"batch":1,"column":"ZBID","index":0,"value":2}])"));
+
+    r = cli({QStringLiteral("apply"), QStringLiteral("pFykzzb")}, '[' + header + ']');
+    EXPECT_EQ(compact(r.json().value(QStringLiteral("replaced"))),
+              QByteArray(R"([{"column":"ID","index":0,"value":3},{"column":"DJBH","index":0,"value":"KZ2603150003"}])"));
+    r = cli({QStringLiteral("open"), QStringLiteral("pTmp"), QStringLiteral("select ZBID from FYKZ")});
+    EXPECT_EQ(compact(r.json().value(QStringLiteral("rows"))), QByteArray("[[2]]"));
+}
+
 TEST_F(CliTest, SessionKeepsAFilterAndErrorsGoToStandardError) {
     cli({QStringLiteral("exec"), QStringLiteral("pTmp"), QStringLiteral("insert into DQ (ID, MC) values (1, 'a')")});
     cli({QStringLiteral("exec"), QStringLiteral("pTmp"), QStringLiteral("insert into DQ (ID, MC) values (2, 'b')")});

@@ -116,7 +116,8 @@ TEST_F(ConsistencyCheck, NamesEveryValueChangedBehindTheRulesBack) {
          {"stock of good 1 in warehouse 2: kept 2.3, documents give 1.3",
           "receivable of customer 1: kept 0, documents give 200",
           "paid amount of purchase receipt 1: kept 99, documents give 100"}},
-        {"a number given twice", "UPDATE CGSHZB SET DJBH = 'CS2501010001' WHERE ID = 2",
+        // the index refuses it now; a file from before it holds one
+        {"a number given twice", "DROP INDEX ux_CGSHZB_DJBH; UPDATE CGSHZB SET DJBH = 'CS2501010001' WHERE ID = 2",
          {"document number CS2501010001 used by 2 purchase receipts (IDs 1, 2)"}},
         {"a returned quantity that moved stock but has no record", "UPDATE QTKCBD SET THSL = 0.2",
          {"stock of good 1 in warehouse 2: kept 1.3, documents give 1.2",

@@ -1,4 +1,5 @@
 #include "store/catalogue.h"
+#include "store/documents.h"
 #include "store/schema.h"
 
 #include <gtest/gtest.h>
@@ -113,6 +114,67 @@ TEST_F(SchemaTest, NewRowsStartWithZeroBalancesAndFlags) {
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT JCS FROM HPKC")).toDouble(), 0);
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT YFJE FROM CGSHZB")).toDouble(), 0);
     EXPECT_TRUE(db.scalar(QStringLiteral("SELECT QCS FROM HPKC")).isNull()); // entered, not kept
+}
+
+// No two documents of a table share a number, whichever way they are written;
+// opening balances share theirs, a header not yet numbered has none, and
+// tables number apart.
+TEST_F(SchemaTest, DocumentNumbersAreUniqueWithinAHeaderTable) {
+    Database db = openDatabase(path);
+    const std::pair<const char*, bool> cases[] = {
+        {"INSERT INTO CGSHZB (ID, DJBH) VALUES (1, 'CS2603150001')", true},
+        {"INSERT INTO CGSHZB (ID, DJBH) VALUES (2, 'CS2603150001')", false},
+        {"INSERT INTO CGSHZB (ID, DJBH) VALUES (2, 'cs2603150001')", false}, // compared as codes are
+        {"INSERT INTO CGTHZB (ID, DJBH) VALUES (1, 'CS2603150001')", true},  // another table
+        {"INSERT INTO CGSHZB (ID, DJBH) VALUES (-1, '期初应付')", true},
+        {"INSERT INTO CGSHZB (ID, DJBH) VALUES (-2, '期初应付')", true},
+        {"INSERT INTO CGSHZB (ID, DJBH) VALUES (-3, 'CS2603150001')", true},
+        {"INSERT INTO CGSHZB (ID, DJBH) VALUES (4, ''), (5, '')", true},
+        {"INSERT INTO CGSHZB (ID) VALUES (6), (7)", true},
+        {"UPDATE CGSHZB SET DJBH = 'CS2603150001' WHERE ID = 6", false},
+        {"UPDATE CGSHZB SET ID = 8 WHERE ID = -3", false}, // an opening balance made a document
+        {"INSERT INTO CGSHZB (ID, DJBH) VALUES (9, 'CS2603150002')", true},
+    };
+    for (const auto& [sql, ok] : cases)
+        EXPECT_EQ(tryExec(db, QString::fromUtf8(sql)).isEmpty(), ok) << sql;
+
+    // one such index on the header of every numbered kind
+    for (const DocumentKind& k : documentKinds()) {
+        const int n = db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_schema WHERE type = 'index' AND "
+                                               "tbl_name = '%1' AND name LIKE 'ux_%'")
+                                    .arg(k.headerTable))
+                          .toInt();
+        EXPECT_EQ(n, k.numbered() ? 1 : 0) << k.headerTable.toStdString();
+    }
+}
+
+// A file from before numbers were unique may hold a number twice. It opens as
+// it is, its numbers never changed, without that table's index until the
+// documents are numbered apart.
+TEST_F(SchemaTest, AFileHoldingANumberTwiceOpensWithoutThatIndex) {
+    const auto indexed = [](Database& db, const char* name) {
+        return db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_schema WHERE name = '%1'").arg(QLatin1String(name)))
+                   .toInt() == 1;
+    };
+    {
+        Database db = openDatabase(path);
+        db.exec(QStringLiteral("DROP INDEX ux_CGSHZB_DJBH; DROP INDEX ux_XSKDZB_DJBH"));
+        db.exec(QStringLiteral("INSERT INTO CGSHZB (ID, DJBH) VALUES (1, 'CS2603150001'), (2, 'CS2603150001')"));
+    }
+    QStringList leftOut;
+    {
+        Database db = openDatabase(path, &leftOut);
+        EXPECT_EQ(leftOut, QStringList{QStringLiteral("ux_CGSHZB_DJBH")});
+        EXPECT_FALSE(indexed(db, "ux_CGSHZB_DJBH"));
+        EXPECT_TRUE(indexed(db, "ux_XSKDZB_DJBH")); // a table without a repeated number gets it back
+        EXPECT_EQ(schemaVersion(db), SchemaVersion);
+        EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM CGSHZB WHERE DJBH = 'CS2603150001'")).toInt(), 2);
+        db.exec(QStringLiteral("UPDATE CGSHZB SET DJBH = 'CS2603150002' WHERE ID = 2"));
+    }
+    Database db = openDatabase(path, &leftOut);
+    EXPECT_EQ(leftOut, QStringList());
+    EXPECT_TRUE(indexed(db, "ux_CGSHZB_DJBH"));
+    EXPECT_NE(tryExec(db, QStringLiteral("UPDATE CGSHZB SET DJBH = 'CS2603150001' WHERE ID = 2")), QString());
 }
 
 TEST_F(SchemaTest, IndexesServeTheDocumentedLookups) {

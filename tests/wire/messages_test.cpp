@@ -123,6 +123,27 @@ TEST(ResponseCodec, ReadsTheDocumentedForm) {
                              {QStringLiteral("JE"), ColumnType::Float, std::nullopt, true}}));
     ASSERT_EQ(result.rows.size(), 1);
     EXPECT_EQ(result.rows[0][1].metaType().id(), QMetaType::Double);
+
+    // An apply answer names the values the server stored in place of those
+    // sent; a server that replaced none, or predates the field, leaves it out.
+    const QCborMap replaced{
+        {QStringLiteral("id"), 5},
+        {QStringLiteral("result"),
+         QCborMap{{QStringLiteral("errorCount"), 0},
+                  {QStringLiteral("errors"), QCborArray()},
+                  {QStringLiteral("replaced"),
+                   QCborArray{QCborMap{{QStringLiteral("batch"), 0},
+                                       {QStringLiteral("row"), 2},
+                                       {QStringLiteral("column"), QStringLiteral("DJBH")},
+                                       {QStringLiteral("value"), QStringLiteral("CS2603150002")}}}}}}};
+    EXPECT_EQ(std::get<ApplyResult>(std::get<Result>(decodeResponse(replaced, Operation::Apply).outcome)),
+              (ApplyResult{0, {}, {{0, 2, QStringLiteral("DJBH"), QStringLiteral("CS2603150002")}}}));
+    const QCborMap older{{QStringLiteral("id"), 6},
+                         {QStringLiteral("result"),
+                          QCborMap{{QStringLiteral("errorCount"), 0}, {QStringLiteral("errors"), QCborArray()}}}};
+    EXPECT_EQ(std::get<ApplyResult>(std::get<Result>(decodeResponse(older, Operation::Apply).outcome)),
+              (ApplyResult{0, {}, {}}));
+    EXPECT_EQ(encodeResponse(Response{6, ApplyResult{0, {}, {}}}), older);
 }
 
 struct Malformed {
@@ -315,6 +336,11 @@ INSTANTIATE_TEST_SUITE_P(
                         response("result", QCborMap{{QStringLiteral("errorCount"), 0},
                                                     {QStringLiteral("errors"), QCborArray{QCborMap{{QStringLiteral("batch"), 0}, {QStringLiteral("row"), 0}, {QStringLiteral("message"), QStringLiteral("x")}}}}}),
                         "result.errorCount: is less than the errors listed"},
+        MalformedAnswer{"replacedWithoutColumn", Operation::Apply,
+                        response("result", QCborMap{{QStringLiteral("errorCount"), 0},
+                                                    {QStringLiteral("errors"), QCborArray()},
+                                                    {QStringLiteral("replaced"), QCborArray{QCborMap{{QStringLiteral("batch"), 0}, {QStringLiteral("row"), 0}, {QStringLiteral("value"), 2}}}}}),
+                        "result.replaced[0].column: missing"},
         MalformedAnswer{"rowsAffectedReal", Operation::Execute,
                         response("result", QCborMap{{QStringLiteral("rowsAffected"), 1.0}}), "result.rowsAffected: must be an integer"}),
     [](const auto& param) { return std::string(param.param.name); });

@@ -176,14 +176,11 @@ TEST_F(CommonTest, DocumentNumbersFollowTheHighestOfTheDay) {
     EXPECT_EQ(NewDjbh(QStringLiteral("XD"), QStringLiteral("XSKDZB"), QDate(2009, 1, 2)),
               QStringLiteral("XD0901020001"));
 
-    // A number typed by hand that sorts highest stops the numbering with an error.
+    // Numbers typed by hand that sort highest are passed over: the day goes on
+    // numbering after its highest four-digit sequence.
     receipt(3, "CS260315AB12");
-    try {
-        NewDjbh(QStringLiteral("CS"), QStringLiteral("CGSHZB"), day);
-        FAIL() << "a hand-typed number";
-    } catch (const ConversionError& e) {
-        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("AB12")));
-    }
+    receipt(4, "CS260315Z");
+    EXPECT_EQ(NewDjbh(QStringLiteral("CS"), QStringLiteral("CGSHZB"), day), QStringLiteral("CS2603150006"));
     exec(QStringLiteral("update CGSHZB set DJBH = 'CS2603150009' where ID = 3"));
     EXPECT_EQ(NewDjbh(QStringLiteral("CS"), QStringLiteral("CGSHZB"), day), QStringLiteral("CS2603150010"));
 }

@@ -303,6 +303,79 @@ TEST_F(DataSetTest, ADocumentSavedThroughTheClientIsPosted) {
     EXPECT_FALSE(QueryHasRows(QStringLiteral("select * from CGSHZB where ID > 0")));
 }
 
+// Another user saved a receipt under the same ID and number first: the
+// server gives this one the next ones, and the datasets hold them as if read,
+// so the next change finds the header and its lines by them.
+TEST_F(DataSetTest, ADocumentWhoseIdAndNumberWereTakenMeanwhileHoldsTheOnesItWasSavedUnder) {
+    exec(QStringLiteral("insert into HPLB (ID, MC) values (1, 'Cat')"));
+    exec(QStringLiteral("insert into HP (ID, BH, HPLBID, PM, DW) values (1, 'G1', 1, 'Bolt', 'pc')"));
+    exec(QStringLiteral("insert into CK (ID, XH, MC) values (1, 1, 'Main')"));
+    exec(QStringLiteral("insert into HPKC (CKID, HPID, QCS, JCS) values (1, 1, 0, 0)"));
+    exec(QStringLiteral("insert into GYS (ID, BH, MC, QCJE, QMJE, YXJE) values (1, 'S1', 'Sup', 0, 0, 0)"));
+    auto stock = [] { return QueryScalar(QStringLiteral("select JCS from HPKC where HPID = 1 and CKID = 1")).toDouble(); };
+
+    ClientDataSet& header = openWith(QStringLiteral("Cgshzb"), QStringLiteral("select * from CGSHZB where ID > 0"));
+    ClientDataSet& lines = openWith(QStringLiteral("Cgsh"), QStringLiteral("select * from CGSH where ZBID = 0"));
+    const QDate day(2026, 3, 15);
+    header.Append();
+    data->SetID(header);
+    header.FieldByName(QStringLiteral("DJBH")).SetValue(NewDjbh(QStringLiteral("CS"), QStringLiteral("CGSHZB"), day));
+    for (const auto& [name, value] : std::initializer_list<std::pair<const char*, QVariant>>{
+             {"RQ", day}, {"GYSID", 1}, {"CKID", 1}, {"CGLX", 2}, {"JE", 50}, {"YFJE", 0}})
+        header.FieldByName(QString::fromLatin1(name)).SetValue(value);
+    header.Post();
+    for (int hh = 1; hh <= 2; ++hh) {
+        lines.Append();
+        for (const auto& [name, value] : std::initializer_list<std::pair<const char*, QVariant>>{
+                 {"ZBID", 1}, {"HH", hh}, {"RQ", day}, {"HPID", 1}, {"SL", 5}, {"DJ", 5}, {"CKID", 1}, {"NSL", 100}})
+            lines.FieldByName(QString::fromLatin1(name)).SetValue(value);
+        lines.Post();
+    }
+
+    // Meanwhile another user saves a receipt under the same ID and number.
+    const auto other = server.connect();
+    const wire::ApplyResult first = other->call(wire::ApplyRequest{
+        {wire::Batch{QStringLiteral("pCgshzb"),
+                     {wire::RowChange{wire::RowKind::Insert,
+                                      {},
+                                      {{"ID", 1}, {"DJBH", "CS2603150001"}, {"RQ", day}, {"GYSID", 1}, {"CKID", 1},
+                                       {"CGLX", 2}, {"JE", 0.0}}}}}},
+        0});
+    ASSERT_EQ(first.errorCount, 0);
+
+    ASSERT_EQ(ApplyUpdatesTogether({&header, &lines}, 0), 0);
+    EXPECT_EQ(header.ChangeCount() + lines.ChangeCount(), 0);
+    EXPECT_EQ(header.FieldByName(QStringLiteral("ID")).AsInteger(), 2);
+    EXPECT_EQ(header.FieldByName(QStringLiteral("DJBH")).AsString(), QStringLiteral("CS2603150002"));
+    ASSERT_EQ(header.ReplacedValues().size(), 2);
+    EXPECT_EQ(header.ReplacedValues()[0].field, QStringLiteral("ID"));
+    EXPECT_EQ(header.ReplacedValues()[0].sent.toLongLong(), 1);
+    EXPECT_EQ(header.ReplacedValues()[0].value.toLongLong(), 2);
+    EXPECT_EQ(header.ReplacedValues()[1].field, QStringLiteral("DJBH"));
+    EXPECT_EQ(header.ReplacedValues()[1].value.toString(), QStringLiteral("CS2603150002"));
+    ASSERT_EQ(lines.RecordCount(), 2);
+    for (int r = 0; r < lines.RecordCount(); ++r)
+        EXPECT_EQ(lines.ValueAt(r, lines.FieldByName(QStringLiteral("ZBID")).Index()).toLongLong(), 2) << r;
+    EXPECT_EQ(lines.ReplacedValues().size(), 2);
+    EXPECT_EQ(stock(), 10);
+
+    // The rows are found under the values they were saved with; a save that
+    // replaces nothing leaves the lists empty.
+    lines.First();
+    lines.Edit();
+    lines.FieldByName(QStringLiteral("SL")).SetValue(1);
+    lines.Post();
+    header.Edit();
+    header.FieldByName(QStringLiteral("JE")).SetValue(30);
+    header.Post();
+    ASSERT_EQ(ApplyUpdatesTogether({&header, &lines}, 0), 0);
+    EXPECT_TRUE(header.ReplacedValues().isEmpty());
+    EXPECT_TRUE(lines.ReplacedValues().isEmpty());
+    EXPECT_EQ(stock(), 6);
+    EXPECT_EQ(QueryScalar(QStringLiteral("select JE from CGSHZB where ID = 2")).toDouble(), 30);
+    EXPECT_EQ(QueryScalar(QStringLiteral("select QMJE from GYS where ID = 1")).toDouble(), 30);
+}
+
 TEST_F(DataSetTest, PacketsAreFetchedWhenMovingPastTheLastRow) {
     regions(120);
     ClientDataSet& d = dq();
