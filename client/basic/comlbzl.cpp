@@ -6,6 +6,7 @@
 #include "common/inifile.h"
 
 #include <QAction>
+#include <QBoxLayout>
 #include <QDir>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -16,7 +17,6 @@
 #include <QSplitter>
 #include <QTableWidget>
 #include <QToolBar>
-#include <QVBoxLayout>
 
 namespace sylvar::client {
 
@@ -29,14 +29,15 @@ int halfScreen() {
 
 } // namespace
 
-TfrmComLbzl::TfrmComLbzl(QWidget* parent) : TfrmComJbzl(parent) {
-    setObjectName(QStringLiteral("frmComLbzl"));
+// ---- The card --------------------------------------------------------------------
 
-    Splitter1 = new QSplitter(Qt::Horizontal, this);
+ListCard::ListCard(const Placing& placing) : QObject(placing.window), grid_(placing.grid) {
+    QWidget* window = placing.window;
+    Splitter1 = new QSplitter(Qt::Horizontal, window);
     Splitter1->setObjectName(QStringLiteral("Splitter1"));
     Splitter1->setChildrenCollapsible(false);
-    BodyLayout->replaceWidget(DBGrid1, Splitter1);
-    Splitter1->addWidget(DBGrid1);
+    placing.layout->replaceWidget(placing.body, Splitter1);
+    Splitter1->addWidget(placing.body);
     pnlList = new QFrame(Splitter1);
     pnlList->setObjectName(QStringLiteral("pnlList"));
     pnlList->setFrameShape(QFrame::Box);
@@ -62,28 +63,28 @@ TfrmComLbzl::TfrmComLbzl(QWidget* parent) : TfrmComJbzl(parent) {
     panelLayout->addWidget(StringGrid1);
     pnlList->installEventFilter(this);
 
-    aList = new QAction(QStringLiteral("资料列表(&I)"), this);
+    aList = new QAction(QStringLiteral("资料列表(&I)"), window);
     aList->setObjectName(QStringLiteral("aList"));
-    aList->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+    aList->setShortcut(placing.key);
     aList->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     aList->setCheckable(true);
     aList->setChecked(true);
-    addAction(aList);
-    ToolBar1->addSeparator();
-    auto* listButton = new QAction(QStringLiteral(" 列表 "), this);
+    window->addAction(aList);
+    placing.toolBar->addSeparator();
+    auto* listButton = new QAction(QStringLiteral(" 列表 "), window);
     listButton->setObjectName(QStringLiteral("tbList"));
     listButton->setCheckable(true);
     listButton->setChecked(true);
-    ToolBar1->addAction(listButton);
-    if (QWidget* w = ToolBar1->widgetForAction(listButton))
+    placing.toolBar->addAction(listButton);
+    if (QWidget* w = placing.toolBar->widgetForAction(listButton))
         w->setFocusPolicy(Qt::NoFocus);
     connect(listButton, &QAction::triggered, aList, [this] { aList->trigger(); });
     connect(aList, &QAction::toggled, listButton, &QAction::setChecked);
-    mnuEdit->addSeparator();
-    QAction* mnuList = mnuEdit->addAction(aList->text());
+    placing.editMenu->addSeparator();
+    QAction* mnuList = placing.editMenu->addAction(aList->text());
     mnuList->setObjectName(QStringLiteral("mnuList"));
-    pmnMain->addSeparator();
-    QAction* pmnList = pmnMain->addAction(aList->text());
+    placing.popupMenu->addSeparator();
+    QAction* pmnList = placing.popupMenu->addAction(aList->text());
     pmnList->setObjectName(QStringLiteral("pmnList"));
     for (QAction* a : {mnuList, pmnList}) {
         a->setCheckable(true);
@@ -94,43 +95,44 @@ TfrmComLbzl::TfrmComLbzl(QWidget* parent) : TfrmComJbzl(parent) {
     // The button and menu items stand for aList: withheld by the rights, they are disabled with it.
     for (QAction* a : {listButton, mnuList, pmnList})
         connect(aList, &QAction::changed, a, [this, a] { a->setEnabled(aList->isEnabled()); });
-    connect(aList, &QAction::triggered, this, [this] { aListExecute(); });
 }
 
-QString TfrmComLbzl::PanelFile() {
+QString ListCard::File() {
     return QDir(ProgramFolder()).filePath(QStringLiteral("System/Lbzl.ini"));
 }
 
-QString TfrmComLbzl::PanelSection() const {
-    return QStringLiteral("%1%2").arg(CurrentUser.ID, 4, 10, QLatin1Char('0')).arg(objectName());
+QString ListCard::Section(const QString& windowName) {
+    return QStringLiteral("%1%2").arg(CurrentUser.ID, 4, 10, QLatin1Char('0')).arg(windowName);
 }
 
-int TfrmComLbzl::PanelWidth() const {
+int ListCard::Width() const {
     const QList<int> sizes = Splitter1->sizes();
     if (pnlList->isVisible() && sizes.size() > 1 && sizes[1] > 0)
         return sizes[1];
     return shownWidth_ > 0 ? shownWidth_ : halfScreen();
 }
 
-void TfrmComLbzl::setPanelWidth(int width) {
+void ListCard::SetWidth(int width) {
     shownWidth_ = width;
     pnlList->resize(width, pnlList->height());
     const int total = Splitter1->width() > 0 ? Splitter1->width() : width * 2;
     Splitter1->setSizes({std::max(total - width, 1), width});
 }
 
-void TfrmComLbzl::FormShow() {
-    TfrmComJbzl::FormShow();
+void ListCard::ResetWidth() {
+    SetWidth(halfScreen());
+}
+
+void ListCard::Show(const QString& section) {
     fillTitles();
-    sylvar::IniFile ini(PanelFile());
-    const QString section = PanelSection();
+    sylvar::IniFile ini(File());
     const bool show = ini.readBool(section, QStringLiteral("Show"), true);
     aList->setChecked(show);
     // A hidden panel is hidden before it gets its width, so that a narrow
     // window squeezing it never counts as a width it was shown at.
     if (!show)
         pnlList->hide(); // the splitter handle stays until 资料列表 is used
-    setPanelWidth(ini.readInteger(section, QStringLiteral("Width"), halfScreen()));
+    SetWidth(ini.readInteger(section, QStringLiteral("Width"), halfScreen()));
     if (show)
         FillValues();
     const int top = ini.readInteger(section, QStringLiteral("TopRow"), 0);
@@ -138,11 +140,19 @@ void TfrmComLbzl::FormShow() {
         StringGrid1->verticalScrollBar()->setValue(top);
 }
 
-void TfrmComLbzl::fillTitles() {
+void ListCard::Save(const QString& section) const {
+    sylvar::IniFile ini(File());
+    ini.writeInteger(section, QStringLiteral("Width"), Width());
+    ini.writeInteger(section, QStringLiteral("TopRow"), StringGrid1->verticalScrollBar()->value());
+    ini.writeBool(section, QStringLiteral("Show"), aList->isChecked());
+    ini.save();
+}
+
+void ListCard::fillTitles() {
     StringGrid1->setRowCount(0);
-    const QList<GridColumn>& columns = DBGrid1->Columns();
+    const QList<GridColumn>& columns = grid_->Columns();
     StringGrid1->setRowCount(int(columns.size()));
-    const QColor face = palette().color(QPalette::Button);
+    const QColor face = pnlList->palette().color(QPalette::Button);
     int titleWidth = StringGrid1->columnWidth(1);
     const QFontMetrics metrics(StringGrid1->font());
     for (int row = 0; row < columns.size(); ++row) {
@@ -161,19 +171,74 @@ void TfrmComLbzl::fillTitles() {
     fitValueColumn();
 }
 
-void TfrmComLbzl::fitValueColumn() {
+void ListCard::fitValueColumn() {
     StringGrid1->setColumnWidth(2, std::max(StringGrid1->width() - StringGrid1->columnWidth(1) - 28, 20));
 }
 
-void TfrmComLbzl::FillValues() {
+void ListCard::FillValues() {
     if (!aList->isChecked() || StringGrid1->rowCount() == 0)
         return;
-    ClientDataSet* ds = DBGrid1->DataSet();
+    ClientDataSet* ds = grid_->DataSet();
     const bool rows = ds && ds->Active() && !ds->IsEmpty();
     for (int row = 0; row < StringGrid1->rowCount(); ++row) {
         Field* f = rows ? ds->FindField(StringGrid1->item(row, 0)->text()) : nullptr;
         StringGrid1->item(row, 2)->setText(f ? f->DisplayText() : QString());
     }
+}
+
+void ListCard::Toggle() {
+    const bool show = aList->isChecked();
+    const int width = Width();
+    pnlList->setVisible(show);
+    if (QSplitterHandle* handle = Splitter1->handle(1))
+        handle->setVisible(show);
+    if (show) {
+        SetWidth(width); // as it was, not the sliver the splitter left it while hidden
+        FillValues();
+    }
+}
+
+bool ListCard::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == pnlList && event->type() == QEvent::Resize) {
+        if (pnlList->isVisible() && pnlList->width() > 0)
+            shownWidth_ = pnlList->width();
+        fitValueColumn();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+// ---- The list --------------------------------------------------------------------
+
+TfrmComLbzl::TfrmComLbzl(QWidget* parent) : TfrmComJbzl(parent) {
+    setObjectName(QStringLiteral("frmComLbzl"));
+    card_ = new ListCard({this, DBGrid1, BodyLayout, DBGrid1, ToolBar1, mnuEdit, pmnMain,
+                          QKeySequence(Qt::CTRL | Qt::Key_I)});
+    pnlList = card_->pnlList;
+    Splitter1 = card_->Splitter1;
+    StringGrid1 = card_->StringGrid1;
+    aList = card_->aList;
+    connect(aList, &QAction::triggered, this, [this] { aListExecute(); });
+}
+
+QString TfrmComLbzl::PanelFile() {
+    return ListCard::File();
+}
+
+QString TfrmComLbzl::PanelSection() const {
+    return ListCard::Section(objectName());
+}
+
+int TfrmComLbzl::PanelWidth() const {
+    return card_->Width();
+}
+
+void TfrmComLbzl::FormShow() {
+    TfrmComJbzl::FormShow();
+    card_->Show(PanelSection());
+}
+
+void TfrmComLbzl::FillValues() {
+    card_->FillValues();
 }
 
 void TfrmComLbzl::dsAfterScroll(ClientDataSet& dataSet) {
@@ -204,39 +269,17 @@ void TfrmComLbzl::NavigatorBeforeAction(const QString& button) {
 
 void TfrmComLbzl::aListExecute() {
     // The action's check mark was inverted by triggering it.
-    const bool show = aList->isChecked();
-    const int width = PanelWidth();
-    pnlList->setVisible(show);
-    if (QSplitterHandle* handle = Splitter1->handle(1))
-        handle->setVisible(show);
-    if (show) {
-        setPanelWidth(width); // as it was, not the sliver the splitter left it while hidden
-        FillValues();
-    }
+    card_->Toggle();
 }
 
 void TfrmComLbzl::ColumnLayoutReset(TDBGrid* grid) {
     TfrmComJbzl::ColumnLayoutReset(grid);
-    setPanelWidth(halfScreen());
-}
-
-bool TfrmComLbzl::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == pnlList && event->type() == QEvent::Resize) {
-        if (pnlList->isVisible() && pnlList->width() > 0)
-            shownWidth_ = pnlList->width();
-        fitValueColumn();
-    }
-    return TfrmComJbzl::eventFilter(watched, event);
+    card_->ResetWidth();
 }
 
 void TfrmComLbzl::FormClose() {
     TfrmComJbzl::FormClose();
-    sylvar::IniFile ini(PanelFile());
-    const QString section = PanelSection();
-    ini.writeInteger(section, QStringLiteral("Width"), PanelWidth());
-    ini.writeInteger(section, QStringLiteral("TopRow"), StringGrid1->verticalScrollBar()->value());
-    ini.writeBool(section, QStringLiteral("Show"), aList->isChecked());
-    ini.save();
+    card_->Save(PanelSection());
 }
 
 } // namespace sylvar::client

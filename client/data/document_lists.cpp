@@ -1,0 +1,34 @@
+#include "client/data/document_lists.h"
+
+#include "client/data/format.h"
+
+#include <QStringList>
+
+namespace sylvar::client {
+
+QString DocumentDateColumn(bool aliased) {
+    return aliased ? QStringLiteral("Z.RQ") : QStringLiteral("RQ");
+}
+
+QString DocumentListOrder(bool aliased) {
+    return aliased ? QStringLiteral("order by Z.DJBH") : QStringLiteral("order by DJBH");
+}
+
+QString DocumentListQuery(const QString& masterQuery, const QString& dateColumn,
+                          const std::optional<ListDates>& dates, const QString& order) {
+    QStringList parts{masterQuery.trimmed()};
+    if (dates) {
+        parts.append(QStringLiteral("where %1 between #%2# and #%3#")
+                         .arg(dateColumn, DateText(dates->from), DateText(dates->to)));
+    }
+    if (!order.isEmpty())
+        parts.append(order);
+    return parts.join(u' ');
+}
+
+QString ExpenseListQuery() {
+    return QStringLiteral("select Z.*, S.MC as aSFKFSMC, H.MC as aZHMC from (FYKZZB Z left join SFKFS S on "
+                          "Z.SFKFSID = S.ID) left join ZH H on Z.ZHID = H.ID");
+}
+
+} // namespace sylvar::client
