@@ -27,8 +27,13 @@ QString DocumentListQuery(const QString& masterQuery, const QString& dateColumn,
 }
 
 QString ExpenseListQuery() {
-    return QStringLiteral("select Z.*, S.MC as aSFKFSMC, H.MC as aZHMC from (FYKZZB Z left join SFKFS S on "
-                          "Z.SFKFSID = S.ID) left join ZH H on Z.ZHID = H.ID");
+    return CashListQuery(QStringLiteral("FYKZZB"));
+}
+
+QString CashListQuery(const QString& headerTable) {
+    return QStringLiteral("select Z.*, S.MC as aSFKFSMC, H.MC as aZHMC from (%1 Z left join SFKFS S on "
+                          "Z.SFKFSID = S.ID) left join ZH H on Z.ZHID = H.ID")
+        .arg(headerTable);
 }
 
 } // namespace sylvar::client

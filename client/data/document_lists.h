@@ -31,5 +31,7 @@ QString DocumentListQuery(const QString& masterQuery, const QString& dateColumn,
 // method (aSFKFSMC) and account (aZHMC); a document without either still lists.
 // Their lines are the document window's (CashLinesQuery, cash_documents.h).
 QString ExpenseListQuery();
+// The same for either cash document's header table (FYKZZB, QTSRZB).
+QString CashListQuery(const QString& headerTable);
 
 } // namespace sylvar::client

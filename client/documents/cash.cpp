@@ -4,6 +4,8 @@
 #include "client/data/app_state.h"
 #include "client/data/cash_documents.h"
 #include "client/data/common.h"
+#include "client/data/document_lists.h"
+#include "client/tools/dbgrid.h"
 #include "client/data/datamodule.h"
 #include "client/forms/editgrid.h"
 #include "client/forms/fieldchoices.h"
@@ -15,12 +17,14 @@
 namespace sylvar::client {
 
 const CashDesc& ExpenseDesc() {
-    static const CashDesc desc{"frmFykz", "费用开支", "Fykzzb", "Fykz", "FYKZ", "KZ", "付款方式:", "付款来源:", false};
+    static const CashDesc desc{"frmFykz", "费用开支", "Fykzzb",    "Fykz",        "FYKZ", "KZ", "付款方式:", "付款来源:",
+                               false,     "frmFykzzb", "费用开支总表"};
     return desc;
 }
 
 const CashDesc& IncomeDesc() {
-    static const CashDesc desc{"frmQtsr", "其它收入", "Qtsrzb", "Qtsr", "QTSR", "SR", "收款方式:", "收款去向:", true};
+    static const CashDesc desc{"frmQtsr", "其它收入", "Qtsrzb",    "Qtsr",        "QTSR", "SR", "收款方式:", "收款去向:",
+                               true,      "frmQtsrzb", "其它收入总表"};
     return desc;
 }
 
@@ -154,6 +158,44 @@ bool TfrmCashDoc::PickCategory(const QString& typed) {
     help.SourceFields = QStringLiteral("BH;MC;ID");
     help.Edit1->setText(typed);
     return help.exec() == QDialog::Accepted;
+}
+
+// ---- The lists ------------------------------------------------------------------------
+
+TfrmCashList::TfrmCashList(const CashDesc& desc, QWidget* parent) : TfrmComDczb(parent), desc_(desc) {
+    setObjectName(QString::fromLatin1(desc.listName));
+    SetCaption(QString::fromUtf8(desc.listCaption));
+    DBGrid1->SetDataSource(&TData::Instance().Source(QStringLiteral("s") + QString::fromLatin1(desc.header)));
+    // The method and account are captioned as the document captions them.
+    QString method = QString::fromUtf8(desc.methodCaption);
+    QString account = QString::fromUtf8(desc.accountCaption);
+    method.chop(1);
+    account.chop(1);
+    const QByteArray methodText = method.toUtf8();
+    const QByteArray accountText = account.toUtf8();
+    Columns({{"DJBH", 100},
+             {"RQ", 80},
+             {"JSR", 70},
+             {"aSFKFSMC", 80, methodText.constData()},
+             {"aZHMC", 100, accountText.constData()},
+             {"PH", 90},
+             {"JE", 90},
+             {"BZ", 160}});
+    DBGrid2->SetDataSource(&TData::Instance().Source(QStringLiteral("s") + QString::fromLatin1(desc.lines)));
+    DBGrid2->DeclareColumns({{"HH", 40, "行号"}, {"aBH", 60, "编号"}, {"aMC", 100, "类别名称"}, {"ZY", 200}, {"JE", 90}});
+    resize(1000, 620);
+}
+
+QString TfrmCashList::MasterQuery() const {
+    return CashListQuery(QString::fromLatin1(desc_.header).toUpper());
+}
+
+QString TfrmCashList::DetailQuery(qint64 headerId) const {
+    return CashLinesQuery(QString::fromLatin1(desc_.lineTable), headerId);
+}
+
+TfrmComDj* TfrmCashList::CreateDocument() {
+    return new TfrmCashDoc(desc_, this);
 }
 
 } // namespace sylvar::client

@@ -3,6 +3,7 @@
 // amounts by income or expense category. The two are twins; CashDesc names
 // what differs (tables, prefix, captions, the kind of category).
 
+#include "client/documents/comdczb.h"
 #include "client/documents/comdj.h"
 
 class QComboBox;
@@ -19,6 +20,8 @@ struct CashDesc {
     const char* methodCaption;  // 付款方式:
     const char* accountCaption; // 付款来源:
     bool income;
+    const char* listName;    // frmFykzzb
+    const char* listCaption; // 费用开支总表
 };
 
 const CashDesc& ExpenseDesc();
@@ -49,6 +52,33 @@ public:
 private:
     const CashDesc& desc_;
     bool filling_ = false;
+};
+
+// The list of saved documents of one kind (费用开支总表, 其它收入总表), with
+// the lines of the current one under it.
+class TfrmCashList : public TfrmComDczb {
+    Q_OBJECT
+public:
+    TfrmCashList(const CashDesc& desc, QWidget* parent = nullptr);
+
+    QString MasterQuery() const override;
+    QString DetailQuery(qint64 headerId) const override;
+    TfrmComDj* CreateDocument() override;
+
+private:
+    const CashDesc& desc_;
+};
+
+class TfrmFykzzb : public TfrmCashList {
+    Q_OBJECT
+public:
+    explicit TfrmFykzzb(QWidget* parent = nullptr) : TfrmCashList(ExpenseDesc(), parent) {}
+};
+
+class TfrmQtsrzb : public TfrmCashList {
+    Q_OBJECT
+public:
+    explicit TfrmQtsrzb(QWidget* parent = nullptr) : TfrmCashList(IncomeDesc(), parent) {}
 };
 
 class TfrmFykz : public TfrmCashDoc {

@@ -8,6 +8,9 @@ namespace sylvar::client {
 
 void RegisterDocumentWindows() {
     RegisterWindow(QStringLiteral("frmYhckqk"), [](QWidget* parent) -> QWidget* { return new TfrmYhckqk(parent); });
+    for (const CashDesc* desc : {&ExpenseDesc(), &IncomeDesc()})
+        RegisterWindow(QString::fromLatin1(desc->listName),
+                       [desc](QWidget* parent) -> QWidget* { return new TfrmCashList(*desc, parent); });
     // Document windows are opened by their lists; registered, the rights catalogue lists their actions.
     RegisterWindow(QStringLiteral("frmFykz"), [](QWidget* parent) -> QWidget* { return new TfrmFykz(parent); });
     RegisterWindow(QStringLiteral("frmQtsr"), [](QWidget* parent) -> QWidget* { return new TfrmQtsr(parent); });

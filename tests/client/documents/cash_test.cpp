@@ -4,10 +4,12 @@
 #include "client/data/datamodule.h"
 #include "client/documents/cash.h"
 #include "client/documents/transfer.h"
+#include "client/tools/dbgrid.h"
 #include "client/forms/editgrid.h"
 #include "tests/client/basic/fixture.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -166,6 +168,28 @@ TEST_F(CashTest, ATransferNeedsTwoAccountsAndMovesTheMoneyBetweenThem) {
     EXPECT_EQ(card.Value(3)->text(), QStringLiteral("现金"));
     EXPECT_EQ(card.Value(5)->text(), QStringLiteral("2,000.00"));
     w.close();
+}
+
+TEST_F(CashTest, TheListsShowTheirKindsDocumentsWithTheLinesAndOpenTheirDocumentWindow) {
+    exec(QStringLiteral("insert into FYKZZB (ID, DJBH, RQ, JE, ZHID, SFKFSID) values (1, 'KZ2405060001', "
+                        "'2024-05-06', 30, 1, 1)"));
+    exec(QStringLiteral("insert into FYKZ (ZBID, HH, SRZCLBID, ZY, JE) values (1, 1, 1, 'a', 10)"));
+    exec(QStringLiteral("insert into FYKZ (ZBID, HH, SRZCLBID, ZY, JE) values (1, 2, 2, 'b', 20)"));
+    exec(QStringLiteral("insert into QTSRZB (ID, DJBH, RQ, JE, ZHID, SFKFSID) values (1, 'SR2405060001', "
+                        "'2024-05-06', 5, 2, 2)"));
+    for (const CashDesc* desc : {&ExpenseDesc(), &IncomeDesc()}) {
+        TfrmCashList list(*desc);
+        list.show();
+        list.chkDate->setChecked(false);
+        list.chkDateClick();
+        ASSERT_EQ(list.MainDataSet->RecordCount(), 1) << desc->listCaption;
+        EXPECT_EQ((*list.MainDataSet)[QStringLiteral("aZHMC")].toString(),
+                  desc->income ? QStringLiteral("工商银行") : QStringLiteral("现金"));
+        EXPECT_EQ(list.DBGrid2->DataSet()->RecordCount(), desc->income ? 0 : 2);
+        const std::unique_ptr<TfrmComDj> document(list.CreateDocument());
+        EXPECT_EQ(document->objectName(), QString::fromLatin1(desc->name));
+        list.close();
+    }
 }
 
 } // namespace
