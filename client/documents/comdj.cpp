@@ -294,8 +294,7 @@ QLineEdit* TfrmComDj::AddTotal(const QString& label, const QString& objectName, 
     auto* caption = new QLabel(label, Panel2);
     auto* box = new QLineEdit(Panel2);
     box->setObjectName(objectName);
-    box->setReadOnly(true);
-    box->setFocusPolicy(Qt::NoFocus);
+    SetDisplayOnly(box);
     box->setAlignment(Qt::AlignRight);
     box->setMaximumWidth(140);
     TotalLayout->insertWidget(TotalLayout->count() - 1, caption);

@@ -122,6 +122,14 @@ int itemOf(const QComboBox* box, const Field& f, ComboValue mode) {
 void BindLineEdit(QLineEdit* edit, DataSource* source, const QString& fieldName) {
     auto* link = new FieldLink(edit, source, fieldName, [edit](Field* f) {
         edit->setEnabled(f != nullptr);
+        if (IsDisplayOnly(edit)) {
+            // A total or other shown value: always its display text, never typed into.
+            edit->setReadOnly(true);
+            const QString text = f ? f->DisplayText() : QString();
+            if (edit->text() != text)
+                edit->setText(text);
+            return;
+        }
         edit->setReadOnly(!f || f->ReadOnly || f->DataSet().ReadOnly);
         if (f && f->Size > 0 && f->DataType() == FieldType::Text)
             edit->setMaxLength(f->Size);
@@ -150,6 +158,16 @@ void BindLineEdit(QLineEdit* edit, DataSource* source, const QString& fieldName)
     });
     QObject::connect(edit, &QLineEdit::editingFinished, link, commit);
     QObject::connect(link->source(), &DataSource::aboutToPost, link, commit);
+}
+
+void SetDisplayOnly(QLineEdit* edit) {
+    edit->setProperty("sylvarDisplayOnly", true);
+    edit->setReadOnly(true);
+    edit->setFocusPolicy(Qt::NoFocus);
+}
+
+bool IsDisplayOnly(const QLineEdit* edit) {
+    return edit->property("sylvarDisplayOnly").toBool();
 }
 
 void CommitTyping(QLineEdit* edit) {

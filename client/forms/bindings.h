@@ -19,6 +19,10 @@ namespace sylvar::client {
 // change, and showing never writes. Typing or choosing in a control puts the
 // dataset into edit state and stores the value in the field.
 void BindLineEdit(QLineEdit* edit, DataSource* source, const QString& fieldName);
+// Marks a bound edit box as showing only (a total): the field's display text
+// at all times, no typing, no focus. Call before or after binding.
+void SetDisplayOnly(QLineEdit* edit);
+bool IsDisplayOnly(const QLineEdit* edit);
 void BindCheckBox(QCheckBox* box, DataSource* source, const QString& fieldName);
 void BindDateEdit(QDateEdit* edit, DataSource* source, const QString& fieldName);
 
