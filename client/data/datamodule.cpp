@@ -398,7 +398,7 @@ void TData::setUpDataSets() {
     for (const store::DocumentKind& k : kinds) {
         add(k.headerDataSet(), k.headerProvider);
         if (k.hasLines())
-            add(k.lineDataSet(), k.lineProvider);
+            add(k.lineDataSet(), k.lineProvider).NumberField = QStringLiteral("HH");
         if (!k.giveBack.table.isEmpty())
             add(k.giveBack.provider.mid(1), k.giveBack.provider);
     }

@@ -993,6 +993,27 @@ std::vector<ClientDataSet::Change> ClientDataSet::pendingChanges() const {
         ordered.emplace_back(r.changeOrder, std::move(c));
     }
     std::sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    if (!NumberField.isEmpty()) {
+        // (rank, number): the order in which renumbered key rows can be written.
+        auto place = [this](const Change& c) -> std::pair<int, qint64> {
+            switch (c.wire.kind) {
+            case ChangeKind::Delete:
+                return {0, 0};
+            case ChangeKind::Insert:
+                return {4, 0};
+            case ChangeKind::Modify:
+                break;
+            }
+            const auto now = c.wire.newValues.constFind(NumberField);
+            if (now == c.wire.newValues.constEnd())
+                return {3, 0};
+            const qint64 to = now->toLongLong();
+            const qint64 from = c.wire.oldValues.value(NumberField).toLongLong();
+            return to < from ? std::pair<int, qint64>{1, to} : std::pair<int, qint64>{2, -to};
+        };
+        std::stable_sort(ordered.begin(), ordered.end(),
+                         [&place](const auto& a, const auto& b) { return place(a.second) < place(b.second); });
+    }
     std::vector<Change> out;
     out.reserve(ordered.size());
     for (auto& [order, change] : ordered)

@@ -201,6 +201,11 @@ public:
     bool AutoCalcFields = true; // recalculate as values change, not only when rows are read
     QStringList CatalogueTables; // where captions and formats come from, first match wins
     QStringList KeyFields;       // find a row again after the server refused it
+    // A line number that is part of the key (HH of ZBID, HH). Changes then go
+    // to the server so that no step meets a number another row still holds:
+    // deletions, rows whose number falls (lowest first), rows whose number
+    // rises (highest first), other changes, new rows.
+    QString NumberField;
     QList<FieldDefinition> AddedFields;
     // Configures the fields after each open (text handlers, formats); not an event.
     std::function<void(ClientDataSet&)> SetupFields;

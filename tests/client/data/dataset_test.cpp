@@ -570,4 +570,79 @@ TEST_F(DataSetTest, FieldsTakeCaptionsFormatsAndTypesFromTheCatalogue) {
 }
 
 } // namespace
+// Lines keyed by their number: renumbering in any order of editing reaches the
+// server without two lines meeting on one number, and no line is deleted and
+// inserted again.
+TEST_F(DataSetTest, RenumberedLinesAreSentSoNoStepMeetsANumberStillHeld) {
+    exec(QStringLiteral("insert into SRZCLB (ID, BH, MC, SRL) values (1, '01', 'c', false)"));
+    struct Case {
+        const char* what;
+        std::function<void(ClientDataSet&)> edit;
+        QStringList lines; // ZY by HH after the save
+    };
+    auto renumber = [](ClientDataSet& d) {
+        int n = 0;
+        for (d.First(); !d.Eof(); d.Next()) {
+            ++n;
+            if (d[QStringLiteral("HH")].toInt() != n) {
+                d.Edit();
+                d.FieldByName(QStringLiteral("HH")).SetValue(n);
+                d.Post();
+            }
+        }
+    };
+    const Case cases[] = {
+        {"line 2 of 3 deleted",
+         [&](ClientDataSet& d) {
+             d.SetRecNo(1);
+             d.Delete();
+             renumber(d);
+         },
+         {QStringLiteral("a"), QStringLiteral("c")}},
+        {"line 3 edited before line 2 is deleted",
+         [&](ClientDataSet& d) {
+             d.SetRecNo(2);
+             d.Edit();
+             d.FieldByName(QStringLiteral("ZY")).SetValue(QStringLiteral("c2"));
+             d.Post();
+             d.SetRecNo(1);
+             d.Delete();
+             renumber(d);
+         },
+         {QStringLiteral("a"), QStringLiteral("c2")}},
+        {"a line inserted in the middle",
+         [&](ClientDataSet& d) {
+             d.SetRecNo(1);
+             d.Insert();
+             d.FieldByName(QStringLiteral("ZBID")).SetValue(1);
+             d.FieldByName(QStringLiteral("SRZCLBID")).SetValue(1);
+             d.FieldByName(QStringLiteral("HH")).SetValue(0);
+             d.FieldByName(QStringLiteral("ZY")).SetValue(QStringLiteral("new"));
+             d.Post();
+             renumber(d);
+         },
+         {QStringLiteral("a"), QStringLiteral("new"), QStringLiteral("b"), QStringLiteral("c")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec(QStringLiteral("delete from FYKZ"));
+        for (int h = 1; h <= 3; ++h)
+            exec(QStringLiteral("insert into FYKZ (ZBID, HH, SRZCLBID, ZY, JE) values (1, %1, 1, '%2', %1)")
+                     .arg(h)
+                     .arg(QChar(u'a' + h - 1)));
+        ClientDataSet& d = openWith(QStringLiteral("Fykz"), QStringLiteral("select * from FYKZ order by HH"));
+        c.edit(d);
+        ASSERT_EQ(d.ApplyUpdates(0), 0);
+        ClientDataSet& check = openWith(QStringLiteral("Fykz"), QStringLiteral("select * from FYKZ order by HH"));
+        QStringList lines;
+        int n = 0;
+        for (check.First(); !check.Eof(); check.Next()) {
+            EXPECT_EQ(check[QStringLiteral("HH")].toInt(), ++n);
+            lines.append(check[QStringLiteral("ZY")].toString());
+        }
+        EXPECT_EQ(lines, c.lines);
+    }
+    EXPECT_TRUE(messages.shown.isEmpty());
+}
+
 } // namespace sylvar::client::testing
