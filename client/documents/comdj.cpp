@@ -552,7 +552,9 @@ void TfrmComDj::ZbBeforeScroll(ClientDataSet&) {
 }
 
 void TfrmComDj::ZbAfterScroll(ClientDataSet&) {
-    IniRecord();
+    // While a whole document is being deleted its pending line deletions stay.
+    if (!closing_)
+        IniRecord();
 }
 
 // ---- Line events ------------------------------------------------------------------
@@ -637,6 +639,8 @@ void TfrmComDj::MxBeforeDelete(ClientDataSet&) {
 }
 
 void TfrmComDj::MxAfterDelete(ClientDataSet&) {
+    if (closing_)
+        return; // the whole document goes: no totals to keep
     SetCanSave(true);
     SetButton();
     TotalField(u'D', nullptr);
@@ -870,11 +874,13 @@ bool TfrmComDj::deleteDocument() {
         mx.Delete();
     mx.EnableControls();
     zb.Delete();
+    const bool refused = ApplyUpdatesTogether({&mx, &zb}, 0) != 0;
     closing_ = false;
-    if (ApplyUpdatesTogether({&mx, &zb}, 0) != 0) {
+    if (refused) {
         // Refused: the document stays as it was.
         zb.CancelUpdates();
         mx.CancelUpdates();
+        SetCanSave(false);
         IniRecord();
         return false;
     }

@@ -242,4 +242,29 @@ TEST_F(DocumentTest, KeysJumpBetweenHeaderAndLinesAndEscAsksBeforeLeavingChanges
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from FYKZZB")), 0);
 }
 
+// Another session removed a line meanwhile: the whole deletion is refused as
+// one and the document stays whole, on the server and in the window.
+TEST_F(DocumentTest, AWholeDeletionRefusedForOneLineLeavesTheDocumentWhole) {
+    exec(QStringLiteral("insert into FYKZZB (ID, DJBH, RQ, JE, ZHID, SFKFSID) values (1, 'KZ2405060001', "
+                        "'2024-05-06', 30, 1, 1)"));
+    exec(QStringLiteral("insert into FYKZ (ZBID, HH, SRZCLBID, ZY, JE) values (1, 1, 1, 'a', 10)"));
+    exec(QStringLiteral("insert into FYKZ (ZBID, HH, SRZCLBID, ZY, JE) values (1, 2, 2, 'b', 20)"));
+    zb->CommandText = QStringLiteral("select * from FYKZZB");
+    zb->Close();
+    zb->Open();
+    TestExpense w;
+    w.OpenMode = QStringLiteral("M");
+    w.show();
+    exec(QStringLiteral("delete from FYKZ where HH = 2")); // the other session
+    messages.answer(MessageButton::Yes);  // 确定要删除此张单吗?
+    messages.answer(MessageButton::No);   // 存盘错误 … 重试？
+    w.aDelExecute();
+    EXPECT_EQ(messages.shown.last().title, QStringLiteral("存盘错误"));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from FYKZZB")), 1);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from FYKZ")), 1);
+    EXPECT_EQ(zb->RecordCount(), 1);
+    EXPECT_EQ(zb->ChangeCount(), 0);
+    w.close();
+}
+
 } // namespace
