@@ -598,19 +598,7 @@ void TfrmComDj::MxBeforeEdit(ClientDataSet&) {
 }
 
 void TfrmComDj::MxBeforePost(ClientDataSet& ds) {
-    for (int i = 0; i < ds.FieldCount(); ++i) {
-        Field& f = ds.FieldAt(i);
-        if (!f.IsNumeric() || f.Kind() == FieldKind::Calculated)
-            continue;
-        if (f.IsNull())
-            f.SetValue(0);
-        if (!f.DisplayFormat.isEmpty()) {
-            QString pattern = f.DisplayFormat;
-            pattern.remove(u',');
-            const QString text = FormatFloat(pattern, f.AsFloat());
-            f.SetText(text.isEmpty() ? QStringLiteral("0") : text);
-        }
-    }
+    RoundToShownDecimals(ds);
     for (int i = 0; i < ds.FieldCount(); ++i) {
         Field& f = ds.FieldAt(i);
         if (!Names(MxMustFields, f.FieldName()) || filled(f))
@@ -915,36 +903,29 @@ void TfrmComDj::aDeleteExecute() {
 
 // ---- Navigation -------------------------------------------------------------------
 
-void TfrmComDj::aFirstExecute() {
+void TfrmComDj::moveHeader(void (ClientDataSet::*step)()) {
     try {
-        ZbDataSet().First();
+        (ZbDataSet().*step)();
     } catch (const EAbort&) {
+        // the save prompt kept the user on the document
     }
     SetButton();
+}
+
+void TfrmComDj::aFirstExecute() {
+    moveHeader(&ClientDataSet::First);
 }
 
 void TfrmComDj::aPriorExecute() {
-    try {
-        ZbDataSet().Prior();
-    } catch (const EAbort&) {
-    }
-    SetButton();
+    moveHeader(&ClientDataSet::Prior);
 }
 
 void TfrmComDj::aNextExecute() {
-    try {
-        ZbDataSet().Next();
-    } catch (const EAbort&) {
-    }
-    SetButton();
+    moveHeader(&ClientDataSet::Next);
 }
 
 void TfrmComDj::aLastExecute() {
-    try {
-        ZbDataSet().Last();
-    } catch (const EAbort&) {
-    }
-    SetButton();
+    moveHeader(&ClientDataSet::Last);
 }
 
 // ---- Printing and tools -----------------------------------------------------------

@@ -195,6 +195,7 @@ private:
     void closeDocument();
     bool handleKey(QObject* watched, QKeyEvent* key);
     void openGridTool();
+    void moveHeader(void (ClientDataSet::*step)());
 
     DataSource* zbSource_;
     DataSource* mxSource_;

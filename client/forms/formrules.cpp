@@ -63,7 +63,10 @@ void FormRules::DefaultDates() const {
 }
 
 void FormRules::RoundNumbers() const {
-    ClientDataSet& ds = DataSet();
+    RoundToShownDecimals(DataSet());
+}
+
+void RoundToShownDecimals(ClientDataSet& ds) {
     for (int i = 0; i < ds.FieldCount(); ++i) {
         Field& f = ds.FieldAt(i);
         if (!f.IsNumeric() || f.Kind() == FieldKind::Calculated)

@@ -26,6 +26,10 @@ class QWidget;
 
 namespace sylvar::client {
 
+// The current row's numbers (not calculated ones) get 0 for null and only the
+// decimals their display form shows, so the row stores what the user saw.
+void RoundToShownDecimals(ClientDataSet& dataSet);
+
 class FormRules : public QObject {
     Q_OBJECT
 public:
