@@ -5,6 +5,7 @@
 //   BM_StepDown         one step down the list: the lines grid read again for
 //                       the new current document
 
+#include "bench/gui_bench_main.h"
 #include "client/data/app_state.h"
 #include "client/data/datamodule.h"
 #include "client/documents/cash.h"
@@ -63,14 +64,7 @@ struct World {
                 }
             }
         });
-        client::SetProgramFolder(folder.path());
-        client::DataModuleOptions options;
-        options.address = {QStringLiteral("127.0.0.1"), server.port};
-        options.startServer = [](const client::ServerAddress&) { return false; };
-        data = std::make_unique<client::TData>(options);
-        data->SignIn(QStringLiteral("SYS"), QString(), QStringLiteral("bench"));
-        client::CurrentUser.ID = 1;
-        client::CurrentUser.Code = QStringLiteral("SYS");
+        data = bench::SignedInClient(server.port, folder.path());
         list = std::make_unique<client::TfrmFykzzb>();
         list->show();
         list->chkDate->setChecked(false); // every document
@@ -131,12 +125,5 @@ BENCHMARK(BM_StepDown)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    theWorld.reset();
-    return 0;
+    return sylvar::bench::RunWindowBenchmarks(argc, argv, [] { theWorld.reset(); });
 }

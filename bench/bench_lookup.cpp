@@ -7,6 +7,7 @@
 //                       freshly opened list (every packet is fetched)
 
 #include "client/basic/masterdata/lookups.h"
+#include "bench/gui_bench_main.h"
 #include "client/data/app_state.h"
 #include "client/data/datamodule.h"
 #include "client/tools/folders.h"
@@ -59,14 +60,7 @@ struct World {
                 }
             }
         });
-        client::SetProgramFolder(folder.path());
-        client::DataModuleOptions options;
-        options.address = {QStringLiteral("127.0.0.1"), server.port};
-        options.startServer = [](const client::ServerAddress&) { return false; };
-        data = std::make_unique<client::TData>(options);
-        data->SignIn(QStringLiteral("SYS"), QString(), QStringLiteral("bench"));
-        client::CurrentUser.ID = 1;
-        client::CurrentUser.Code = QStringLiteral("SYS");
+        data = bench::SignedInClient(server.port, folder.path());
         help = std::make_unique<client::masterdata::TfrmHpHelp>();
         help->show();
         QApplication::processEvents();
@@ -124,12 +118,5 @@ BENCHMARK(BM_LocateLastCode)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    theWorld.reset();
-    return 0;
+    return sylvar::bench::RunWindowBenchmarks(argc, argv, [] { theWorld.reset(); });
 }

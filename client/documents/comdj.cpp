@@ -771,12 +771,10 @@ bool TfrmComDj::saveDocument() {
     return true;
 }
 
-void TfrmComDj::aCancelExecute() {
+void TfrmComDj::discardChanges() {
     ClientDataSet& zb = ZbDataSet();
     ClientDataSet& mx = MxDataSet();
     DBGrid1->CancelCell();
-    const bool wasClosing = closing_;
-    closing_ = true; // no save prompt while the header moves back
     mxTracking_ = false;
     if (editing(mx))
         mx.Cancel();
@@ -784,6 +782,12 @@ void TfrmComDj::aCancelExecute() {
     if (editing(zb))
         zb.Cancel();
     zb.CancelUpdates();
+}
+
+void TfrmComDj::aCancelExecute() {
+    const bool wasClosing = closing_;
+    closing_ = true; // no save prompt while the header moves back
+    discardChanges();
     closing_ = wasClosing;
     SetCanSave(false);
     IniRecord();
@@ -846,15 +850,8 @@ void TfrmComDj::aDelExecute() {
 bool TfrmComDj::deleteDocument() {
     ClientDataSet& zb = ZbDataSet();
     ClientDataSet& mx = MxDataSet();
-    DBGrid1->CancelCell();
     closing_ = true;
-    mxTracking_ = false;
-    if (editing(mx))
-        mx.Cancel();
-    mx.CancelUpdates();
-    if (editing(zb))
-        zb.Cancel();
-    zb.CancelUpdates();
+    discardChanges();
     // Every line, then the header, in one request.
     mx.DisableControls();
     mx.First();

@@ -192,6 +192,8 @@ private:
     void roundAndCheck(ClientDataSet& dataSet, const QString& must, bool header);
     bool saveDocument();
     bool deleteDocument();
+    // Drops every pending change of header and lines, an open cell first.
+    void discardChanges();
     void closeDocument();
     bool handleKey(QObject* watched, QKeyEvent* key);
     void openGridTool();

@@ -1,5 +1,6 @@
 #include "client/documents/transfer.h"
 
+#include "client/basic/card.h"
 #include "client/data/cash_documents.h"
 #include "client/data/datamodule.h"
 #include "client/data/format.h"
@@ -100,42 +101,18 @@ void TfrmYhckqkEdit::dsBeforePost(ClientDataSet& ds) {
 TfrmYhckqkCk::TfrmYhckqkCk(qint64 transferId, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmYhckqkCk"));
     setWindowTitle(QStringLiteral("银行存款/取款"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     const QVariantMap card = TransferCard(transferId);
-    const QList<std::pair<const char*, QString>> rows = {
-        {"日    期：", card.value(QStringLiteral("RQ")).toDate().toString(kDateFormat)},
-        {"经 办 人：", card.value(QStringLiteral("JSR")).toString()},
-        {"转出帐户：", card.value(QStringLiteral("AZCZHMC")).toString()},
-        {"转入帐户：", card.value(QStringLiteral("AZRZHMC")).toString()},
-        {"票    号：", card.value(QStringLiteral("PH")).toString()},
-        {"金    额：", card.isEmpty() ? QString() : FormatFloat(QStringLiteral("#,0.00"),
+    const QList<std::pair<QString, QString>> rows = {
+        {QStringLiteral("日    期："), card.value(QStringLiteral("RQ")).toDate().toString(kDateFormat)},
+        {QStringLiteral("经 办 人："), card.value(QStringLiteral("JSR")).toString()},
+        {QStringLiteral("转出帐户："), card.value(QStringLiteral("AZCZHMC")).toString()},
+        {QStringLiteral("转入帐户："), card.value(QStringLiteral("AZRZHMC")).toString()},
+        {QStringLiteral("票    号："), card.value(QStringLiteral("PH")).toString()},
+        {QStringLiteral("金    额："), card.isEmpty() ? QString() : FormatFloat(QStringLiteral("#,0.00"),
                                                                     card.value(QStringLiteral("JE")).toDouble())},
-        {"备    注：", card.value(QStringLiteral("BZ")).toString()},
+        {QStringLiteral("备    注："), card.value(QStringLiteral("BZ")).toString()},
     };
-    auto* grid = new QGridLayout;
-    grid->setHorizontalSpacing(8);
-    grid->setVerticalSpacing(8);
-    int row = 0;
-    for (const auto& [caption, value] : rows) {
-        grid->addWidget(new QLabel(QString::fromUtf8(caption), this), row, 0);
-        auto* label = new QLabel(value, this);
-        label->setMinimumWidth(220);
-        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        grid->addWidget(label, row, 1);
-        values_.append(label);
-        ++row;
-    }
-    auto* close = new QPushButton(QStringLiteral("关闭"), this);
-    close->setObjectName(QStringLiteral("btnClose"));
-    connect(close, &QPushButton::clicked, this, &QDialog::accept);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(close);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(16, 14, 16, 12);
-    layout->addLayout(grid);
-    layout->addLayout(buttons);
-    setFixedSize(sizeHint());
+    values_ = BuildCard(this, rows);
 }
 
 } // namespace sylvar::client

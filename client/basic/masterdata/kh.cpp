@@ -1,5 +1,6 @@
 #include "client/basic/masterdata/kh.h"
 
+#include "client/basic/card.h"
 #include "client/data/datamodule.h"
 #include "client/data/master_lists.h"
 #include "client/data/master_records.h"
@@ -192,35 +193,18 @@ void TfrmPartnerEdit::MyAfterApplyUpdates() {
 TfrmKhXx::TfrmKhXx(qint64 customerId, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmKhXx"));
     setWindowTitle(QStringLiteral("客户资料"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    auto* grid = new QGridLayout;
-    grid->setHorizontalSpacing(8);
-    grid->setVerticalSpacing(8);
     const QStringList captions = {QStringLiteral("客户全称："), QStringLiteral("地    址："), QStringLiteral("电    话："),
                                   QStringLiteral("纳 税 号："), QStringLiteral("开户银行："), QStringLiteral("银行帐号：")};
     const QStringList fields = {QStringLiteral("QC"),  QStringLiteral("DZ"),   QStringLiteral("DH"),
                                 QStringLiteral("NSH"), QStringLiteral("KHYH"), QStringLiteral("YHZH")};
     const QVariantMap card = CustomerCard(customerId);
+    QList<std::pair<QString, QString>> rows;
+    QStringList names;
     for (int i = 0; i < captions.size(); ++i) {
-        grid->addWidget(new QLabel(captions[i], this), i, 0);
-        auto* value = new QLabel(card.value(fields[i]).toString(), this);
-        value->setObjectName(QStringLiteral("lab") + fields[i]);
-        value->setMinimumWidth(260);
-        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        grid->addWidget(value, i, 1);
-        values_.append(value);
+        rows.append({captions[i], card.value(fields[i]).toString()});
+        names.append(QStringLiteral("lab") + fields[i]);
     }
-    auto* close = new QPushButton(QStringLiteral("关闭"), this);
-    close->setObjectName(QStringLiteral("btnClose"));
-    connect(close, &QPushButton::clicked, this, &QDialog::accept);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(close);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(16, 14, 16, 12);
-    layout->addLayout(grid);
-    layout->addLayout(buttons);
-    setFixedSize(sizeHint());
+    values_ = BuildCard(this, rows, names);
 }
 
 } // namespace sylvar::client::masterdata

@@ -60,7 +60,7 @@ protected:
     QTemporaryDir folder;
 };
 
-// A list window whose edit dialogs are run by the test instead of a modal loop.
+// A list window or lookup whose edit dialogs are run by the test instead of a modal loop.
 template <typename Window>
 class Scripted : public Window {
 public:

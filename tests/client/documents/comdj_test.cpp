@@ -91,6 +91,16 @@ protected:
         QKeyEvent press(QEvent::KeyPress, k, mods);
         QApplication::sendEvent(to, &press);
     }
+    // A saved expense of two lines (10 and 20), the header dataset listing it.
+    void addSavedExpense() {
+        exec(QStringLiteral("insert into FYKZZB (ID, DJBH, RQ, JE, ZHID, SFKFSID) values (1, 'KZ2405060001', "
+                            "'2024-05-06', 30, 1, 1)"));
+        exec(QStringLiteral("insert into FYKZ (ZBID, HH, SRZCLBID, ZY, JE) values (1, 1, 1, 'a', 10)"));
+        exec(QStringLiteral("insert into FYKZ (ZBID, HH, SRZCLBID, ZY, JE) values (1, 2, 2, 'b', 20)"));
+        zb->CommandText = QStringLiteral("select * from FYKZZB");
+        zb->Close();
+        zb->Open();
+    }
     static double scalar(const QString& sql) { return QueryScalar(sql).toDouble(); }
     double balance() { return QueryScalar(QStringLiteral("select QMJE from ZH where ID = 1")).toDouble(); }
     QList<QVariantList> savedLines(qint64 id) {
@@ -186,13 +196,7 @@ TEST_F(DocumentTest, APromptsYesThatCannotSaveKeepsTheUserOnTheDocument) {
 }
 
 TEST_F(DocumentTest, AWholeDeletionGoesInOneRequestAndViewModeChangesNothing) {
-    exec(QStringLiteral("insert into FYKZZB (ID, DJBH, RQ, JE, ZHID, SFKFSID) values (1, 'KZ2405060001', "
-                        "'2024-05-06', 30, 1, 1)"));
-    exec(QStringLiteral("insert into FYKZ (ZBID, HH, SRZCLBID, ZY, JE) values (1, 1, 1, 'a', 10)"));
-    exec(QStringLiteral("insert into FYKZ (ZBID, HH, SRZCLBID, ZY, JE) values (1, 2, 2, 'b', 20)"));
-    zb->CommandText = QStringLiteral("select * from FYKZZB");
-    zb->Close();
-    zb->Open();
+    addSavedExpense();
     {
         TestExpense view;
         view.OpenMode = QStringLiteral("V");
@@ -245,13 +249,7 @@ TEST_F(DocumentTest, KeysJumpBetweenHeaderAndLinesAndEscAsksBeforeLeavingChanges
 // Another session removed a line meanwhile: the whole deletion is refused as
 // one and the document stays whole, on the server and in the window.
 TEST_F(DocumentTest, AWholeDeletionRefusedForOneLineLeavesTheDocumentWhole) {
-    exec(QStringLiteral("insert into FYKZZB (ID, DJBH, RQ, JE, ZHID, SFKFSID) values (1, 'KZ2405060001', "
-                        "'2024-05-06', 30, 1, 1)"));
-    exec(QStringLiteral("insert into FYKZ (ZBID, HH, SRZCLBID, ZY, JE) values (1, 1, 1, 'a', 10)"));
-    exec(QStringLiteral("insert into FYKZ (ZBID, HH, SRZCLBID, ZY, JE) values (1, 2, 2, 'b', 20)"));
-    zb->CommandText = QStringLiteral("select * from FYKZZB");
-    zb->Close();
-    zb->Open();
+    addSavedExpense();
     TestExpense w;
     w.OpenMode = QStringLiteral("M");
     w.show();

@@ -20,24 +20,6 @@ using namespace sylvar::client::testing;
 
 namespace {
 
-// A lookup whose master-data dialog is run by the test instead of a modal loop.
-template <typename Lookup>
-class ScriptedLookup : public Lookup {
-public:
-    using Lookup::Lookup;
-    std::function<void(TfrmComEdit&)> script;
-
-protected:
-    int ExecEditForm(TfrmComEdit* form) override {
-        form->show();
-        if (script)
-            script(*form);
-        if (form->isVisible())
-            form->reject();
-        return form->result();
-    }
-};
-
 class LookupTest : public MasterDataTest {
 protected:
     void SetUp() override {
@@ -256,7 +238,7 @@ TEST_F(LookupTest, ADeleteIsGuardedAsInTheGoodsList) {
 }
 
 TEST_F(LookupTest, ACustomerAddedFromTheLookupGetsItsOpeningDocumentAndBalance) {
-    ScriptedLookup<TfrmKhHelp> help;
+    Scripted<TfrmKhHelp> help; // its master-data dialog run by the test
     help.TargetDataSet = &ds(QStringLiteral("Xskdzb"));
     help.TargetDataSet->Open();
     help.script = [&](TfrmComEdit& form) {
