@@ -7,7 +7,6 @@
 #include "client/data/app_tables.h"
 #include "client/data/common.h"
 #include "client/data/datamodule.h"
-#include "client/data/format.h"
 #include "client/data/messages.h"
 #include "client/data/rights_tables.h"
 #include "client/forms/abort.h"
@@ -351,7 +350,7 @@ void TfrmComDj::FormShow() {
     // 4. Settings.
     normaliseSettings();
     rules_->SetRequiredFields(ZbMustFields);
-    // 5. The grid: titles centred, read-only columns grey unless viewing.
+    // 5. The grid: titles centred.
     DBGrid1->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     // 6. The title.
     if (Label1->text() == QStringLiteral("Title"))
@@ -1153,10 +1152,6 @@ void TfrmComDj::FormClose() {
     zb.ReadOnly = false;
     mx.ReadOnly = false;
     mx.Close();
-}
-
-QString TfrmComDj::ColumnFile(const QString& gridName) const {
-    return objectName() + gridName;
 }
 
 } // namespace sylvar::client

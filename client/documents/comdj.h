@@ -177,9 +177,6 @@ protected:
     void reject() override; // Esc and the close box go through the closing sequence
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-    // The column layout file base of a grid of this window for the user.
-    QString ColumnFile(const QString& gridName) const;
-
 private:
     void createActions();
     void createLayout();
@@ -189,12 +186,10 @@ private:
     void normaliseSettings();
     void snapshotLine();
     bool lineComplete() const;
-    void roundAndCheck(ClientDataSet& dataSet, const QString& must, bool header);
     bool saveDocument();
     bool deleteDocument();
     // Drops every pending change of header and lines, an open cell first.
     void discardChanges();
-    void closeDocument();
     bool handleKey(QObject* watched, QKeyEvent* key);
     void openGridTool();
     void moveHeader(void (ClientDataSet::*step)());
