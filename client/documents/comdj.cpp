@@ -651,7 +651,13 @@ void TfrmComDj::MxAfterCancel(ClientDataSet&) {
 
 void TfrmComDj::sMxDataChange(Field* field) {
     ClientDataSet& mx = MxDataSet();
-    if (field && mxTracking_ && editing(mx))
+    if (!field || !editing(mx))
+        return;
+    // A line typed into or picked is a change, posted or not: saving and the
+    // prompt must know of it before the line is left.
+    if (!canSave_)
+        SetCanSave(true);
+    if (mxTracking_)
         TotalField(u'E', field);
 }
 

@@ -265,4 +265,25 @@ TEST_F(DocumentTest, AWholeDeletionRefusedForOneLineLeavesTheDocumentWhole) {
     w.close();
 }
 
+// A line changed but not yet posted (a class picked, an amount typed) is a
+// change: leaving asks, and 保存 is offered.
+TEST_F(DocumentTest, ALineChangedButNotPostedIsNotLeftWithoutAsking) {
+    addSavedExpense();
+    TestExpense w;
+    w.OpenMode = QStringLiteral("M");
+    w.show();
+    mx->First();
+    mx->Edit();
+    mx->FieldByName(QStringLiteral("SRZCLBID")).SetValue(2);
+    EXPECT_TRUE(w.aSave->isEnabled());
+    messages.answer(MessageButton::Cancel);
+    w.close();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(messages.shown.last().text, QStringLiteral("是否保存对当前资料的修改?"));
+    messages.answer(MessageButton::Yes);
+    w.close();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(scalar(QStringLiteral("select SRZCLBID from FYKZ where HH = 1")), 2);
+}
+
 } // namespace
