@@ -3,9 +3,11 @@
 #include "wire/frame.h"
 
 #include <QAtomicInt>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QTcpSocket>
 #include <QThread>
+#include <QTimer>
 
 namespace sylvar::server {
 
@@ -27,6 +29,10 @@ public:
         }
         liveSessions.ref();
         counted_ = true;
+        ahead_ = new QTimer(this);
+        ahead_->setSingleShot(true);
+        ahead_->setInterval(0);
+        connect(ahead_, &QTimer::timeout, this, [this] { readAhead(); });
         connect(socket_, &QTcpSocket::readyRead, this, [this] { readFrames(); });
         connect(socket_, &QTcpSocket::disconnected, this, [this] { finish(); });
     }
@@ -62,8 +68,21 @@ private:
             }
             send(response);
             socket_->flush();
-            session_.finishPendingWork();
+            if (session_.hasPendingWork() && !ahead_->isActive())
+                ahead_->start();
         }
+    }
+
+    // The rest of a long result is read in slices of a few milliseconds, so a
+    // request arriving meanwhile waits for one slice, not for the whole result.
+    void readAhead() {
+        QElapsedTimer slice;
+        slice.start();
+        do
+            session_.readAhead(256);
+        while (session_.hasPendingWork() && slice.elapsed() < 5);
+        if (session_.hasPendingWork())
+            ahead_->start();
     }
 
     void send(const wire::Response& response) {
@@ -87,6 +106,7 @@ private:
     Session session_;
     qintptr descriptor_;
     QTcpSocket* socket_ = nullptr;
+    QTimer* ahead_ = nullptr;
     wire::FrameReader reader_;
     bool counted_ = false;
     bool finished_ = false;

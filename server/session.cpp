@@ -8,6 +8,8 @@
 #include "server/transfer.h"
 #include "store/schema.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QThread>
@@ -101,6 +103,7 @@ Session::~Session() = default;
 wire::Response Session::handle(const wire::Request& request) {
     wire::Response response;
     response.id = request.id;
+    settleBefore(request.body);
     try {
         response.outcome = dispatch(request.body);
     } catch (const RequestError& e) {
@@ -119,6 +122,13 @@ wire::Response Session::handle(const wire::Request& request) {
     } catch (const std::exception& e) {
         response.outcome = wire::ErrorInfo{wire::ErrorCode::ServerError, QString::fromUtf8(e.what())};
     }
+    if (std::holds_alternative<wire::SignInRequest>(request.body) ||
+        std::holds_alternative<wire::ChangePasswordRequest>(request.body) ||
+        std::holds_alternative<wire::ExecuteRequest>(request.body) ||
+        std::holds_alternative<wire::ApplyRequest>(request.body) ||
+        std::holds_alternative<wire::RightsRequest>(request.body) ||
+        std::holds_alternative<wire::RestoreWriteRequest>(request.body))
+        ++context_.writes;
     return response;
 }
 
@@ -272,7 +282,7 @@ wire::Result Session::open(const wire::OpenRequest& r) {
     Executor& exec = r.service == wire::Service::Report ? reportExec() : mainExec();
     auto reader = std::make_shared<RowReader>(exec, *provider, sql, r.params);
     const QString filter = filterKey(r.service, provider->dataset, r.scope);
-    Cursor cursor{{}, 0, reader, filterFor(filter, reader->columns())};
+    Cursor cursor{{}, 0, reader, context_.writes.load(), filterFor(filter, reader->columns())};
 
     // Only the first packet is read before the answer; the rest follows it.
     wire::OpenResult out;
@@ -292,37 +302,66 @@ wire::Result Session::open(const wire::OpenRequest& r) {
     return out;
 }
 
-void Session::drain(Cursor& cursor) {
+void Session::readOn(Cursor& cursor, qsizetype wanted) {
     if (!cursor.reader)
         return;
     wire::Row row;
-    while (cursor.reader->next(row)) {
-        if (!cursor.filter || cursor.filter->matches(row))
-            cursor.rows.append(std::move(row));
+    try {
+        while (wanted < 0 || cursor.rows.size() - cursor.next < wanted) {
+            if (!cursor.reader->next(row)) {
+                cursor.reader.reset();
+                return;
+            }
+            if (!cursor.filter || cursor.filter->matches(row))
+                cursor.rows.append(std::move(row));
+        }
+    } catch (const std::exception&) {
+        // A failure while reading on: the cursor ends with the rows read.
+        cursor.reader.reset();
     }
-    cursor.reader.reset();
+}
+
+bool Session::hasPendingWork() const {
+    return std::any_of(cursors_.cbegin(), cursors_.cend(), [](const Cursor& c) { return c.reader != nullptr; });
+}
+
+void Session::readAhead(qsizetype rows) {
+    for (Cursor& cursor : cursors_) {
+        if (!cursor.reader)
+            continue;
+        const qsizetype before = cursor.rows.size();
+        readOn(cursor, cursor.rows.size() - cursor.next + rows);
+        rows -= cursor.rows.size() - before;
+        if (rows <= 0)
+            return;
+    }
 }
 
 void Session::finishPendingWork() {
-    for (Cursor& cursor : cursors_) {
-        try {
-            drain(cursor);
-        } catch (const std::exception&) {
-            // A failure while reading on: the cursor ends with the rows read;
-            // the database error reaches the client with its next request.
-            cursor.reader.reset();
-        }
+    for (Cursor& cursor : cursors_)
+        readOn(cursor);
+}
+
+void Session::settleBefore(const wire::RequestBody& body) {
+    if (std::holds_alternative<wire::FetchRequest>(body) || std::holds_alternative<wire::CloseCursorRequest>(body))
+        return;
+    if (std::holds_alternative<wire::OpenRequest>(body)) {
+        const quint64 now = context_.writes.load();
+        if (std::none_of(cursors_.cbegin(), cursors_.cend(),
+                         [now](const Cursor& c) { return c.reader && c.writesAtOpen != now; }))
+            return;
     }
+    finishPendingWork();
 }
 
 wire::Result Session::fetch(const wire::FetchRequest& r) {
     auto it = cursors_.find(r.cursorId);
     if (it == cursors_.end())
         throw RequestError(wire::ErrorCode::UnknownCursor, QStringLiteral("no open result %1").arg(r.cursorId));
-    drain(*it);
+    readOn(*it, r.packetSize < 0 ? -1 : r.packetSize);
     wire::FetchResult out;
     out.rows = takePacket(it->rows, it->next, r.packetSize);
-    out.eof = it->next >= it->rows.size();
+    out.eof = !it->reader && it->next >= it->rows.size();
     if (out.eof)
         cursors_.erase(it);
     return out;

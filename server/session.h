@@ -16,6 +16,7 @@
 #include <QTemporaryFile>
 #include <QString>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -65,6 +66,10 @@ struct ServerContext {
     SignInThrottle signIns;
     // How a session waits before a throttled sign-in (tests record it instead).
     std::function<void(std::chrono::milliseconds)> pause;
+    // Bumped after every request that may have written: a session holding a
+    // read snapshot older than this finishes it before it opens another query,
+    // so a query never misses a change committed before it was asked.
+    std::atomic<quint64> writes{0};
 };
 
 // Creates the database when missing, with the administrator "SYS" whose
@@ -83,9 +88,14 @@ public:
 
     bool signedIn() const { return user_.has_value(); }
 
-    // Work left after an answer was sent: the rest of the rows of a cursor just
-    // opened are read now, so the first packet goes out at once and no read
-    // snapshot outlives the request by more than the read.
+    // Rows of open cursors not read yet. The first packet goes out at once; the
+    // rest is read a slice at a time between requests (readAhead), so the next
+    // request of the client does not wait for a long result. Every request
+    // that may write first reads them all (finishPendingWork): no write meets a
+    // read snapshot of its own connection.
+    bool hasPendingWork() const;
+    // Reads up to `rows` rows of the pending cursors, oldest first.
+    void readAhead(qsizetype rows);
     void finishPendingWork();
 
 private:
@@ -100,8 +110,9 @@ private:
     struct Cursor {
         QList<wire::Row> rows;
         qsizetype next = 0;
-        // Rows not read yet: read right after the answer that opened the cursor.
+        // Rows not read yet, read on between requests.
         std::shared_ptr<RowReader> reader;
+        quint64 writesAtOpen = 0; // the server's write count when the query ran
         std::shared_ptr<const RowFilter> filter;
     };
     struct Filter {
@@ -143,7 +154,11 @@ private:
     void requireSignIn() const;
     // The filter kept under the key, compiled for the result columns.
     std::shared_ptr<const RowFilter> filterFor(const QString& key, const QList<wire::Column>& columns);
-    static void drain(Cursor& cursor);
+    // Reads on until `wanted` rows wait in the cursor (-1: to the end).
+    static void readOn(Cursor& cursor, qsizetype wanted = -1);
+    // Pending cursors read to the end when a request may write, or when an
+    // open would otherwise join a snapshot older than a committed write.
+    void settleBefore(const wire::RequestBody& body);
 
     ServerContext& context_;
     bool helloDone_ = false;

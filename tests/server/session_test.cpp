@@ -1,5 +1,6 @@
 #include "test_server.h"
 
+#include "server/session.h"
 #include "wire/frame.h"
 
 #include <gtest/gtest.h>
@@ -114,6 +115,71 @@ TEST(ServerSession, OpenDeliversPacketsAndFetchesTheRest) {
     const wire::FetchResult last = c->call(wire::FetchRequest{filtered.cursorId, 50});
     EXPECT_TRUE(last.rows.isEmpty()); // exactly one packet's worth: the end shows on the next fetch
     EXPECT_TRUE(last.eof);
+}
+
+// Sessions driven directly, so that the rest of a long result is still unread
+// when the next request comes (over the network it is read on between requests).
+template <typename Req>
+wire::ResultFor<Req> ask(server::Session& session, const Req& request) {
+    const wire::Response response = session.handle(wire::Request{1, wire::RequestBody(request)});
+    if (response.isError())
+        throw wire::WireError(std::get<wire::ErrorInfo>(response.outcome).code,
+                              std::get<wire::ErrorInfo>(response.outcome).message);
+    return std::get<wire::ResultFor<Req>>(std::get<wire::Result>(response.outcome));
+}
+
+TEST(ServerSession, AResultReadOnLaterNeitherHidesNorBlocksWrites) {
+    TestServer server;
+    server::Session reader(server.context), writer(server.context);
+    for (server::Session* s : {&reader, &writer}) {
+        ask(*s, wire::HelloRequest{wire::kProtocolVersion, QStringLiteral("test")});
+        ask(*s, wire::SignInRequest{QStringLiteral("SYS"), {}, QStringLiteral("test-pc")});
+    }
+    QList<wire::RowChange> rows;
+    for (int i = 1; i <= 300; ++i)
+        rows.append(insertRow({{"ID", i}, {"MC", QStringLiteral("地区%1").arg(i)}}));
+    ASSERT_EQ(ask(writer, wire::ApplyRequest{{wire::Batch{QStringLiteral("pDq"), rows}}, 0}).errorCount, 0);
+    const auto addRegion = [&](server::Session& s, int id) {
+        return ask(s, wire::ApplyRequest{{wire::Batch{QStringLiteral("pDq"), {insertRow({{"ID", id}, {"MC", "新"}})}}},
+                                         0})
+            .errorCount;
+    };
+
+    // A first packet leaves the rest unread; another session's save comes after it.
+    const wire::OpenResult first = ask(reader, openOf(QStringLiteral("pDq"), std::nullopt, 50));
+    ASSERT_FALSE(first.eof);
+    ASSERT_TRUE(reader.hasPendingWork());
+    ASSERT_EQ(addRegion(writer, 1001), 0);
+    // A query asked after the save sees it, although the first result was still open.
+    EXPECT_EQ(ask(reader, openOf(QStringLiteral("pDq"))).rows.size(), 301);
+    // The first result stays what it was when it was asked.
+    EXPECT_EQ(ask(reader, wire::FetchRequest{first.cursorId, -1}).rows.size(), 250);
+
+    // The session's own save while its result is unread, after another session
+    // wrote: the save goes through and the rest of the result is still delivered.
+    const wire::OpenResult again = ask(reader, openOf(QStringLiteral("pDq"), std::nullopt, 50));
+    ASSERT_TRUE(reader.hasPendingWork());
+    ASSERT_EQ(addRegion(writer, 1002), 0);
+    EXPECT_EQ(addRegion(reader, 1003), 0);
+    EXPECT_EQ(ask(reader, wire::FetchRequest{again.cursorId, -1}).rows.size(), 251);
+
+    // Read a slice at a time between requests, a result still arrives whole and in order.
+    const wire::OpenResult sliced = ask(reader, openOf(QStringLiteral("pDq"), std::nullopt, 50));
+    for (int i = 0; i < 3; ++i)
+        reader.readAhead(64);
+    qsizetype total = sliced.rows.size();
+    qint64 lastId = sliced.rows.last().at(0).toLongLong();
+    for (bool eof = false; !eof;) {
+        const wire::FetchResult packet = ask(reader, wire::FetchRequest{sliced.cursorId, 100});
+        for (const wire::Row& row : packet.rows) {
+            EXPECT_GT(row.at(0).toLongLong(), lastId);
+            lastId = row.at(0).toLongLong();
+        }
+        total += packet.rows.size();
+        eof = packet.eof;
+    }
+    EXPECT_EQ(total, 303);
+    EXPECT_FALSE(reader.hasPendingWork());
 }
 
 TEST(ServerSession, ExecuteApplyAndTheGuard) {
