@@ -16,6 +16,26 @@
 
 namespace sylvar::client {
 
+void ReplaceEmployeeCode(Field* field) {
+    if (!field || field->IsNull())
+        return;
+    const DataSetState state = field->DataSet().State();
+    if (state != DataSetState::Edit && state != DataSetState::Insert)
+        return;
+    const QString name = EmployeeNameOfCode(field->AsString());
+    if (!name.isEmpty() && name != field->AsString())
+        field->SetValue(name);
+}
+
+void ReplaceEmployeeCodeOnLeave(QComboBox* box, std::function<Field*()> field) {
+    QObject::connect(box->lineEdit(), &QLineEdit::editingFinished, box,
+                     [field = std::move(field)] { ReplaceEmployeeCode(field()); });
+}
+
+bool IsTypingInto(const QComboBox* box) {
+    return box->lineEdit() && box->lineEdit()->hasFocus();
+}
+
 const CashDesc& ExpenseDesc() {
     static const CashDesc desc{"frmFykz", "费用开支", "Fykzzb",    "Fykz",        "FYKZ", "KZ", "付款方式:", "付款来源:",
                                false,     "frmFykzzb", "费用开支总表"};
@@ -38,6 +58,7 @@ TfrmCashDoc::TfrmCashDoc(const CashDesc& desc, QWidget* parent)
     AddHeaderEdit(QStringLiteral("单    号:"), QStringLiteral("edDJBH"), QStringLiteral("DJBH"), 0, 1);
     cbJSR = AddHeaderCombo(QStringLiteral("经办人:"), QStringLiteral("cbJSR"), QStringLiteral("JSR"), 0, 2);
     cbJSR->setEditable(true);
+    ReplaceEmployeeCodeOnLeave(cbJSR, [this] { return ZbDataSet().FindField(QStringLiteral("JSR")); });
     cbSFKFS = AddHeaderCombo(QString::fromUtf8(desc.methodCaption), QStringLiteral("cbSFKFS"),
                              QStringLiteral("SFKFSID"), 1, 0, 1, ComboValue::ItemData);
     cbZH = AddHeaderCombo(QString::fromUtf8(desc.accountCaption), QStringLiteral("cbZH"), QStringLiteral("ZHID"), 1, 1,
@@ -101,11 +122,14 @@ void TfrmCashDoc::sZbDataChange(Field* field) {
             zb.FieldByName(QStringLiteral("ZHID")).SetValue(account);
     } else if (name == QStringLiteral("ZHID") && !field->IsNull()) {
         ShowNameOf(zb, QStringLiteral("ZHID"), QStringLiteral("aZHMC"), QStringLiteral("ZH"));
-    } else if (name == QStringLiteral("JSR")) {
-        const QString name2 = EmployeeNameOfCode(field->AsString());
-        if (!name2.isEmpty() && name2 != field->AsString())
-            field->SetValue(name2);
+    } else if (name == QStringLiteral("JSR") && !IsTypingInto(cbJSR)) {
+        ReplaceEmployeeCode(field);
     }
+}
+
+void TfrmCashDoc::ZbBeforePost(ClientDataSet& ds) {
+    ReplaceEmployeeCode(ds.FindField(QStringLiteral("JSR")));
+    TfrmComDj::ZbBeforePost(ds);
 }
 
 void TfrmCashDoc::sMxDataChange(Field* field) {

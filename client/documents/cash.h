@@ -6,6 +6,8 @@
 #include "client/documents/comdczb.h"
 #include "client/documents/comdj.h"
 
+#include <functional>
+
 class QComboBox;
 
 namespace sylvar::client {
@@ -42,6 +44,7 @@ public:
     void IniRecord() override;
     void ZbOnNewRecord(ClientDataSet& dataSet) override;
     void sZbDataChange(Field* field) override;
+    void ZbBeforePost(ClientDataSet& dataSet) override;
     void sMxDataChange(Field* field) override;
     void TotalField(QChar kind, Field* field) override;
     void DBGrid1EditButtonClick() override;
@@ -53,6 +56,14 @@ private:
     const CashDesc& desc_;
     bool filling_ = false;
 };
+
+// The 经办人 box of the cash documents and of the transfer dialog: an employee
+// code typed into it becomes the employee's name when the box is left or the
+// row is posted, not at every keystroke, where "1" would turn into the name of
+// employee 1 before "10" is typed.
+void ReplaceEmployeeCode(Field* field);
+void ReplaceEmployeeCodeOnLeave(QComboBox* box, std::function<Field*()> field);
+bool IsTypingInto(const QComboBox* box);
 
 // The list of saved documents of one kind (费用开支总表, 其它收入总表), with
 // the lines of the current one under it.

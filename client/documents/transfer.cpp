@@ -5,6 +5,7 @@
 #include "client/data/datamodule.h"
 #include "client/data/format.h"
 #include "client/data/messages.h"
+#include "client/documents/cash.h"
 #include "client/forms/fieldchoices.h"
 #include "client/forms/required.h"
 #include "client/tools/dbgrid.h"
@@ -51,6 +52,7 @@ TfrmYhckqkEdit::TfrmYhckqkEdit(QWidget* parent)
     Label1->setText(QStringLiteral("日期"));
     cbJSR = AddDBComboBox(QStringLiteral("经办人"), QStringLiteral("cbJSR"), QStringLiteral("JSR"));
     cbJSR->setEditable(true);
+    ReplaceEmployeeCodeOnLeave(cbJSR, [this] { return EditDataSet().FindField(QStringLiteral("JSR")); });
     cbZCZH = AddDBComboBox(QStringLiteral("转出帐户"), QStringLiteral("cbZCZH"), QStringLiteral("ZCZHID"),
                            ComboValue::ItemData);
     cbZRZH = AddDBComboBox(QStringLiteral("转入帐户"), QStringLiteral("cbZRZH"), QStringLiteral("ZRZHID"),
@@ -82,14 +84,12 @@ void TfrmYhckqkEdit::sDataChange(DataSource& source, Field* field) {
         ShowNameOf(ds, QStringLiteral("ZCZHID"), QStringLiteral("aZCZHMC"), QStringLiteral("ZH"));
     else if (name == QStringLiteral("ZRZHID") && !field->IsNull())
         ShowNameOf(ds, QStringLiteral("ZRZHID"), QStringLiteral("aZRZHMC"), QStringLiteral("ZH"));
-    else if (name == QStringLiteral("JSR")) {
-        const QString employee = EmployeeNameOfCode(field->AsString());
-        if (!employee.isEmpty() && employee != field->AsString())
-            field->SetValue(employee);
-    }
+    else if (name == QStringLiteral("JSR") && !IsTypingInto(cbJSR))
+        ReplaceEmployeeCode(field);
 }
 
 void TfrmYhckqkEdit::dsBeforePost(ClientDataSet& ds) {
+    ReplaceEmployeeCode(ds.FindField(QStringLiteral("JSR")));
     TfrmComEdit::dsBeforePost(ds);
     if (ds[QStringLiteral("ZCZHID")].toLongLong() == ds[QStringLiteral("ZRZHID")].toLongLong()) {
         AppMessages().warning(QStringLiteral("录入错误"), QStringLiteral("'转出帐户'与'转入帐户'不能相同, 请重新录入!"));

@@ -9,10 +9,12 @@
 #include "tests/client/basic/fixture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QKeyEvent>
 #include <QPushButton>
 
 using namespace sylvar::client;
@@ -58,6 +60,13 @@ protected:
         mx.FieldByName(QStringLiteral("aBH")).SetValue(code);
         mx.FieldByName(QStringLiteral("ZY")).SetValue(text);
         mx.FieldByName(QStringLiteral("JE")).SetValue(amount);
+    }
+    // Typed key by key, as the binding sees a clerk's typing.
+    static void type(QWidget* target, const QString& text) {
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(target, &press);
+        }
     }
     static double balance(int account) {
         return QueryScalar(QStringLiteral("select QMJE from ZH where ID = ?"), {account}).toDouble();
@@ -114,6 +123,33 @@ TEST_F(CashTest, AnExpenseChargesItsAccountAndFollowsAChangeOfMethod) {
     }
     EXPECT_DOUBLE_EQ(balance(1), 5000);
     EXPECT_DOUBLE_EQ(balance(2), 19550);
+    EXPECT_TRUE(messages.shown.isEmpty());
+}
+
+TEST_F(CashTest, AnEmployeeCodeTypedBecomesTheNameWhenTheBoxIsLeftNotWhileTyping) {
+    exec(QStringLiteral("insert into YG (ID, BH, XM, LZ) values (2, '1', '李四', false)"));
+    exec(QStringLiteral("insert into YG (ID, BH, XM, LZ) values (3, '10', '王五', false)"));
+    ClientDataSet& zb = ds(QStringLiteral("Fykzzb"));
+    zb.CommandText = QStringLiteral("select * from FYKZZB where 1 = 0");
+    TfrmFykz w;
+    w.OpenMode = QStringLiteral("A");
+    w.show();
+    QApplication::setActiveWindow(&w);
+    w.cbJSR->lineEdit()->setFocus();
+    type(w.cbJSR->lineEdit(), QStringLiteral("10"));
+    EXPECT_EQ(zb[QStringLiteral("JSR")].toString(), QStringLiteral("10")); // not 李四 after the "1"
+    w.edRQ->setFocus();
+    EXPECT_EQ(zb[QStringLiteral("JSR")].toString(), QStringLiteral("王五"));
+    EXPECT_EQ(w.cbJSR->currentText(), QStringLiteral("王五"));
+    // A code typed and saved at once, without leaving the box, is replaced too.
+    w.cbJSR->lineEdit()->setFocus();
+    w.cbJSR->lineEdit()->selectAll();
+    type(w.cbJSR->lineEdit(), QStringLiteral("001"));
+    choose(w.cbSFKFS, QStringLiteral("现金"));
+    zb.Post();
+    EXPECT_EQ(zb[QStringLiteral("JSR")].toString(), QStringLiteral("张三"));
+    w.aCancelExecute();
+    w.close();
     EXPECT_TRUE(messages.shown.isEmpty());
 }
 
