@@ -16,7 +16,10 @@
 #include "client/forms/fieldtools.h"
 #include "client/forms/formrules.h"
 #include "client/forms/waitcursor.h"
+#include "client/tools/column_layout.h"
+#include "client/tools/folders.h"
 #include "client/tools/setcal.h"
+#include "client/tools/setcolumn.h"
 #include "client/tools/wnl.h"
 
 #include <QAction>
@@ -138,10 +141,6 @@ void TfrmComDj::createActions() {
     for (QAction* a : {aSetColumn, aCalendar, aCalculator, aExit, aFirst, aPrior, aNext, aLast})
         SetUnrestricted(a);
 
-    // The column window arranges list grids only so far: the line grid keeps
-    // its designed columns until it learns the editable grid.
-    aSetColumn->setEnabled(false);
-
     connect(aSave, &QAction::triggered, this, [this] { aSaveExecute(); });
     connect(aCancel, &QAction::triggered, this, [this] { aCancelExecute(); });
     connect(aPreview, &QAction::triggered, this, [this] { aPreviewExecute(); });
@@ -151,6 +150,7 @@ void TfrmComDj::createActions() {
     connect(aDel, &QAction::triggered, this, [this] { aDelExecute(); });
     connect(aInsert, &QAction::triggered, this, [this] { aInsertExecute(); });
     connect(aDelete, &QAction::triggered, this, [this] { aDeleteExecute(); });
+    connect(aSetColumn, &QAction::triggered, this, [this] { aSetColumnExecute(); });
     connect(aFirst, &QAction::triggered, this, [this] { aFirstExecute(); });
     connect(aPrior, &QAction::triggered, this, [this] { aPriorExecute(); });
     connect(aNext, &QAction::triggered, this, [this] { aNextExecute(); });
@@ -399,8 +399,13 @@ void TfrmComDj::FormShow() {
             a->setEnabled(false);
         }
     }
-    // 14. The lines.
+    // 14. The lines, then the grids' designed column layouts and the user's
+    // (read after the lines open, so titles and widths are the fields' own,
+    // as they are again when the window closes).
     IniRecord();
+    for (ColumnLayoutGrid* grid : layoutGrids())
+        PrepareColumnLayout(*grid, columnFile(grid), grid->Tag == 0 && !CurrentUser.isAdministrator());
+    moveToFirstCell();
     rules_->WatchKeys(this);
     EnterMovesOn::Install(this);
     for (QWidget* w : findChildren<QWidget*>())
@@ -672,13 +677,18 @@ void TfrmComDj::IniRecord() {
     mx.Open();
     mx.First();
     mxTracking_ = false;
+    moveToFirstCell();
+    SetButton();
+}
+
+// The first cell a user may type into, in the grid's (the user's) order.
+void TfrmComDj::moveToFirstCell() {
     for (int c = 0; c < DBGrid1->Columns().size(); ++c) {
         if (DBGrid1->ColumnEditable(c)) {
             DBGrid1->MoveTo(DBGrid1->CurrentRow(), c);
             break;
         }
     }
-    SetButton();
 }
 
 bool TfrmComDj::lineComplete() const {
@@ -991,6 +1001,34 @@ void TfrmComDj::LoadPrintForm(bool preview) {
     Print(source, preview, this);
 }
 
+QList<ColumnLayoutGrid*> TfrmComDj::layoutGrids() const {
+    QList<ColumnLayoutGrid*> grids;
+    for (QAbstractItemView* view : findChildren<QAbstractItemView*>()) {
+        if (auto* grid = dynamic_cast<ColumnLayoutGrid*>(view))
+            grids.append(grid);
+    }
+    return grids;
+}
+
+QString TfrmComDj::columnFile(const ColumnLayoutGrid* grid) const {
+    return ColumnFileBase(CurrentUser.ID, objectName(), grid->LayoutName());
+}
+
+void TfrmComDj::aSetColumnExecute() {
+    ColumnLayoutGrid* grid = DBGrid1;
+    const QWidget* focus = QApplication::focusWidget();
+    for (ColumnLayoutGrid* g : layoutGrids()) {
+        const auto* w = dynamic_cast<const QWidget*>(g);
+        if (focus && w && (w == focus || w->isAncestorOf(focus)))
+            grid = g;
+    }
+    // The grid is laid out anew: an open cell is written first.
+    if (!DBGrid1->CommitCell())
+        return;
+    TfrmSetColumn window(grid, objectName(), this);
+    window.exec();
+}
+
 void TfrmComDj::aCalendarExecute() {
     ShowCalendarWindow();
 }
@@ -1151,6 +1189,14 @@ void TfrmComDj::closeEvent(QCloseEvent* event) {
 }
 
 void TfrmComDj::FormClose() {
+    // Column layouts the user changed (我的设置 decides: ask, keep or drop),
+    // before the lines close.
+    if (!CurrentUser.isAdministrator()) {
+        for (ColumnLayoutGrid* grid : layoutGrids()) {
+            if (grid->Tag == 0)
+                KeepColumnLayout(*grid, columnFile(grid));
+        }
+    }
     closing_ = true;
     restoreHandlers();
     ClientDataSet& zb = ZbDataSet();

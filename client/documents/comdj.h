@@ -41,6 +41,7 @@ class QHBoxLayout;
 namespace sylvar::client {
 
 class TEditGrid;
+class ColumnLayoutGrid;
 class FormRules;
 class TfrmComHelp;
 
@@ -150,6 +151,8 @@ public:
     virtual void aDelExecute();
     virtual void aInsertExecute();
     virtual void aDeleteExecute();
+    // 栏目布局 of the focused grid (the lines unless another grid has the focus).
+    virtual void aSetColumnExecute();
     virtual void aFirstExecute();
     virtual void aPriorExecute();
     virtual void aNextExecute();
@@ -192,6 +195,11 @@ private:
     void discardChanges();
     bool handleKey(QObject* watched, QKeyEvent* key);
     void openGridTool();
+    void moveToFirstCell();
+    // The window's grids with a column layout; those of Tag 0 keep it per
+    // user, window and grid, as a list window's grids do.
+    QList<ColumnLayoutGrid*> layoutGrids() const;
+    QString columnFile(const ColumnLayoutGrid* grid) const;
     void moveHeader(void (ClientDataSet::*step)());
 
     DataSource* zbSource_;

@@ -171,11 +171,7 @@ public:
             return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
         if (role != Qt::DisplayRole)
             return {};
-        const EditGridColumn& c = grid_->Columns()[section];
-        if (!c.Title.isEmpty())
-            return c.Title;
-        const Field* f = grid_->FieldOf(section);
-        return f ? f->DisplayLabel : c.FieldName;
+        return grid_->titleOf(section);
     }
 
     Qt::ItemFlags flags(const QModelIndex& index) const override {
@@ -559,10 +555,72 @@ bool TEditGrid::ColumnHasPicker(int column) const {
     return column >= 0 && column < columns_.size() && bool(columns_[column].Picker) && ColumnEditable(column);
 }
 
+int TEditGrid::designedWidth(int column) const {
+    const EditGridColumn& c = columns_[column];
+    if (c.Width >= 0)
+        return c.Width;
+    const Field* f = FieldOf(column);
+    return (f ? f->DisplayWidth : 10) * 8;
+}
+
+QString TEditGrid::titleOf(int column) const {
+    const EditGridColumn& c = columns_[column];
+    if (!c.Title.isEmpty())
+        return c.Title;
+    const Field* f = FieldOf(column);
+    return f ? f->DisplayLabel : c.FieldName;
+}
+
+QList<GridColumn> TEditGrid::LayoutColumns() const {
+    QList<GridColumn> layout;
+    for (int i = 0; i < columns_.size(); ++i) {
+        GridColumn c;
+        c.FieldName = columns_[i].FieldName;
+        c.Title = titleOf(i);
+        // What the user sees: a width dragged in the header counts.
+        const int width = designedWidth(i);
+        c.Width = width > 0 && model_ && !isColumnHidden(i) ? columnWidth(i) : width;
+        layout.append(c);
+    }
+    return layout;
+}
+
+// Reorders the list itself, so that every index (the model's columns, the
+// keys' walk, a picker's column, the window's IndexOfColumn) is the display
+// order. The model is laid out anew, which closes an open cell unwritten:
+// a window commits it first.
+void TEditGrid::SetLayoutColumns(const QList<GridColumn>& layout) {
+    const int current = CurrentColumn() >= 0 ? CurrentColumn() : column_;
+    const QString currentField =
+        current >= 0 && current < columns_.size() ? columns_[current].FieldName : QString();
+    QList<EditGridColumn> rest = columns_;
+    QList<EditGridColumn> arranged;
+    for (const GridColumn& c : layout) {
+        for (qsizetype i = 0; i < rest.size(); ++i) {
+            if (rest[i].FieldName.compare(c.FieldName, Qt::CaseInsensitive) != 0)
+                continue;
+            EditGridColumn column = rest.takeAt(i);
+            column.Width = std::max(c.Width, 0);
+            arranged.append(std::move(column));
+            break;
+        }
+    }
+    arranged.append(rest); // columns the layout does not name keep their design
+    columns_ = arranged;
+    column_ = currentField.isEmpty() ? -1 : IndexOfColumn(currentField);
+    if (model_)
+        model_->ColumnsChanged(); // applies the widths and puts the cursor back on its field
+}
+
+int TEditGrid::ShownWidth(const GridColumn& column) const {
+    ClientDataSet* ds = DataSet();
+    const Field* f = ds && ds->Active() ? ds->FindField(column.FieldName) : nullptr;
+    return (f ? f->DisplayWidth : 10) * 8;
+}
+
 void TEditGrid::applyColumns() {
     for (int i = 0; i < columns_.size(); ++i) {
-        const Field* f = FieldOf(i);
-        const int width = columns_[i].Width >= 0 ? columns_[i].Width : (f ? f->DisplayWidth : 10) * 8;
+        const int width = designedWidth(i);
         setColumnHidden(i, width == 0);
         if (width > 0)
             setColumnWidth(i, width);

@@ -6,8 +6,14 @@
 // defaults run as they would for any other control. The keyboard walks only
 // the cells a user may type into, and Enter past the last one adds a line,
 // unless the grid's rows are fixed (SetFixedRows).
+//
+// A column layout (栏目布局) rewrites the column list itself: its order is the
+// display order, so a column's index means the same to the model, the keys,
+// the pickers and the window. A column the user hid has width 0 and is passed
+// by like a read-only one.
 
 #include "client/data/dataset.h"
+#include "client/forms/gridcolumns.h"
 
 #include <QList>
 #include <QPointer>
@@ -41,7 +47,7 @@ struct EditGridColumn {
 // The marker of a row in the indicator column.
 enum class RowIndicator { None, Current, Editing, Inserting };
 
-class TEditGrid : public QTableView {
+class TEditGrid : public QTableView, public ColumnLayoutGrid {
     Q_OBJECT
 public:
     explicit TEditGrid(const QString& name, QWidget* parent = nullptr);
@@ -56,6 +62,7 @@ public:
     void AddColumn(const QString& fieldName, int width = -1, const QString& title = {});
     void SetReadOnly(const QString& fieldName, bool readOnly = true);
     void SetPicker(const QString& fieldName, EditGridPicker picker);
+    // The columns in display order.
     const QList<EditGridColumn>& Columns() const { return columns_; }
     int IndexOfColumn(const QString& fieldName) const;
     // The field a column shows in the open dataset, or nullptr.
@@ -66,6 +73,15 @@ public:
     // picker (the code column where the good is typed or picked).
     bool ColumnEditable(int column) const;
     bool ColumnHasPicker(int column) const;
+
+    // ---- The column layout: order, widths and hidden columns. Titles,
+    // read-only marks and pickers stay the design's, whatever a file says;
+    // the cursor stays on its field. No column is hidden by design.
+    QString LayoutName() const override { return objectName(); }
+    QList<GridColumn> LayoutColumns() const override;
+    void SetLayoutColumns(const QList<GridColumn>& columns) override;
+    // The field's display width × 8 (10 × 8 while the dataset is closed).
+    int ShownWidth(const GridColumn& column) const override;
 
     // Fixed rows: the dataset's rows are all there is to fill in (a good's
     // stock per warehouse, its price per price kind). No row is appended,
@@ -149,6 +165,8 @@ private:
     void setCursor(int row, int column);
     void followDataSet(bool force = false);
     void applyColumns();
+    int designedWidth(int column) const;
+    QString titleOf(int column) const;
     void placePickButton();
     void takeSnapshot();
     bool rowUntouched() const;

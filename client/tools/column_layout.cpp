@@ -93,15 +93,15 @@ bool WriteTextFile(const QString& path, const QString& text) {
     return file.commit();
 }
 
-bool SaveGridColumns(const TDBGrid& grid, const QString& path) {
-    return WriteTextFile(path, ColumnsText(grid.Columns()));
+bool SaveGridColumns(const ColumnLayoutGrid& grid, const QString& path) {
+    return WriteTextFile(path, ColumnsText(grid.LayoutColumns()));
 }
 
-bool LoadGridColumns(TDBGrid& grid, const QString& path) {
+bool LoadGridColumns(ColumnLayoutGrid& grid, const QString& path) {
     const std::optional<QList<GridColumn>> read = ParseColumnsText(ReadTextFile(path));
     if (!read)
         return false;
-    QList<GridColumn> designed = grid.Columns();
+    QList<GridColumn> designed = grid.LayoutColumns();
     QList<GridColumn> result;
     for (const GridColumn& c : *read) {
         for (qsizetype i = 0; i < designed.size(); ++i) {
@@ -115,11 +115,11 @@ bool LoadGridColumns(TDBGrid& grid, const QString& path) {
         }
     }
     result.append(designed);
-    grid.SetColumns(result);
+    grid.SetLayoutColumns(result);
     return true;
 }
 
-void PrepareColumnLayout(TDBGrid& grid, const QString& base, bool personal) {
+void PrepareColumnLayout(ColumnLayoutGrid& grid, const QString& base, bool personal) {
     SaveGridColumns(grid, base + QStringLiteral(".int"));
     if (!personal)
         return;
@@ -129,7 +129,7 @@ void PrepareColumnLayout(TDBGrid& grid, const QString& base, bool personal) {
         QFile::copy(base + QStringLiteral(".int"), base + QStringLiteral(".cur"));
 }
 
-void KeepColumnLayout(TDBGrid& grid, const QString& base) {
+void KeepColumnLayout(ColumnLayoutGrid& grid, const QString& base) {
     SaveGridColumns(grid, base + QStringLiteral(".new"));
     if (ReadTextFile(base + QStringLiteral(".cur")) == ReadTextFile(base + QStringLiteral(".new")))
         return;

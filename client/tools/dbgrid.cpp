@@ -93,10 +93,6 @@ void TDBGrid::ApplyUserOptions(const UserOptions& options) {
         setItemDelegate(new GridLinesDelegate(options.horizontalLines, options.verticalLines, this));
 }
 
-Qt::Alignment GridColumn::CellAlignment(const Field* field) const {
-    return AlignToField && field ? field->Alignment() : Alignment;
-}
-
 TDBGrid::TDBGrid(const QString& name, QWidget* parent) : QTableView(parent) {
     setObjectName(name);
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -205,6 +201,11 @@ int TDBGrid::IndexOfColumn(const QString& fieldName) const {
 Field* TDBGrid::FieldOf(const GridColumn& column) const {
     ClientDataSet* ds = DataSet();
     return ds && ds->Active() ? ds->FindField(column.FieldName) : nullptr;
+}
+
+int TDBGrid::ShownWidth(const GridColumn& column) const {
+    const Field* f = FieldOf(column);
+    return (f ? f->DisplayWidth : 10) * 8;
 }
 
 void TDBGrid::ApplyColumns() {

@@ -7,6 +7,7 @@
 // not visible in the design is never shown nor offered.
 
 #include "client/data/dataset.h"
+#include "client/forms/gridcolumns.h"
 
 #include <QIdentityProxyModel>
 #include <QList>
@@ -16,21 +17,6 @@ namespace sylvar::client {
 
 class DataSetModel;
 struct UserOptions;
-
-struct GridColumn {
-    QString FieldName;
-    QString Title;
-    int Width = 64;
-    bool Visible = true; // as designed
-    Qt::Alignment Alignment = Qt::AlignLeft | Qt::AlignVCenter;
-    Qt::Alignment TitleAlignment = Qt::AlignLeft | Qt::AlignVCenter;
-    // Added before its field was known: shown with the field's alignment
-    // (numbers to the right).
-    bool AlignToField = false;
-    bool operator==(const GridColumn&) const = default;
-    // How the column's cells are aligned, given its field (may be null).
-    Qt::Alignment CellAlignment(const Field* field) const;
-};
 
 // A column as a list window declares it: the field, its width on the screen
 // and, only where the list names the field otherwise than the field itself
@@ -49,7 +35,7 @@ struct ColumnDecl {
 // field name.
 QString FieldCaption(const ClientDataSet& dataSet, const QString& fieldName);
 
-class TDBGrid : public QTableView {
+class TDBGrid : public QTableView, public ColumnLayoutGrid {
     Q_OBJECT
 public:
     TDBGrid(const QString& name, QWidget* parent = nullptr);
@@ -82,7 +68,12 @@ public:
     // Scrolls the view by whole columns (negative: to the left).
     void ScrollColumns(int delta);
 
-    int Tag = 0; // 1: the column layout of this grid is not kept per user
+    // The column layout: the column list itself, titles and alignments too.
+    QString LayoutName() const override { return objectName(); }
+    QList<GridColumn> LayoutColumns() const override { return columns_; }
+    void SetLayoutColumns(const QList<GridColumn>& columns) override { SetColumns(columns); }
+    // The field's display width × 8 (10 × 8 while the dataset is closed).
+    int ShownWidth(const GridColumn& column) const override;
 
     // The user's grid font, background and lines (我的设置).
     void ApplyUserOptions(const UserOptions& options);

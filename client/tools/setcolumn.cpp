@@ -2,7 +2,6 @@
 
 #include "client/data/app_state.h"
 #include "client/tools/column_layout.h"
-#include "client/tools/dbgrid.h"
 #include "client/tools/folders.h"
 
 #include <QApplication>
@@ -17,7 +16,7 @@
 
 namespace sylvar::client {
 
-TfrmSetColumn::TfrmSetColumn(TDBGrid* grid, const QString& windowName, QWidget* parent)
+TfrmSetColumn::TfrmSetColumn(ColumnLayoutGrid* grid, const QString& windowName, QWidget* parent)
     : QDialog(parent), grid_(grid), windowName_(windowName) {
     setObjectName(QStringLiteral("frmSetColumn"));
     setWindowTitle(QStringLiteral("栏目布局"));
@@ -72,12 +71,12 @@ TfrmSetColumn::TfrmSetColumn(TDBGrid* grid, const QString& windowName, QWidget* 
 }
 
 QString TfrmSetColumn::fileBase() const {
-    return ColumnFileBase(CurrentUser.ID, windowName_, grid_->objectName());
+    return ColumnFileBase(CurrentUser.ID, windowName_, grid_->LayoutName());
 }
 
 void TfrmSetColumn::fill() {
     CheckListBox1->clear();
-    for (const GridColumn& c : grid_->Columns()) {
+    for (const GridColumn& c : grid_->LayoutColumns()) {
         if (!c.Visible)
             continue; // not shown in the design: never offered
         auto* item = new QListWidgetItem(c.Title, CheckListBox1);
@@ -103,7 +102,7 @@ void TfrmSetColumn::MoveSelected(int delta) {
 }
 
 void TfrmSetColumn::btnOkClick() {
-    QList<GridColumn> columns = grid_->Columns();
+    QList<GridColumn> columns = grid_->LayoutColumns();
     for (int position = 0; position < CheckListBox1->count(); ++position) {
         QListWidgetItem* item = CheckListBox1->item(position);
         const QString field = item->data(Qt::UserRole).toString();
@@ -117,16 +116,14 @@ void TfrmSetColumn::btnOkClick() {
         // Entries are the design-visible columns; the others keep their places after them.
         GridColumn c = columns.takeAt(from);
         if (item->checkState() == Qt::Checked) {
-            if (c.Width == 0) {
-                Field* f = grid_->FieldOf(c);
-                c.Width = (f ? f->DisplayWidth : 10) * 8;
-            }
+            if (c.Width == 0)
+                c.Width = grid_->ShownWidth(c);
         } else {
             c.Width = 0;
         }
         columns.insert(position, c);
     }
-    grid_->SetColumns(columns);
+    grid_->SetLayoutColumns(columns);
     if (cbSave->isChecked())
         SaveGridColumns(*grid_, fileBase() + QStringLiteral(".cur"));
     accept();

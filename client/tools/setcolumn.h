@@ -1,7 +1,8 @@
 #pragma once
 // 栏目布局: which columns of a grid are shown and in what order. The caller
-// hands over its grid and its own component name and shows the window
-// modally; 确认 changes the grid at once, 保存布局 also writes the user's ".cur".
+// hands over its grid (a list's or a document's line grid) and its own
+// component name and shows the window modally; 确认 changes the grid at once,
+// 保存布局 also writes the user's ".cur".
 
 #include <QDialog>
 
@@ -11,12 +12,12 @@ class QPushButton;
 
 namespace sylvar::client {
 
-class TDBGrid;
+class ColumnLayoutGrid;
 
 class TfrmSetColumn : public QDialog {
     Q_OBJECT
 public:
-    TfrmSetColumn(TDBGrid* grid, const QString& windowName, QWidget* parent = nullptr);
+    TfrmSetColumn(ColumnLayoutGrid* grid, const QString& windowName, QWidget* parent = nullptr);
 
     QListWidget* CheckListBox1;
     QPushButton* btnUp;
@@ -39,7 +40,7 @@ private:
     void fill();
     QString fileBase() const;
 
-    TDBGrid* grid_;
+    ColumnLayoutGrid* grid_;
     QString windowName_;
 };
 

@@ -5,12 +5,18 @@
 #include "client/data/datamodule.h"
 #include "client/documents/comdj.h"
 #include "client/forms/editgrid.h"
+#include "client/tools/column_layout.h"
+#include "client/tools/setcolumn.h"
 #include "tests/client/basic/fixture.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
 
 using namespace sylvar::client;
 using namespace sylvar::client::testing;
@@ -90,6 +96,33 @@ protected:
     static void key(QWidget* to, int k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
         QKeyEvent press(QEvent::KeyPress, k, mods);
         QApplication::sendEvent(to, &press);
+    }
+    // Digits typed into the lines' current cell: the first opens its editor.
+    static void typeIn(TEditGrid* grid, const QString& digits) {
+        for (const QChar c : digits) {
+            QWidget* to = grid->CellEditor() ? grid->CellEditor() : grid;
+            QKeyEvent press(QEvent::KeyPress, c == u'.' ? int(Qt::Key_Period) : Qt::Key_0 + c.digitValue(),
+                            Qt::NoModifier, QString(c));
+            QApplication::sendEvent(to, &press);
+        }
+    }
+    static void enter(TEditGrid* grid) { key(grid->CellEditor() ? grid->CellEditor() : grid, Qt::Key_Return); }
+    // 栏目布局 from the window's action, worked as a user would.
+    static void arrangeColumns(TestExpense& w, std::function<void(TfrmSetColumn&)> script) {
+        QTimer::singleShot(0, &w, [&w, script] {
+            auto* window = w.findChild<TfrmSetColumn*>();
+            ASSERT_NE(window, nullptr) << "the column window did not come up";
+            script(*window);
+            if (window->isVisible())
+                window->reject();
+        });
+        w.aSetColumn->trigger();
+    }
+    static QStringList fieldsOf(const TEditGrid* grid) {
+        QStringList names;
+        for (const EditGridColumn& c : grid->Columns())
+            names.append(c.FieldName);
+        return names;
     }
     // A saved expense of two lines (10 and 20), the header dataset listing it.
     void addSavedExpense() {
@@ -284,6 +317,91 @@ TEST_F(DocumentTest, ALineChangedButNotPostedIsNotLeftWithoutAsking) {
     w.close();
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(scalar(QStringLiteral("select SRZCLBID from FYKZ where HH = 1")), 2);
+}
+
+// The lines' column layout is the user's, as a list's is: a column moved and
+// one hidden come back when the window opens again, Enter and the required
+// line fields follow the new order, and SYS keeps the design.
+TEST_F(DocumentTest, TheLinesKeepTheUsersColumnLayoutAndTheKeysFollowIt) {
+    addSavedExpense();
+    signInAs(QStringLiteral("ZHANG"), 7);
+    const QStringList design = {"SRZCLBID", "ZY", "JE"};
+    {
+        TestExpense w;
+        w.OpenMode = QStringLiteral("M");
+        w.show();
+        ASSERT_EQ(fieldsOf(w.DBGrid1), design);
+        EXPECT_TRUE(w.aSetColumn->isEnabled());
+        arrangeColumns(w, [](TfrmSetColumn& window) {
+            ASSERT_EQ(window.CheckListBox1->count(), 3);
+            window.CheckListBox1->setCurrentRow(2);
+            window.MoveSelected(-1);
+            window.MoveSelected(-1); // 金额 first
+            window.CheckListBox1->item(2)->setCheckState(Qt::Unchecked); // 摘要 hidden
+            window.btnOk->click();
+        });
+        EXPECT_EQ(fieldsOf(w.DBGrid1), (QStringList{"JE", "SRZCLBID", "ZY"}));
+        EXPECT_TRUE(w.DBGrid1->isColumnHidden(2));
+        messages.answer(MessageButton::Yes);
+        w.close();
+        ASSERT_FALSE(messages.shown.isEmpty());
+        EXPECT_EQ(messages.shown.last().text, QStringLiteral("是否保存对栏目布局的更改?"));
+    }
+    const QString mine = ColumnFileBase(7, QStringLiteral("frmFykz"), QStringLiteral("DBGrid1"));
+    ASSERT_TRUE(QFile::exists(mine + QStringLiteral(".cur")));
+
+    const qsizetype asked = messages.shown.size();
+    {
+        TestExpense w;
+        w.OpenMode = QStringLiteral("A");
+        w.show();
+        EXPECT_EQ(fieldsOf(w.DBGrid1), (QStringList{"JE", "SRZCLBID", "ZY"}));
+        EXPECT_TRUE(w.DBGrid1->isColumnHidden(2));
+        // A line typed with Enter: 金额, then 类别, past the hidden 摘要 to a new line.
+        w.DBGrid1->setFocus();
+        enter(w.DBGrid1);
+        ASSERT_EQ(w.DBGrid1->CurrentColumn(), 0);
+        typeIn(w.DBGrid1, QStringLiteral("12.5"));
+        enter(w.DBGrid1);
+        EXPECT_EQ(w.DBGrid1->CurrentColumn(), w.DBGrid1->IndexOfColumn(QStringLiteral("SRZCLBID")));
+        typeIn(w.DBGrid1, QStringLiteral("2"));
+        enter(w.DBGrid1);
+        EXPECT_EQ(mx->RecordCount(), 2);
+        EXPECT_EQ(w.DBGrid1->CurrentRow(), 1);
+        EXPECT_EQ(w.DBGrid1->CurrentColumn(), 0);
+        // A line left without its required 类别 goes back to that column in the new order.
+        typeIn(w.DBGrid1, QStringLiteral("5"));
+        key(w.DBGrid1->CellEditor(), Qt::Key_Up);
+        EXPECT_EQ(messages.shown.last().text, QStringLiteral("'%1'未录入, 请继续录入!")
+                                                  .arg(mx->FieldByName(QStringLiteral("SRZCLBID")).DisplayLabel));
+        EXPECT_EQ(w.DBGrid1->CurrentRow(), 1);
+        EXPECT_EQ(w.DBGrid1->CurrentColumn(), 1);
+        typeIn(w.DBGrid1, QStringLiteral("1"));
+        ASSERT_TRUE(w.aSaveExecute());
+        const qint64 id = (*zb)[QStringLiteral("ID")].toLongLong();
+        EXPECT_EQ(scalar(QStringLiteral("select SRZCLBID from FYKZ where ZBID = %1 and JE = 12.5").arg(id)), 2);
+        EXPECT_EQ(scalar(QStringLiteral("select SRZCLBID from FYKZ where ZBID = %1 and JE = 5").arg(id)), 1);
+        EXPECT_EQ(w.DBGrid1->CurrentColumn(), 0); // read again: the first typed cell in the user's order
+        w.close();
+        EXPECT_FALSE(w.isVisible());
+    }
+    EXPECT_EQ(messages.shown.size(), asked + 1); // the warning: the unchanged layout asks nothing
+
+    // SYS: the design, whatever files lie about, and nothing kept.
+    signInAs(QStringLiteral("SYS"), 1);
+    const QString sys = ColumnFileBase(1, QStringLiteral("frmFykz"), QStringLiteral("DBGrid1"));
+    ASSERT_TRUE(WriteTextFile(sys + QStringLiteral(".cur"), ReadTextFile(mine + QStringLiteral(".cur"))));
+    TestExpense w;
+    w.OpenMode = QStringLiteral("M");
+    w.show();
+    EXPECT_EQ(fieldsOf(w.DBGrid1), design);
+    EXPECT_FALSE(w.DBGrid1->isColumnHidden(1));
+    QList<GridColumn> moved = w.DBGrid1->LayoutColumns();
+    moved.move(0, 2);
+    w.DBGrid1->SetLayoutColumns(moved);
+    w.close();
+    EXPECT_EQ(messages.shown.size(), asked + 1);
+    EXPECT_EQ(ReadTextFile(sys + QStringLiteral(".cur")), ReadTextFile(mine + QStringLiteral(".cur")));
 }
 
 } // namespace

@@ -213,6 +213,54 @@ TEST_F(EditGridTest, EnterWalksTheTypedCellsAndAddsALineAfterTheLastOne) {
     EXPECT_EQ(at(), QStringLiteral("2:aBH"));
 }
 
+// A column layout reorders the list itself: the model, the keys, the pickers
+// and IndexOfColumn all speak of the new order, a hidden column is passed by,
+// and the cursor stays on its field.
+TEST_F(EditGridTest, ALayoutReordersTheColumnsAndEveryIndexFollowsIt) {
+    ASSERT_TRUE(grid->MoveTo(0, QStringLiteral("SL")));
+    QList<GridColumn> designed = grid->LayoutColumns();
+    QList<GridColumn> layout;
+    for (const char* field : {"BZ", "SL", "aBH", "aPM", "DJ", "JE", "RQ", "ZP"}) {
+        for (const GridColumn& c : designed) {
+            if (c.FieldName == QLatin1String(field))
+                layout.append(c);
+        }
+    }
+    ASSERT_EQ(layout.size(), designed.size());
+    layout[4].Width = 0; // 单价 hidden by the user
+    grid->SetLayoutColumns(layout);
+
+    EXPECT_EQ(at(), QStringLiteral("0:SL"));
+    EXPECT_EQ(grid->CurrentColumn(), 1);
+    EXPECT_EQ(grid->IndexOfColumn(QStringLiteral("DJ")), 4);
+    EXPECT_TRUE(grid->isColumnHidden(4));
+    EXPECT_FALSE(grid->ColumnEditable(4));
+    QAbstractItemModel* m = grid->model();
+    EXPECT_EQ(m->headerData(0, Qt::Horizontal).toString(), QStringLiteral("备注"));
+    EXPECT_EQ(m->headerData(2, Qt::Horizontal).toString(), QStringLiteral("编号"));
+    EXPECT_EQ(m->data(m->index(1, 1)).toString(), QStringLiteral("1,234.5"));
+    const QList<GridColumn> shown = grid->LayoutColumns();
+    EXPECT_EQ(shown[0].Width, 80); // the field's display width × 8, as shown
+    EXPECT_EQ(shown[4].Width, 0);
+    EXPECT_EQ(shown[2].Title, QStringLiteral("编号"));
+
+    // Enter walks the typed cells in the new order, past the hidden one.
+    for (const char* expected : {"0:aBH", "0:RQ", "0:ZP", "1:BZ", "1:SL"}) {
+        press(Qt::Key_Return);
+        EXPECT_EQ(at(), QString::fromLatin1(expected));
+    }
+    // Typing lands in the column's field; F4 calls the picker with its new index.
+    type(QStringLiteral("7"));
+    press(Qt::Key_Return);
+    EXPECT_EQ(at(), QStringLiteral("1:aBH"));
+    EXPECT_EQ(value("SL").toDouble(), 7);
+    EXPECT_EQ(value("DJ").toDouble(), 0.25);
+    press(Qt::Key_F4);
+    ASSERT_EQ(picks.size(), 1);
+    EXPECT_EQ(picks[0].Column, 2);
+    EXPECT_EQ(picks[0].FieldName, QStringLiteral("aBH"));
+}
+
 TEST_F(EditGridTest, ShiftEnterAndShiftTabGoBackAndLeavingABlankLineDropsIt) {
     ASSERT_TRUE(grid->MoveTo(1, QStringLiteral("SL")));
     press(Qt::Key_Return, Qt::ShiftModifier);
