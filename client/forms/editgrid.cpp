@@ -1171,6 +1171,12 @@ void TEditGrid::openCurrentCell() {
 void TEditGrid::keyPressEvent(QKeyEvent* event) {
     if (handleKey(event))
         return;
+    // Typing into a grid without lines starts the first one, as Enter would:
+    // a clerk who jumps from the header to the lines types straight away.
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+    if (model_ && model_->rowCount() == 0 && mods == Qt::NoModifier && !event->text().isEmpty() &&
+        event->text().front().isPrint() && !appendRow())
+        return;
     QTableView::keyPressEvent(event);
 }
 

@@ -188,6 +188,76 @@ TEST_F(DocumentTest, ANewDocumentIsSavedInOneRequestWithItsCompleteLinesNumbered
     EXPECT_FALSE(w.isVisible());
 }
 
+// Lines renumbered by the window in any order of editing are saved without
+// two lines meeting on one number, and the account is charged what the saved
+// lines add up to.
+TEST_F(DocumentTest, RenumberedLinesAreSavedWhateverTheOrderOfEditingAndTheAccountFollows) {
+    struct Case {
+        const char* what;
+        std::function<void(TestExpense&)> edit;
+        QList<QVariantList> lines; // HH, ZY, JE after the second save
+    };
+    const auto deleteLine = [this](TestExpense& w, int row) {
+        mx->SetRecNo(row);
+        messages.answer(MessageButton::Yes);
+        w.aDeleteExecute();
+    };
+    const Case cases[] = {
+        {"line 2 of 3 deleted", [&](TestExpense& w) { deleteLine(w, 1); },
+         {{1, QStringLiteral("a"), 10.0}, {2, QStringLiteral("c"), 30.0}}},
+        {"line 3 edited before line 2 is deleted",
+         [&](TestExpense& w) {
+             mx->SetRecNo(2);
+             mx->Edit();
+             mx->FieldByName(QStringLiteral("JE")).SetValue(35);
+             mx->Post();
+             deleteLine(w, 1);
+         },
+         {{1, QStringLiteral("a"), 10.0}, {2, QStringLiteral("c"), 35.0}}},
+        {"a line inserted in the middle",
+         [&](TestExpense& w) {
+             mx->SetRecNo(1);
+             w.aInsertExecute();
+             mx->FieldByName(QStringLiteral("SRZCLBID")).SetValue(2);
+             mx->FieldByName(QStringLiteral("ZY")).SetValue(QStringLiteral("new"));
+             mx->FieldByName(QStringLiteral("JE")).SetValue(5);
+             mx->Post();
+         },
+         {{1, QStringLiteral("a"), 10.0},
+          {2, QStringLiteral("new"), 5.0},
+          {3, QStringLiteral("b"), 20.0},
+          {4, QStringLiteral("c"), 30.0}}},
+    };
+    zb->CommandText = QStringLiteral("select * from FYKZZB where 1 = 0");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const double before = balance();
+        TestExpense w;
+        w.OpenMode = QStringLiteral("A");
+        w.show();
+        line(w, 1, QStringLiteral("a"), 10);
+        line(w, 1, QStringLiteral("b"), 20);
+        line(w, 2, QStringLiteral("c"), 30);
+        ASSERT_TRUE(w.aSaveExecute());
+        const qint64 id = (*zb)[QStringLiteral("ID")].toLongLong();
+        c.edit(w);
+        ASSERT_TRUE(w.aSaveExecute());
+        QList<QVariantList> saved;
+        double total = 0;
+        for (const QVariantList& row : savedLines(id)) {
+            saved.append({row[0], row[2], row[3]});
+            total += row[3].toDouble();
+        }
+        EXPECT_EQ(saved, c.lines);
+        EXPECT_DOUBLE_EQ(scalar(QStringLiteral("select JE from FYKZZB where ID = %1").arg(id)), total);
+        EXPECT_DOUBLE_EQ(balance(), before - total);
+        w.close();
+    }
+    // Only the delete confirmations were asked.
+    for (const auto& shown : messages.shown)
+        EXPECT_EQ(shown.text, QStringLiteral("确定要删除此项资料吗?"));
+}
+
 TEST_F(DocumentTest, TotalsFollowEveryChangeOfALineAndItsCancellation) {
     zb->CommandText = QStringLiteral("select * from FYKZZB where 1 = 0");
     TestExpense w;

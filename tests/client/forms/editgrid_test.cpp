@@ -213,6 +213,27 @@ TEST_F(EditGridTest, EnterWalksTheTypedCellsAndAddsALineAfterTheLastOne) {
     EXPECT_EQ(at(), QStringLiteral("2:aBH"));
 }
 
+TEST_F(EditGridTest, TypingIntoAGridWithoutLinesStartsTheFirstLine) {
+    lines.CommandText = QStringLiteral("select M.*, H.BH as aBH, H.PM as aPM from CGSH M inner join HP H "
+                                       "on M.HPID = H.ID where M.ZBID = 0");
+    lines.Close();
+    lines.Open();
+    ASSERT_EQ(lines.RecordCount(), 0);
+    grid->setFocus();
+    type(QStringLiteral("G2"));
+    EXPECT_EQ(lines.State(), DataSetState::Insert);
+    EXPECT_EQ(at(), QStringLiteral("0:aBH"));
+    EXPECT_EQ(editorText(), QStringLiteral("G2")); // no key lost on the way
+
+    // A read-only grid (a document only viewed) starts nothing.
+    grid->CancelCell();
+    lines.Cancel();
+    lines.ReadOnly = true;
+    type(QStringLiteral("G"));
+    EXPECT_EQ(lines.RecordCount(), 0);
+    EXPECT_EQ(grid->CellEditor(), nullptr);
+}
+
 // A column layout reorders the list itself: the model, the keys, the pickers
 // and IndexOfColumn all speak of the new order, a hidden column is passed by,
 // and the cursor stays on its field.
