@@ -359,6 +359,20 @@ ScratchRule scratchRule(sql::StatementKind kind, const QString& table, const QSt
         rule.allowed = true;
         return rule;
     }
+    // The goods given back against a document carry the price of its line and
+    // follow it when the line's price changes in the document's window: a
+    // user of the kind's command may set that price, and nothing else of them.
+    for (const store::DocumentKind& k : store::documentKinds()) {
+        if (k.giveBack.table.isEmpty() || table.compare(k.giveBack.table, Qt::CaseInsensitive) != 0)
+            continue;
+        const bool priceOnly = writtenColumns.size() == 1 &&
+                               writtenColumns.front().compare(QLatin1String("DJ"), Qt::CaseInsensitive) == 0;
+        if (kind == sql::StatementKind::Update && priceOnly) {
+            rule.allowed = true;
+            rule.command = k.command;
+        }
+        return rule;
+    }
     static const std::pair<const char*, const char*> owned[] = {
         {"AppInCommonUse", "uID"}, {"AppSort", "uID"}, {"AppFilter", "uID"}, {"AppDate", "uId"}, {"AppUserOption", "uID"},
     };

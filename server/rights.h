@@ -87,7 +87,8 @@ bool mayAssignGroup(Executor& exec, const UserRights& editor, const QString& gro
 // ---- statements sent to the scratch providers ------------------------------
 
 // What a user other than SYS may write with a statement of its own: its own
-// rows of the per-user tables, the log (deleting needs 操作日志), the pick lists.
+// rows of the per-user tables, the log (deleting needs 操作日志), the pick lists,
+// the price of goods given back (with the command of their document's kind).
 struct ScratchRule {
     bool allowed = false;
     QString command;     // a command the user must hold as well

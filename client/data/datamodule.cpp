@@ -399,8 +399,14 @@ void TData::setUpDataSets() {
         add(k.headerDataSet(), k.headerProvider);
         if (k.hasLines())
             add(k.lineDataSet(), k.lineProvider).NumberField = QStringLiteral("HH");
-        if (!k.giveBack.table.isEmpty())
-            add(k.giveBack.provider.mid(1), k.giveBack.provider);
+        if (!k.giveBack.table.isEmpty()) {
+            add(k.giveBack.provider.mid(1), k.giveBack.provider).NumberField = QStringLiteral("HH");
+            // The document's lines once more, for the window that records what
+            // is given back against them while the document's own window has
+            // them open ("QtkcbdTh").
+            add(k.lineDataSet() + QStringLiteral("Th"), k.lineProvider, {k.lineTable}).NumberField =
+                QStringLiteral("HH");
+        }
     }
     // Pickers of the parties' orders and goods documents read their header tables.
     for (const store::DocumentKind& k : kinds) {

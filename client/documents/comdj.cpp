@@ -35,6 +35,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -80,6 +81,25 @@ QString normalised(const QString& list) {
 }
 
 const QColor kReadOnlyColour(0xEF, 0xEF, 0xEF); // light grey of read-only boxes and columns
+
+// The names of a ";"-list, read once before a loop over a row's fields (a
+// line is checked at every post) rather than once for each field.
+QList<QStringView> namesIn(const QString& list) {
+    QList<QStringView> names;
+    for (const QStringView part : QStringView(list).tokenize(u';')) {
+        if (const QStringView name = part.trimmed(); !name.isEmpty())
+            names.append(name);
+    }
+    return names;
+}
+
+bool among(const QList<QStringView>& names, const QString& fieldName) {
+    for (const QStringView name : names) {
+        if (name.size() == fieldName.size() && name.compare(fieldName, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
 
 } // namespace
 
@@ -342,6 +362,8 @@ void TfrmComDj::FormShow() {
     ClientDataSet& zb = ZbDataSet();
     ClientDataSet& mx = MxDataSet();
     // 1. The borrowed datasets get this window's handlers.
+    zbWasReadOnly_ = zb.ReadOnly;
+    mxWasReadOnly_ = mx.ReadOnly;
     installHandlers();
     // 2. The line snapshot.
     mxOldValues_.clear();
@@ -603,9 +625,10 @@ void TfrmComDj::MxBeforeEdit(ClientDataSet&) {
 
 void TfrmComDj::MxBeforePost(ClientDataSet& ds) {
     RoundToShownDecimals(ds);
+    const QList<QStringView> must = namesIn(MxMustFields);
     for (int i = 0; i < ds.FieldCount(); ++i) {
         Field& f = ds.FieldAt(i);
-        if (!Names(MxMustFields, f.FieldName()) || filled(f))
+        if (!among(must, f.FieldName()) || filled(f))
             continue;
         AppMessages().warning(QStringLiteral("录入错误"),
                               QStringLiteral("'") + f.DisplayLabel + QStringLiteral("'未录入, 请继续录入!"));
@@ -693,9 +716,10 @@ void TfrmComDj::moveToFirstCell() {
 
 bool TfrmComDj::lineComplete() const {
     ClientDataSet& mx = MxDataSet();
+    const QList<QStringView> must = namesIn(MxMustFields);
     for (int i = 0; i < mx.FieldCount(); ++i) {
         const Field& f = mx.FieldAt(i);
-        if (Names(MxMustFields, f.FieldName()) && !filled(f))
+        if (among(must, f.FieldName()) && !filled(f))
             return false;
     }
     return true;
@@ -711,6 +735,11 @@ void TfrmComDj::MxBeforeApplyUpdates() {
             pairs.append({two[0].trimmed(), two[1].trimmed()});
     }
     mx.DisableControls();
+    // Post calculates each row once its values are in; no need to after each
+    // of them (a long document's lines all change here).
+    const bool calculating = mx.AutoCalcFields;
+    mx.AutoCalcFields = false;
+    const auto restore = qScopeGuard([&mx, calculating] { mx.AutoCalcFields = calculating; });
     const int current = mx.RecNo();
     int position = 0;
     for (mx.First(); !mx.Eof(); mx.Next()) {
@@ -776,7 +805,9 @@ bool TfrmComDj::saveDocument() {
     // leaves every change pending and nothing half-saved.
     MxBeforeApplyUpdates();
     mxTracking_ = false;
-    if (ApplyUpdatesTogether({&zb, &mx}, 0) != 0)
+    QList<ClientDataSet*> together = {&zb, &mx};
+    together += SavedWithDocument();
+    if (ApplyUpdatesTogether(std::span<ClientDataSet* const>(together.constData(), together.size()), 0) != 0)
         return false;
     // 6.–7.
     SetCanSave(false);
@@ -1201,8 +1232,8 @@ void TfrmComDj::FormClose() {
     restoreHandlers();
     ClientDataSet& zb = ZbDataSet();
     ClientDataSet& mx = MxDataSet();
-    zb.ReadOnly = false;
-    mx.ReadOnly = false;
+    zb.ReadOnly = zbWasReadOnly_;
+    mx.ReadOnly = mxWasReadOnly_;
     mx.Close();
 }
 

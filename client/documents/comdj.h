@@ -131,6 +131,10 @@ public:
     virtual void ZbBeforeScroll(ClientDataSet& dataSet);
     virtual void ZbAfterScroll(ClientDataSet& dataSet);
     virtual void MxBeforeApplyUpdates();
+    // Other datasets whose pending changes belong to the document and go to
+    // the server in its request, after the header and the lines (the quantities
+    // a return process gives back to the lines it returns against).
+    virtual QList<ClientDataSet*> SavedWithDocument() { return {}; }
     virtual void MxBeforeInsert(ClientDataSet& dataSet);
     virtual void MxOnNewRecord(ClientDataSet& dataSet);
     virtual void MxAfterInsert(ClientDataSet& dataSet);
@@ -208,6 +212,11 @@ private:
     SavedDataSetEvents zbSaved_;
     SavedDataSetEvents mxSaved_;
     bool handlersInstalled_ = false;
+    // Whether the borrowed datasets were read-only before this window took
+    // them: a window opened over another's header (a return process over its
+    // document in view mode) gives them back as it found them.
+    bool zbWasReadOnly_ = false;
+    bool mxWasReadOnly_ = false;
     bool canSave_ = false;
     bool mxTracking_ = false;
     bool cancellingEdit_ = false;

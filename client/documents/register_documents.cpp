@@ -1,6 +1,8 @@
 #include "client/documents/register_documents.h"
 
 #include "client/documents/cash.h"
+#include "client/documents/giveback.h"
+#include "client/documents/stock.h"
 #include "client/documents/transfer.h"
 #include "client/forms/windows.h"
 
@@ -14,6 +16,8 @@ void RegisterDocumentWindows() {
     // Document windows are opened by their lists; registered, the rights catalogue lists their actions.
     RegisterWindow(QStringLiteral("frmFykz"), [](QWidget* parent) -> QWidget* { return new TfrmFykz(parent); });
     RegisterWindow(QStringLiteral("frmQtsr"), [](QWidget* parent) -> QWidget* { return new TfrmQtsr(parent); });
+    RegisterStockWindows();
+    RegisterWindow(QStringLiteral("frmThgc"), [](QWidget* parent) -> QWidget* { return new TfrmThgc(parent); });
 }
 
 } // namespace sylvar::client

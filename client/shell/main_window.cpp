@@ -496,6 +496,8 @@ void TfrmComMain::GenerateRightsCatalogue() {
         addWindow(kind.command, kind.listWindow);
         if (!kind.window.isEmpty() && kind.window != kind.listWindow)
             addWindow(kind.command, kind.window);
+        if (!kind.giveBack.window.isEmpty())
+            addWindow(kind.command, kind.giveBack.window);
     }
     ReplaceRightsCatalogue(appMenuRows(&full), actions);
 }

@@ -274,6 +274,34 @@ TEST_F(Rights, ScratchStatementsWriteOnlyTheUsersOwnRowsTheLogAndPickLists) {
     EXPECT_EQ(column(QStringLiteral("select uName & '@' & cName from AppLog")), QStringList{"GL1@test-pc"});
 }
 
+TEST_F(Rights, AStatementSetsThePriceOfGoodsGivenBackOnlyForTheKindsUsers) {
+    apply({{"pAppUserGroup", {insertRow({{"gName", "库存"}})}}});
+    apply({{"pAppUser", {insertRow({{"ID", 50}, {"uCode", "KC1"}, {"uName", "KC1"}, {"gName", "库存"}})}}});
+    rights("库存", wire::RightsKind::Grant, "mnuQtkcbd");
+    ASSERT_EQ(exec(*sys, QStringLiteral("insert into THGC (ZBID, HH, RQ, HPID, SL, DJ) values (1, 1, #2025-01-02#, 1, 2, 4)")),
+              QString());
+    auto u0 = server.connect(QStringLiteral("U0"));
+    auto kc = server.connect(QStringLiteral("KC1"));
+    const struct Case {
+        wire::Connection* who;
+        const char* sql;
+        bool allowed;
+    } cases[] = {
+        {u0.get(), "update THGC set DJ = 5 where ZBID = 1 and HPID = 1", false}, // without 其它库存变动
+        {kc.get(), "update THGC set SL = 9 where ZBID = 1", false},
+        {kc.get(), "update THGC set DJ = 5, SL = 9 where ZBID = 1", false},
+        {kc.get(), "delete from THGC where ZBID = 1", false},
+        {kc.get(), "insert into THGC (ZBID, HH, HPID, SL, DJ) values (1, 2, 1, 1, 1)", false},
+        {kc.get(), "update THGC set DJ = 4.5 where ZBID = 1 and HPID = 1", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        const QString refused = exec(*c.who, QString::fromLatin1(c.sql));
+        EXPECT_EQ(refused.isEmpty(), c.allowed) << refused.toStdString();
+    }
+    EXPECT_EQ(column(QStringLiteral("select SL & '@' & DJ from THGC")), QStringList{"2@4.5"});
+}
+
 TEST_F(Rights, PasswordHashesNeverLeaveTheServer) {
     auto u0 = server.connect(QStringLiteral("U0"));
     ASSERT_EQ(sys->call(wire::ChangePasswordRequest{QString(), QStringLiteral("secret-1")}), wire::ChangePasswordResult{});

@@ -1,0 +1,43 @@
+#pragma once
+// 退还过程: what has come back of an other stock change that needs return,
+// recorded against the document's lines. The header is the document itself,
+// shown only; each record is a date, a good of the document and a quantity,
+// priced as the document's line. Saving sends the records and the quantities
+// they give back to the document's lines in one request: only what a line has
+// not had back moves stock, so neither may be saved without the other.
+
+#include "client/documents/comdj.h"
+
+class QAction;
+
+namespace sylvar::client {
+
+class TfrmThgc : public TfrmComDj {
+    Q_OBJECT
+public:
+    explicit TfrmThgc(QWidget* parent = nullptr);
+
+    QAction* aQbhq; // 全部还清(&A): one record for each good not yet all back
+
+    void IniRecord() override;
+    void FormClose() override;
+    void MxOnNewRecord(ClientDataSet& dataSet) override;
+    void sMxDataChange(Field* field) override;
+    void MxBeforeApplyUpdates() override;
+    QList<ClientDataSet*> SavedWithDocument() override;
+    void DBGrid1EditButtonClick() override;
+
+    // The goods picker over the document's goods, searching with `typed`;
+    // true when a good was chosen.
+    virtual bool PickGoods(const QString& typed);
+    void aQbhqExecute();
+
+private:
+    qint64 documentId() const;
+    // The document's lines as the records give back to them ("QtkcbdTh").
+    ClientDataSet& documentLines() const;
+    // Each good's total over the records the window holds.
+    QHash<qint64, double> givenBack() const;
+};
+
+} // namespace sylvar::client
