@@ -249,6 +249,10 @@ void TfrmComDj::createLayout() {
     HeaderLayout->setContentsMargins(8, 4, 8, 4);
     HeaderLayout->setHorizontalSpacing(6);
     HeaderLayout->setVerticalSpacing(6);
+    // Three columns of boxes share the width alike, however many boxes a row
+    // holds: a drop-down alone in the last column is not squeezed.
+    for (int column = 1; column <= 5; column += 2)
+        HeaderLayout->setColumnStretch(column, 1);
 
     DBGrid1 = new TEditGrid(QStringLiteral("DBGrid1"), this);
     DBGrid1->SetDataSource(mxSource_);

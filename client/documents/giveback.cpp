@@ -72,6 +72,9 @@ TfrmThgc::TfrmThgc(QWidget* parent)
     ToolBar1->insertAction(aInsert, aQbhq);
     connect(aQbhq, &QAction::triggered, this, [this] { aQbhqExecute(); });
 
+    // No total: the records carry no amount of their own.
+    Panel2->hide();
+
     ZbToMxFields = QStringLiteral("ID,ZBID");
     ZbMustFields.clear();
     MxMustFields = QStringLiteral("RQ; ABH");
@@ -86,6 +89,12 @@ qint64 TfrmThgc::documentId() const {
 
 ClientDataSet& TfrmThgc::documentLines() const {
     return TData::Instance().DataSet(changeKind().lineDataSet() + QStringLiteral("Th"));
+}
+
+void TfrmThgc::FormShow() {
+    TfrmComDj::FormShow();
+    // The header is only shown: the records are what is typed here.
+    DBGrid1->setFocus();
 }
 
 void TfrmThgc::IniRecord() {

@@ -19,6 +19,7 @@ public:
 
     QAction* aQbhq; // 全部还清(&A): one record for each good not yet all back
 
+    void FormShow() override;
     void IniRecord() override;
     void FormClose() override;
     void MxOnNewRecord(ClientDataSet& dataSet) override;
