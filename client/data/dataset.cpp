@@ -278,10 +278,22 @@ QString Field::EditText() const {
 }
 
 void Field::SetText(const QString& text) {
+    // A number read as the one the row being edited holds already changes
+    // nothing: rounding a row's numbers to their shown decimals at every post
+    // must not run the row's reactions once more for each of them.
+    const bool editing = !dataSet_.calcValues_ && (dataSet_.State() == DataSetState::Edit ||
+                                                   dataSet_.State() == DataSetState::Insert);
     switch (type_) {
-    case FieldType::Float:
-        SetValue(text.trimmed().isEmpty() ? QVariant() : QVariant(TextToFloat(text)));
+    case FieldType::Float: {
+        if (text.trimmed().isEmpty()) {
+            SetValue(QVariant());
+            return;
+        }
+        const double x = TextToFloat(text);
+        if (!editing || IsNull() || AsFloat() != x)
+            SetValue(x);
         return;
+    }
     case FieldType::Integer:
     case FieldType::SmallInt: {
         const QString t = QString(text).remove(u',').trimmed();
@@ -293,7 +305,8 @@ void Field::SetText(const QString& text) {
         const qint64 n = t.toLongLong(&ok);
         if (!ok)
             throw DataSetError(integerError(text));
-        SetValue(n);
+        if (!editing || IsNull() || AsInteger() != n)
+            SetValue(n);
         return;
     }
     default:
@@ -384,8 +397,14 @@ void ClientDataSet::calculate(QVariantList& values) {
 }
 
 Field* ClientDataSet::FindField(const QString& name) const {
+    // Most callers spell the name as the field does; calculations and window
+    // reactions ask several times for every value typed.
     for (const auto& f : fields_) {
-        if (f->FieldName().compare(name, Qt::CaseInsensitive) == 0)
+        if (f->FieldName() == name)
+            return f.get();
+    }
+    for (const auto& f : fields_) {
+        if (f->FieldName().size() == name.size() && f->FieldName().compare(name, Qt::CaseInsensitive) == 0)
             return f.get();
     }
     return nullptr;

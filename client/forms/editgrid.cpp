@@ -65,6 +65,26 @@ int pickWidth(const QRect& cell) {
 
 const QString kDateMask = QStringLiteral("9999-99-99;_");
 
+// The column titles. Qt forgets a header's size hint whenever a cell's data
+// changes and measures every title again at the next layout, which follows
+// every new row: entering a long document measured the titles at each line.
+// A cell's value is nothing to the titles unless a column sizes itself to
+// its contents.
+class Titles : public QHeaderView {
+public:
+    explicit Titles(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
+
+protected:
+    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) override {
+        for (int i = 0; i < count(); ++i) {
+            if (sectionResizeMode(i) == QHeaderView::ResizeToContents) {
+                QHeaderView::dataChanged(topLeft, bottomRight, roles);
+                return;
+            }
+        }
+    }
+};
+
 } // namespace
 
 // ---- The model: one column per grid column, one row per fetched dataset row ----------
@@ -355,6 +375,12 @@ public:
         setHighlightSections(false);
     }
 
+    // Every section is a row's height and the strip as narrow as the grid made
+    // it: nothing to measure. The view asks for the header's size hint after
+    // every inserted row, and measuring 200 sections' labels each time made
+    // entering a long document slow.
+    QSize sizeHint() const override { return {minimumWidth(), defaultSectionSize()}; }
+
 protected:
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override {
         // The style may leave its label clip behind, empty in a section this narrow.
@@ -420,6 +446,7 @@ TEditGrid::TEditGrid(const QString& name, QWidget* parent) : QTableView(parent) 
     delegate_ = new Delegate(this, options.horizontalLines, options.verticalLines);
     setItemDelegate(delegate_);
 
+    setHorizontalHeader(new Titles(this));
     setVerticalHeader(new Indicators(this));
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
