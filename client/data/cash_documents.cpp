@@ -28,14 +28,8 @@ qint64 MethodAccount(qint64 method) {
 }
 
 QStringList EmployeeNames() {
-    ClientDataSet& q = ScratchDataSet();
-    q.CommandText = QStringLiteral("select XM from YG order by BH");
-    q.Params = QVariantList();
-    q.Open();
     QStringList names;
-    for (q.First(); !q.Eof(); q.Next())
-        names.append(q[QStringLiteral("XM")].toString());
-    q.Close();
+    FillListFromQuery(names, QStringLiteral("select XM from YG order by BH"));
     return names;
 }
 

@@ -56,14 +56,8 @@ QVariantList PartnerBalance(const QString& table, const QVariant& partner) {
 }
 
 QStringList GoodsCategoryNames() {
-    ClientDataSet& q = ScratchDataSet();
-    q.CommandText = QStringLiteral("select MC from HPLB order by ID");
-    q.Params = QVariantList();
-    q.Open();
     QStringList names;
-    for (q.First(); !q.Eof(); q.Next())
-        names.append(q.FieldByName(QStringLiteral("MC")).AsString());
-    q.Close();
+    FillListFromQuery(names, QStringLiteral("select MC from HPLB order by ID"));
     return names;
 }
 

@@ -165,12 +165,6 @@ void TfrmCashDoc::TotalField(QChar kind, Field* field) {
         SetMxOldValue(QStringLiteral("JE"), now);
 }
 
-void TfrmCashDoc::DBGrid1EditButtonClick() {
-    if (IsViewMode())
-        return;
-    PickCategory(MxDataSet().Active() ? MxDataSet()[QStringLiteral("aBH")].toString() : QString());
-}
-
 bool TfrmCashDoc::PickCategory(const QString& typed) {
     ClientDataSet& mx = MxDataSet();
     if (IsViewMode() || mx.ReadOnly)

@@ -47,7 +47,6 @@ public:
     void ZbBeforePost(ClientDataSet& dataSet) override;
     void sMxDataChange(Field* field) override;
     void TotalField(QChar kind, Field* field) override;
-    void DBGrid1EditButtonClick() override;
 
     // The category picker of the document's kind; true when a category was chosen.
     virtual bool PickCategory(const QString& typed);

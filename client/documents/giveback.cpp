@@ -19,7 +19,8 @@ namespace sylvar::client {
 namespace {
 
 const store::DocumentKind& changeKind() {
-    return *store::findDocumentKind(QStringLiteral("QTKCBDZB"));
+    static const store::DocumentKind& kind = *store::findDocumentKind(QStringLiteral("QTKCBDZB"));
+    return kind;
 }
 
 } // namespace
@@ -140,12 +141,6 @@ void TfrmThgc::sMxDataChange(Field* field) {
     set("aPM", g->name);
     set("aDW", g->unit);
     set("DJ", g->price);
-}
-
-void TfrmThgc::DBGrid1EditButtonClick() {
-    if (IsViewMode())
-        return;
-    PickGoods(MxDataSet().Active() ? MxDataSet()[QStringLiteral("aBH")].toString() : QString());
 }
 
 bool TfrmThgc::PickGoods(const QString& typed) {

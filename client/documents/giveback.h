@@ -26,7 +26,6 @@ public:
     void sMxDataChange(Field* field) override;
     void MxBeforeApplyUpdates() override;
     QList<ClientDataSet*> SavedWithDocument() override;
-    void DBGrid1EditButtonClick() override;
 
     // The goods picker over the document's goods, searching with `typed`;
     // true when a good was chosen.

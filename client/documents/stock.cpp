@@ -495,14 +495,14 @@ void TfrmStockDoc::warnLater(const QString& text) {
 // The goods given back against a saved document carry the price of its line
 // at once, whether or not the document's own changes are saved later.
 void TfrmStockDoc::updateGiveBackPrice() {
-    const QString& table = Kind().giveBack.table;
-    if (table.isEmpty())
-        return;
     ClientDataSet& mx = MxDataSet();
     const qint64 document = DocumentId();
     const qint64 good = mx.FieldByName(QStringLiteral("HPID")).AsInteger();
     if (document == 0 || good == 0)
         return; // nothing can have been given back yet
+    const QString& table = Kind().giveBack.table;
+    if (table.isEmpty())
+        return;
     try {
         UpdateGiveBackPrice(table, document, good, mx.FieldByName(QStringLiteral("DJ")).AsFloat());
     } catch (const std::exception& e) {
