@@ -171,6 +171,36 @@ double RoundValue(double value, int decimals) {
         return value;
     if (decimals < 0)
         decimals = 0;
+    // The amounts of a document, worked out at every keystroke and line, take
+    // a shortcut where the decimal text cannot decide otherwise. Below 1e11 in
+    // units of the last decimal kept, the 15 significant digits hold at least
+    // four more decimals, so a scaled value further than 2e-4 from a half
+    // rounds to the same whole number as its text, and that number over the
+    // power of ten, both exact, divides to the double the text reads as.
+    static constexpr double kPowers[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+    if (decimals <= 8) {
+        const double scaled = std::fabs(value) * kPowers[decimals];
+        if (scaled < 1e11) {
+            const double whole = std::floor(scaled);
+            const double fraction = scaled - whole;
+            if (std::fabs(fraction - 0.5) > 2e-4) {
+                const double n = fraction > 0.5 ? whole + 1 : whole;
+                if (n == 0)
+                    return 0; // never a negative zero
+                return std::copysign(n / kPowers[decimals], value);
+            }
+        }
+    }
+    return detail::RoundValueByText(value, decimals);
+}
+
+namespace detail {
+
+double RoundValueByText(double value, int decimals) {
+    if (!std::isfinite(value))
+        return value;
+    if (decimals < 0)
+        decimals = 0;
     const DecimalDigits d = toDecimalDigits(value);
     const int keep = d.exp10 + 1 + decimals; // digits before the cut
     if (keep >= int(d.digits.size()))
@@ -195,6 +225,8 @@ double RoundValue(double value, int decimals) {
     const std::string text = (d.negative ? "-" : "") + kept + "e-" + std::to_string(decimals);
     return std::strtod(text.c_str(), nullptr);
 }
+
+} // namespace detail
 
 double RoundValue(const QVariant& value, int decimals) {
     return RoundValue(ToFloat(value), decimals);

@@ -51,4 +51,10 @@ double TextToFloat(const QString& text);
 double RoundValue(double value, int decimals);
 double RoundValue(const QVariant& value, int decimals);
 
+namespace detail {
+// RoundValue worked out through the decimal text in every case; RoundValue
+// takes a shortcut where the text cannot decide otherwise.
+double RoundValueByText(double value, int decimals);
+} // namespace detail
+
 } // namespace sylvar

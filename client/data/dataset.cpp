@@ -125,6 +125,14 @@ void Field::SetValue(const QVariant& value) {
     dataSet_.setFieldValue(*this, value);
 }
 
+void Field::SetInitialValue(const QVariant& value) {
+    if (!dataSet_.newRecord_ || dataSet_.calcValues_) {
+        SetValue(value);
+        return;
+    }
+    dataSet_.buffer_[index_] = Converted(value);
+}
+
 bool Field::IsNull() const {
     return IsNullValue(Value());
 }
@@ -856,7 +864,14 @@ void ClientDataSet::insertRow(bool atEnd) {
     state_ = DataSetState::Insert;
     bof_ = eof_ = false;
     notifyInserted();
-    fire(OnNewRecord);
+    newRecord_ = true;
+    try {
+        fire(OnNewRecord);
+    } catch (...) {
+        newRecord_ = false;
+        throw;
+    }
+    newRecord_ = false;
     calculate(buffer_);
     notifyState();
     notifyDataChanged(nullptr);

@@ -89,6 +89,10 @@ public:
     // Stores the value, converted to the field's type; the dataset must be
     // editing or inserting (or calculating, for client fields).
     void SetValue(const QVariant& value);
+    // In OnNewRecord: the value the new row starts with, stored as if the row
+    // had been made with it, converted but unchecked and unannounced (the new
+    // row is announced whole once OnNewRecord is done). Elsewhere SetValue.
+    void SetInitialValue(const QVariant& value);
     void Clear() { SetValue(QVariant()); }
     bool IsNull() const;
     // The value as read from the server before this row was changed.
@@ -359,6 +363,7 @@ private:
     quint64 nextRowId_ = 1;
     quint64 nextChange_ = 1;
     QVariantList* calcValues_ = nullptr; // the row OnCalcFields works on
+    bool newRecord_ = false;             // OnNewRecord is running
     int shownRow_ = -1;                  // the row WithRowShown exposes
     QStringList sortFields_;
     QStringList sortDescending_;

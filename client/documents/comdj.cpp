@@ -606,7 +606,7 @@ void TfrmComDj::MxOnNewRecord(ClientDataSet& ds) {
     for (int i = 0; i < ds.FieldCount(); ++i) {
         Field& f = ds.FieldAt(i);
         if (f.IsNumeric() && f.Kind() != FieldKind::Calculated)
-            f.SetValue(0);
+            f.SetInitialValue(0);
     }
     for (const EditGridColumn& c : DBGrid1->Columns()) {
         Field* f = ds.FindField(c.FieldName);

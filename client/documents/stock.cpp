@@ -517,7 +517,7 @@ double TfrmStockDoc::lineAmount(double sl, double dj, double jdj) const {
 
 void TfrmStockDoc::TotalField(QChar kind, Field* field) {
     static const QStringList inputs = {QStringLiteral("SL"), QStringLiteral("DJ"), QStringLiteral("JDJ")};
-    if (kind == u'E' && (!field || !inputs.contains(field->FieldName().toUpper())))
+    if (kind == u'E' && (!field || !inputs.contains(field->FieldName(), Qt::CaseInsensitive)))
         return;
     ClientDataSet& mx = MxDataSet();
     auto before = [this](const QString& name) { return GetMxOldValue(name).toDouble(); };

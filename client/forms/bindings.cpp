@@ -23,7 +23,11 @@ public:
         : QObject(control), source_(source), name_(std::move(fieldName)), show_(std::move(show)) {
         auto refresh = [this] { showNow(); };
         connect(source, &DataSource::dataChanged, this, [this](Field* f) {
-            if (!f || f->FieldName().compare(name_, Qt::CaseInsensitive) == 0)
+            if (f && f->FieldName().compare(name_, Qt::CaseInsensitive) != 0)
+                return;
+            if (f && Lazy && Lazy())
+                showLater();
+            else
                 showNow();
         });
         connect(source, &DataSource::reset, this, refresh);
@@ -63,6 +67,23 @@ public:
 
     DataSource* source() const { return source_; }
     bool pending = false; // typed text not yet stored in the field
+    // Whether a change of the field's value may be shown when the events
+    // run: a total follows every line of a document being filled, and laying
+    // its new text out at each line cost more than the line itself.
+    std::function<bool()> Lazy;
+
+    void showLater() {
+        if (posted_)
+            return;
+        posted_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                posted_ = false;
+                showNow();
+            },
+            Qt::QueuedConnection);
+    }
 
     void showNow() {
         if (writing_)
@@ -78,6 +99,7 @@ private:
     std::function<void(Field*)> show_;
     bool showing_ = false;
     bool writing_ = false;
+    bool posted_ = false;
 };
 
 bool editing(Field* f) {
@@ -139,6 +161,7 @@ void BindLineEdit(QLineEdit* edit, DataSource* source, const QString& fieldName)
         if (edit->text() != text)
             edit->setText(text);
     });
+    link->Lazy = [edit] { return IsDisplayOnly(edit); };
     // Texts are stored as typed; numbers and dates when the edit is left or the
     // row is posted, so that a half-typed number is never read back.
     auto commit = [link, edit] {

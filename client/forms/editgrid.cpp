@@ -94,12 +94,29 @@ public:
     Model(TEditGrid* grid, DataSource* source) : DataSourceRowsModel(source, grid), grid_(grid) {
         // A field change reaches further than its own cell: calculated amounts
         // and the window's change reactions rewrite the row.
+        // Cells read the dataset when painted, so the view hears once, when
+        // the events run, which rows to paint again: a window filling lines
+        // sets many fields of many rows in one go.
         connect(source, &DataSource::dataChanged, this, [this](Field*) {
             ClientDataSet* ds = dataSet();
             const int row = ds ? ds->RecNo() : -1;
-            if (row >= 0 && row < rows() && columnCount() > 0)
-                emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+            if (row < 0 || row >= rows() || columnCount() == 0)
+                return;
+            if (changedFirst_ >= 0) {
+                changedFirst_ = std::min(changedFirst_, row);
+                changedLast_ = std::max(changedLast_, row);
+                return;
+            }
+            changedFirst_ = changedLast_ = row;
+            QMetaObject::invokeMethod(this, [this] { announceChanged(); }, Qt::QueuedConnection);
         });
+    }
+
+    void announceChanged() {
+        const int first = changedFirst_, last = std::min(changedLast_, rows() - 1);
+        changedFirst_ = changedLast_ = -1;
+        if (first >= 0 && first <= last && columnCount() > 0)
+            emit dataChanged(index(first, 0), index(last, columnCount() - 1));
     }
 
     void ColumnsChanged() {
@@ -205,6 +222,8 @@ public:
 
 private:
     TEditGrid* grid_;
+    int changedFirst_ = -1; // the rows changed since the view last heard
+    int changedLast_ = -1;
 };
 
 // ---- The delegate: editors by field type, check boxes, and the grid's keys -------------
@@ -484,12 +503,12 @@ void TEditGrid::SetDataSource(DataSource* source) {
     });
     connect(model_, &QAbstractItemModel::rowsRemoved, this, [this] {
         removing_ = false;
-        followDataSet();
+        later(FollowLater);
     });
     connect(source, &DataSource::dataChanged, this, [this](Field* field) {
         if (!field) {
             viewport()->update();
-            followDataSet();
+            later(FollowLater);
         }
     });
     // A window posting while a cell is still open (its tool buttons take no
@@ -663,6 +682,7 @@ int TEditGrid::CurrentRow() const {
 }
 
 int TEditGrid::CurrentColumn() const {
+    const_cast<TEditGrid*>(this)->settle();
     const QModelIndex current = currentIndex();
     return current.isValid() ? current.column() : -1;
 }
@@ -1077,6 +1097,7 @@ bool TEditGrid::isGridKey(const QKeyEvent* event) const {
 bool TEditGrid::handleKey(QKeyEvent* event) {
     if (!isGridKey(event))
         return false;
+    settle();
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
     const bool back = event->key() == Qt::Key_Backtab || mods == Qt::ShiftModifier;
     const int row = CurrentRow();
@@ -1196,6 +1217,7 @@ void TEditGrid::openCurrentCell() {
 }
 
 void TEditGrid::keyPressEvent(QKeyEvent* event) {
+    settle();
     if (handleKey(event))
         return;
     // Typing into a grid without lines starts the first one, as Enter would:
@@ -1220,6 +1242,7 @@ bool TEditGrid::event(QEvent* event) {
 // ---- Mouse and view ---------------------------------------------------------------------
 
 void TEditGrid::mousePressEvent(QMouseEvent* event) {
+    settle();
     const QModelIndex index = indexAt(event->position().toPoint());
     if (index.isValid() && index != currentIndex()) {
         const int rows = model_->rowCount();
@@ -1280,7 +1303,38 @@ void TEditGrid::scrollContentsBy(int dx, int dy) {
     placePickButton();
 }
 
+// The view follows the dataset and places its pick button when the events of
+// a burst of changes are done: a window or a paste filling thousands of lines
+// would otherwise lay the view out and scroll it at every line. Whatever reads
+// or moves the cursor (the keys, the mouse, the pickers) settles it first.
+void TEditGrid::later(int what) {
+    pending_ |= what;
+    if (posted_)
+        return;
+    posted_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            posted_ = false;
+            settle();
+        },
+        Qt::QueuedConnection);
+}
+
+void TEditGrid::settle() {
+    const int what = pending_;
+    pending_ = 0;
+    if (what & FollowLater)
+        followDataSet();
+    if (what & (FollowLater | PlaceLater))
+        placePickButtonNow();
+}
+
 void TEditGrid::placePickButton() {
+    later(PlaceLater);
+}
+
+void TEditGrid::placePickButtonNow() {
     if (!pickButton_)
         return;
     const QModelIndex current = currentIndex();

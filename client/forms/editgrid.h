@@ -121,7 +121,12 @@ public:
     void CancelCell();
 
     RowIndicator Indicator(int row) const;
-    QToolButton* PickButton() const { return pickButton_; }
+    QToolButton* PickButton() const {
+        const_cast<TEditGrid*>(this)->settle();
+        return pickButton_;
+    }
+    // Brings the view up to the dataset now instead of after the pending events.
+    void settle();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -168,6 +173,9 @@ private:
     int designedWidth(int column) const;
     QString titleOf(int column) const;
     void placePickButton();
+    void placePickButtonNow();
+    enum { FollowLater = 1, PlaceLater = 2 };
+    void later(int what);
     void takeSnapshot();
     bool rowUntouched() const;
     void report(const std::exception& error);
@@ -186,6 +194,8 @@ private:
     QVariantList snapshot_; // a new row as the dataset made it, defaults and all
     bool snapshotTaken_ = false;
     bool fixedRows_ = false;
+    int pending_ = 0;     // what the view still has to catch up with (FollowLater, PlaceLater)
+    bool posted_ = false; // a settle is queued
 };
 
 } // namespace sylvar::client

@@ -6,6 +6,7 @@
 #include "client/forms/fieldtools.h"
 #include "client/data/format.h"
 #include "client/data/messages.h"
+#include "common/values.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -66,6 +67,23 @@ void FormRules::RoundNumbers() const {
     RoundToShownDecimals(DataSet());
 }
 
+namespace {
+
+// The decimals a display pattern shows at most ("#,0.00" two, "0.##" two).
+int shownDecimals(const QString& pattern) {
+    const qsizetype point = pattern.indexOf(u'.');
+    if (point < 0)
+        return 0;
+    int n = 0;
+    for (qsizetype i = point + 1; i < pattern.size(); ++i)
+        n += pattern[i] == u'0' || pattern[i] == u'#';
+    return n;
+}
+
+} // namespace
+
+// Each number becomes what its box shows, as if the shown text were typed
+// back in; a number already so is left alone, so no reaction runs for it.
 void RoundToShownDecimals(ClientDataSet& ds) {
     for (int i = 0; i < ds.FieldCount(); ++i) {
         Field& f = ds.FieldAt(i);
@@ -73,12 +91,12 @@ void RoundToShownDecimals(ClientDataSet& ds) {
             continue;
         if (f.IsNull())
             f.SetValue(0);
-        if (!f.DisplayFormat.isEmpty()) {
-            QString pattern = f.DisplayFormat;
-            pattern.remove(u',');
-            const QString text = FormatFloat(pattern, f.AsFloat());
-            f.SetText(text.isEmpty() ? QStringLiteral("0") : text);
-        }
+        if (f.DisplayFormat.isEmpty())
+            continue;
+        const double value = f.AsFloat();
+        const double shown = RoundValue(value, shownDecimals(f.DisplayFormat));
+        if (shown != value)
+            f.SetValue(f.DataType() == FieldType::Float ? QVariant(shown) : QVariant(qint64(shown)));
     }
 }
 

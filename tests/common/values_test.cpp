@@ -5,6 +5,10 @@
 #include <QDate>
 
 #include <cmath>
+#include <cstring>
+#include <iomanip>
+#include <random>
+#include <vector>
 
 using namespace sylvar;
 
@@ -37,6 +41,39 @@ INSTANTIATE_TEST_SUITE_P(Cases, RoundValueTest,
                              RoundCase{123456789.125, 2, 123456789.13}, RoundCase{1e20, 2, 1e20},
                              RoundCase{3.0 * 1.1, 2, 3.3}, RoundCase{10.0 / 3.0, 3, 3.333},
                              RoundCase{-0.5, 0, -1}, RoundCase{1.5, -1, 2}));
+
+// The shortcut for everyday amounts gives the very double the decimal text
+// gives: prices times quantities, values a hair off a half either way, sums
+// of many lines, and values across the magnitudes.
+TEST(RoundValue, TheShortcutAgreesWithTheDecimalTextToTheBit) {
+    std::mt19937_64 random(20261215);
+    std::uniform_real_distribution<double> unit(0, 1);
+    std::vector<double> values;
+    for (int i = 0; i < 8000; ++i) {
+        const double price = std::round(unit(random) * 1e6) / 100;  // up to 10,000.00
+        const double quantity = std::round(unit(random) * 1e5) / 1000 - 20;
+        values.push_back(price * quantity);
+        values.push_back(price * 1.13);
+        const double half = std::round(unit(random) * 1e7) + 0.5;
+        values.push_back(half / 1000);
+        values.push_back(std::nextafter(half, 0.0) / 100);
+        values.push_back(-std::nextafter(half, 1e9) / 10);
+        values.push_back((unit(random) - 0.5) * std::pow(10.0, std::floor(unit(random) * 30) - 12));
+    }
+    double sum = 0;
+    for (int i = 0; i < 2000; ++i)
+        values.push_back(sum += 12.5 + (i % 100) * 0.01);
+    int differences = 0;
+    for (const double v : values) {
+        for (int decimals = 0; decimals <= 9; ++decimals) {
+            const double fast = RoundValue(v, decimals), text = detail::RoundValueByText(v, decimals);
+            if (std::memcmp(&fast, &text, sizeof fast) != 0 && ++differences <= 5)
+                ADD_FAILURE() << std::setprecision(17) << v << " to " << decimals << ": " << fast << " against "
+                              << text;
+        }
+    }
+    EXPECT_EQ(differences, 0);
+}
 
 TEST(RoundValue, TakesVariantsThroughToFloat) {
     EXPECT_EQ(RoundValue(QVariant(), 2), 0);

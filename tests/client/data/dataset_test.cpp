@@ -465,6 +465,36 @@ TEST_F(DataSetTest, LocalOrderLocateAndBookmarks) {
     EXPECT_THROW(d.SortBy({QStringLiteral("NOPE")}), DataSetError);
 }
 
+// A new row's starting values: set in OnNewRecord, they are what the row was
+// made with, so no check, reaction or notice runs for each; the row is then
+// announced whole. Anywhere else the call is an ordinary SetValue.
+TEST_F(DataSetTest, StartingValuesOfANewRowRunNoReactions) {
+    regions(1);
+    ClientDataSet& d = dq();
+    DataSource source(QStringLiteral("sDq"));
+    source.SetDataSet(&d);
+    QStringList log;
+    QObject::connect(&source, &DataSource::dataChanged, [&log](Field* f) {
+        log.append(f ? QStringLiteral("changed ") + f->FieldName() : QStringLiteral("row"));
+    });
+    Field& id = d.FieldByName(QStringLiteral("ID"));
+    id.OnChange = [&log](Field&) { log.append(QStringLiteral("OnChange")); };
+    id.OnValidate = [](Field&, const QVariant& v) {
+        if (v.toInt() < 0)
+            throw DataSetError(QStringLiteral("negative"));
+    };
+    d.OnNewRecord = [](ClientDataSet& ds) { ds.FieldByName(QStringLiteral("ID")).SetInitialValue(QStringLiteral("7")); };
+    d.Append();
+    EXPECT_EQ(id.Value(), QVariant(qint64(7))) << "converted to the field's type";
+    EXPECT_EQ(log, QStringList{QStringLiteral("row")});
+
+    log.clear();
+    id.SetInitialValue(8);
+    EXPECT_EQ(log, (QStringList{QStringLiteral("OnChange"), QStringLiteral("changed ID")}));
+    EXPECT_THROW(id.SetInitialValue(-1), DataSetError);
+    d.Cancel();
+}
+
 TEST_F(DataSetTest, EventsRunInOrderAndAreSavedAndRestored) {
     regions(2);
     ClientDataSet& d = dq();

@@ -444,6 +444,7 @@ TEST_F(StockTest, TheKindOfOtherChangeGivesTheDirectionAndWhetherTheGoodsComeBac
         auto* direction = qobject_cast<QLineEdit*>(w.Box(QStringLiteral("aCRLX")));
         auto* back = qobject_cast<QLineEdit*>(w.Box(QStringLiteral("aTH")));
         ASSERT_TRUE(direction && back);
+        QCoreApplication::processEvents(); // shown values are painted with the window's next events
         EXPECT_EQ(direction->text(), QString::fromUtf8(c.shownDirection));
         EXPECT_EQ(back->text(), QString::fromUtf8(c.shownReturn));
         EXPECT_TRUE(direction->isReadOnly());

@@ -585,6 +585,32 @@ TEST_F(EditGridTest, RowsMovePostInsertAndDeleteThroughTheDataSet) {
     EXPECT_EQ(lines.State(), DataSetState::Insert);
 }
 
+// A window filling many lines at once (a paste, a picker taking a whole
+// category): the view catches up once, when the events run, and the keys in
+// between act on the dataset's row.
+TEST_F(EditGridTest, ABurstOfLinesIsFollowedOnceAndTheKeysMeanwhileActOnTheDataSetsRow) {
+    ASSERT_TRUE(grid->MoveTo(0, QStringLiteral("aBH")));
+    for (int i = 0; i < 40; ++i) {
+        lines.Append();
+        lines.FieldByName(QStringLiteral("HPID")).SetValue(1);
+        lines.FieldByName(QStringLiteral("SL")).SetValue(i + 1);
+        lines.Post();
+    }
+    ASSERT_EQ(lines.RecNo(), 41);
+    press(Qt::Key_Up);
+    EXPECT_EQ(at(), QStringLiteral("40:aBH"));
+    EXPECT_EQ(value("SL").toDouble(), 39);
+
+    lines.Last();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid->currentIndex().row(), 41);
+    const QRect cell = grid->visualRect(grid->currentIndex());
+    EXPECT_TRUE(grid->viewport()->rect().contains(cell)) << "the last line is scrolled into view";
+    QToolButton* button = grid->PickButton();
+    EXPECT_TRUE(button->isVisible());
+    EXPECT_EQ(button->geometry().top(), cell.top());
+}
+
 // Fixed rows: one typed column walked like a run of fields, never growing.
 TEST_F(EditGridTest, FixedRowsWalkTheirTypedCellsAndLeaveTheGridAtEitherEnd) {
     auto* after = new QLineEdit(&host);
