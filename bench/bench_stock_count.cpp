@@ -13,13 +13,33 @@
 //     save_s   aSaveExecute
 //     apply_s  the same count (header and lines) as one apply request on a
 //              connection of its own, timed alone
-//     share_s  fill_s + save_s − apply_s: what the window adds to its request
+//     bare_s   the same lines appended and posted to the same line dataset
+//              outside the window: the dataset's own work (and this
+//              program's making of the values), with no window, grid or box
+//     share_s  fill_s + save_s − apply_s: what entering and saving cost
+//              beyond the request, in elapsed time (the server's time for
+//              the same rows varies by a few tenths of a second from one
+//              request to the next, so this figure does too)
+//     save_cpu_s, apply_cpu_s  the time this program's own thread (the
+//              window's, not the server's) worked in the save and in the
+//              request alone: building, encoding and sending the request,
+//              reading the answer
+//     window_s what the window adds: fill_s − bare_s (its reactions and
+//              totals, its grid and boxes) + save_cpu_s − apply_cpu_s (the
+//              line preparation and numbering, the request built from the
+//              lines, the answer merged, the lines read back)
+//     totals_s the time in the header total (TotalField) as the lines came
+//     document_s  the window's work on the document itself: totals_s +
+//              save_cpu_s − apply_cpu_s, leaving out the grid following
+//              and painting the lines and the lines' other reactions
+//     cold_…   the same for the process's first count (see below)
 //
 // --lines N sets the size (--smoke: 500).
 
 #include "bench/gui_bench_main.h"
 #include "client/data/app_state.h"
 #include "client/data/datamodule.h"
+#include "client/data/stock_documents.h"
 #include "client/documents/stock.h"
 #include "common/values.h"
 #include "store/sqlite.h"
@@ -34,6 +54,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <optional>
+#include <ctime>
 #include <memory>
 #include <stdexcept>
 
@@ -63,6 +86,15 @@ double cost(int good) {
 // window's own.
 class CountWindow : public client::TfrmKcpd {
 public:
+    // The header total kept in step with the lines, timed.
+    void TotalField(QChar kind, client::Field* field) override {
+        QElapsedTimer t;
+        t.start();
+        client::TfrmKcpd::TotalField(kind, field);
+        totals += double(t.nsecsElapsed()) / 1e9;
+    }
+    double totals = 0;
+
     void sMxDataChange(client::Field* field) override {
         if (field && field->FieldName().compare(QLatin1String("aBH"), Qt::CaseInsensitive) == 0) {
             client::TfrmComDj::sMxDataChange(field);
@@ -76,7 +108,18 @@ struct Figures {
     double fill = 0;
     double save = 0;
     double apply = 0;
+    double bare = 0;
+    double saveCpu = 0;
+    double applyCpu = 0;
+    double totals = 0;
 };
+
+// The CPU time of the calling thread: the client's, not the server's.
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
 
 double seconds(const QElapsedTimer& t) {
     return double(t.nsecsElapsed()) / 1e9;
@@ -156,13 +199,48 @@ struct World {
         f.fill = seconds(t);
 
         t.restart();
+        const double cpu = threadSeconds();
         if (!w.aSaveExecute())
             throw std::runtime_error("the count was not saved");
         QApplication::processEvents();
+        f.saveCpu = threadSeconds() - cpu;
         f.save = seconds(t);
+        f.totals = w.totals;
         const qint64 id = w.DocumentId();
         w.close();
         return id;
+    }
+
+    // The same lines into the same dataset with no window over it.
+    void fillBare(Figures& f) {
+        client::ClientDataSet& mx = client::TData::Instance().DataSet(QStringLiteral("Kcpd"));
+        mx.Close();
+        mx.CommandText = client::StockLinesQuery(QStringLiteral("KCPD"), 0);
+        mx.Open();
+        client::Field& hpid = mx.FieldByName(QStringLiteral("HPID"));
+        client::Field& bh = mx.FieldByName(QStringLiteral("aBH"));
+        client::Field& pm = mx.FieldByName(QStringLiteral("aPM"));
+        client::Field& dw = mx.FieldByName(QStringLiteral("aDW"));
+        client::Field& sl = mx.FieldByName(QStringLiteral("SL"));
+        client::Field& dj = mx.FieldByName(QStringLiteral("DJ"));
+        QElapsedTimer t;
+        t.start();
+        for (int i = 1; i <= lineCount; ++i) {
+            mx.Append();
+            hpid.SetValue(i);
+            bh.SetValue(code(i));
+            pm.SetValue(name(i));
+            dw.SetValue(QStringLiteral("包"));
+            sl.SetValue(difference(i));
+            dj.SetValue(cost(i));
+            mx.Post();
+            if (i % 1000 == 0)
+                QApplication::processEvents();
+        }
+        QApplication::processEvents();
+        f.bare = seconds(t);
+        mx.CancelUpdates();
+        mx.Close();
     }
 
     // The same count as one apply request of its own, as bench_big_document sends it.
@@ -193,7 +271,9 @@ struct World {
                                         {QStringLiteral("CZY"), QStringLiteral("管理员")}})}};
         QElapsedTimer t;
         t.start();
+        const double cpu = threadSeconds();
         const wire::ApplyResult r = raw->call(wire::ApplyRequest{{head, lines}, 0});
+        f.applyCpu = threadSeconds() - cpu;
         f.apply = seconds(t);
         if (r.errorCount > 0)
             throw std::runtime_error("the raw count was refused: " + r.errors.first().message.toStdString());
@@ -233,23 +313,59 @@ World& world() {
     return *theWorld;
 }
 
+// One count entered and saved, checked, then the same rows as one request
+// alone and into the bare dataset. Empty when all went well.
+QString round(World& w, Figures& f, const std::function<void()>& pause, const std::function<void()>& resume) {
+    const qint64 id = w.enterAndSave(f);
+    pause();
+    if (QString wrong = w.check(id); !wrong.isEmpty())
+        return wrong;
+    w.applyRaw(f);
+    w.fillBare(f);
+    resume();
+    return {};
+}
+
+double windowShare(const Figures& f) {
+    return f.fill - f.bare + f.saveCpu - f.applyCpu;
+}
+
+// The share as the window's own work on the document: its totals, and what
+// its save does besides the request's own encoding and sending.
+double documentShare(const Figures& f) {
+    return f.totals + f.saveCpu - f.applyCpu;
+}
+
 void BM_EnterAndSave(benchmark::State& state) {
     World& w = world();
+    // The process's first long document also grows its heap by some hundred
+    // megabytes, page by page; that round is reported apart (cold_window_s)
+    // and the timed rounds show the window's steady work.
+    static std::optional<Figures> cold;
+    if (!cold) {
+        Figures f;
+        if (const QString wrong = round(w, f, [] {}, [] {}); !wrong.isEmpty()) {
+            state.SkipWithError(wrong.toUtf8().constData());
+            return;
+        }
+        cold = f;
+    }
     Figures sum;
     for (auto _ : state) {
         Figures f;
-        const qint64 id = w.enterAndSave(f);
-        state.SetIterationTime(f.fill + f.save);
-        state.PauseTiming();
-        if (const QString wrong = w.check(id); !wrong.isEmpty()) {
+        const QString wrong = round(w, f, [&state] { state.PauseTiming(); }, [&state] { state.ResumeTiming(); });
+        if (!wrong.isEmpty()) {
             state.SkipWithError(wrong.toUtf8().constData());
             break;
         }
-        w.applyRaw(f);
-        state.ResumeTiming();
+        state.SetIterationTime(f.fill + f.save);
         sum.fill += f.fill;
         sum.save += f.save;
         sum.apply += f.apply;
+        sum.bare += f.bare;
+        sum.saveCpu += f.saveCpu;
+        sum.applyCpu += f.applyCpu;
+        sum.totals += f.totals;
     }
     const double n = double(state.iterations());
     if (n == 0)
@@ -258,7 +374,15 @@ void BM_EnterAndSave(benchmark::State& state) {
     state.counters["fill_s"] = sum.fill / n;
     state.counters["save_s"] = sum.save / n;
     state.counters["apply_s"] = sum.apply / n;
+    state.counters["bare_s"] = sum.bare / n;
     state.counters["share_s"] = (sum.fill + sum.save - sum.apply) / n;
+    state.counters["save_cpu_s"] = sum.saveCpu / n;
+    state.counters["apply_cpu_s"] = sum.applyCpu / n;
+    state.counters["window_s"] = windowShare(sum) / n;
+    state.counters["cold_window_s"] = windowShare(*cold);
+    state.counters["totals_s"] = sum.totals / n;
+    state.counters["document_s"] = documentShare(sum) / n;
+    state.counters["cold_document_s"] = documentShare(*cold);
 }
 BENCHMARK(BM_EnterAndSave)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -346,9 +346,17 @@ QVariant TfrmComDj::GetMxOldValue(const QString& fieldName) const {
 }
 
 void TfrmComDj::SetMxOldValue(const QString& fieldName, const QVariant& value) {
-    const Field* f = MxDataSet().FindField(fieldName);
-    if (f && f->Index() < mxOldValues_.size())
-        mxOldValues_[f->Index()] = value;
+    if (const Field* f = MxDataSet().FindField(fieldName))
+        SetMxOldValue(*f, value);
+}
+
+QVariant TfrmComDj::GetMxOldValue(const Field& field) const {
+    return field.Index() < mxOldValues_.size() ? mxOldValues_[field.Index()] : QVariant();
+}
+
+void TfrmComDj::SetMxOldValue(const Field& field, const QVariant& value) {
+    if (field.Index() < mxOldValues_.size())
+        mxOldValues_[field.Index()] = value;
 }
 
 // ---- Showing ----------------------------------------------------------------------
@@ -649,6 +657,10 @@ void TfrmComDj::MxAfterPost(ClientDataSet& ds) {
         if (f && f->DataType() == FieldType::Date && !f->IsNull())
             RememberDate(CurrentUser.ID, ds.Name(), f->FieldName(), f->AsDate());
     }
+    // Lines posted with the display suspended (the save preparing every line)
+    // set the buttons once, when it is done.
+    if (ds.ControlsDisabled())
+        return;
     SetCanSave(true);
     SetButton();
 }
@@ -774,6 +786,9 @@ void TfrmComDj::MxBeforeApplyUpdates() {
     if (current >= 0 && current < mx.RecordCount())
         mx.SetRecNo(current);
     mx.EnableControls();
+    if (mx.ChangeCount() > 0)
+        SetCanSave(true);
+    SetButton();
 }
 
 // ---- Saving -----------------------------------------------------------------------

@@ -103,6 +103,9 @@ public:
     // The value of a line field as last counted into the header totals.
     QVariant GetMxOldValue(const QString& fieldName) const;
     void SetMxOldValue(const QString& fieldName, const QVariant& value);
+    // The same for a field of the line dataset, found already.
+    QVariant GetMxOldValue(const Field& field) const;
+    void SetMxOldValue(const Field& field, const QVariant& value);
     FormRules* Rules() const { return rules_; }
 
     // ---- Building the header: a caption and a control bound to a header field.

@@ -377,20 +377,21 @@ void TfrmStockDoc::checkTransfer(ClientDataSet& header) {
 void TfrmStockDoc::sMxDataChange(Field* field) {
     // The value last counted into the total: a quantity or price set again
     // unchanged (rounded when the line posts) is no new entry.
-    const QVariant before = field ? GetMxOldValue(field->FieldName()) : QVariant();
+    const QVariant before = field ? GetMxOldValue(*field) : QVariant();
     TfrmComDj::sMxDataChange(field);
     ClientDataSet& mx = MxDataSet();
     if (!field || !editing(mx))
         return;
-    const QString name = field->FieldName().toUpper();
+    const QString& name = field->FieldName();
+    auto is = [&name](QLatin1StringView other) { return name.compare(other, Qt::CaseInsensitive) == 0; };
     const bool changed = !before.isValid() || before.toDouble() != field->AsFloat();
-    if (name == QStringLiteral("ABH")) {
+    if (is(QLatin1StringView("aBH"))) {
         if (!field->AsString().isEmpty())
             goodsTyped(field->AsString());
-    } else if (name == QStringLiteral("SL")) {
+    } else if (is(QLatin1StringView("SL"))) {
         if (changed)
             checkQuantity();
-    } else if (name == QStringLiteral("DJ")) {
+    } else if (is(QLatin1StringView("DJ"))) {
         if (changed)
             updateGiveBackPrice();
     }
@@ -516,15 +517,19 @@ double TfrmStockDoc::lineAmount(double sl, double dj, double jdj) const {
 }
 
 void TfrmStockDoc::TotalField(QChar kind, Field* field) {
-    static const QStringList inputs = {QStringLiteral("SL"), QStringLiteral("DJ"), QStringLiteral("JDJ")};
-    if (kind == u'E' && (!field || !inputs.contains(field->FieldName(), Qt::CaseInsensitive)))
-        return;
+    // Quantity, price and (the cost adjustment's) old price: what a line's amount is made of.
+    static const QString names[] = {QStringLiteral("SL"), QStringLiteral("DJ"), QStringLiteral("JDJ")};
     ClientDataSet& mx = MxDataSet();
-    auto before = [this](const QString& name) { return GetMxOldValue(name).toDouble(); };
-    auto now = [&mx](const QString& name) {
-        const Field* f = mx.FindField(name);
-        return f ? f->AsFloat() : 0.0;
-    };
+    Field* inputs[3];
+    bool concerned = kind != u'E';
+    for (int i = 0; i < 3; ++i) {
+        inputs[i] = mx.FindField(names[i]);
+        concerned = concerned || (field && inputs[i] == field);
+    }
+    if (!concerned)
+        return;
+    auto before = [this](const Field* f) { return f ? GetMxOldValue(*f).toDouble() : 0.0; };
+    auto now = [](const Field* f) { return f ? f->AsFloat() : 0.0; };
     const double old = lineAmount(before(inputs[0]), before(inputs[1]), before(inputs[2]));
     const double current = kind == u'D' ? 0 : lineAmount(now(inputs[0]), now(inputs[1]), now(inputs[2]));
     if (current != old) {
@@ -535,9 +540,9 @@ void TfrmStockDoc::TotalField(QChar kind, Field* field) {
         total.SetValue(RoundValue(total.AsFloat() + current - old, 2));
     }
     if (kind == u'E') {
-        for (const QString& name : inputs) {
-            if (mx.FindField(name))
-                SetMxOldValue(name, now(name));
+        for (const Field* f : inputs) {
+            if (f)
+                SetMxOldValue(*f, f->AsFloat());
         }
     }
 }
