@@ -158,9 +158,10 @@ QList<Provider> tradeProviders(const DocumentKind& kind) {
         return {
             header(kind.headerProvider, kind.headerTable,
                    QStringLiteral("%1, C.MC as aCKMC, %2, %3 as aTHLX").arg(names, kPayNames, codes("THLX")),
+                   // A refund to the partner's advance has no method or account.
                    party +
-                       QStringLiteral("|inner join CK C on M.CKID = C.ID|inner join SFKFS S on M.SFKFSID = "
-                                      "S.ID|inner join ZH Z on M.ZHID = Z.ID")),
+                       QStringLiteral("|inner join CK C on M.CKID = C.ID|left join SFKFS S on M.SFKFSID = "
+                                      "S.ID|left join ZH Z on M.ZHID = Z.ID")),
             goodsLines(kind.lineProvider, kind.lineTable, true)};
     case DocumentRole::Settlement: {
         Provider payment =

@@ -60,7 +60,7 @@ namespace {
 
 std::optional<StockGoods> goodsWhere(const QString& condition, const QVariant& value) {
     ClientDataSet& q = ScratchDataSet();
-    q.CommandText = QStringLiteral("select H.ID, H.BH, H.PM, H.DW, H.JQJ, H.SX, H.XX, "
+    q.CommandText = QStringLiteral("select H.ID, H.BH, H.PM, H.DW, H.JQJ, H.JJ, H.SX, H.XX, "
                                    "(select sum(JCS) from HPKC where HPID = H.ID) as aZKCL from HP H where %1")
                         .arg(condition);
     q.Params = QVariantList{value};
@@ -73,6 +73,7 @@ std::optional<StockGoods> goodsWhere(const QString& condition, const QVariant& v
         g.name = q[QStringLiteral("PM")].toString();
         g.unit = q[QStringLiteral("DW")].toString();
         g.cost = q[QStringLiteral("JQJ")].toDouble();
+        g.purchasePrice = q[QStringLiteral("JJ")].toDouble();
         g.upper = q[QStringLiteral("SX")].toDouble();
         g.lower = q[QStringLiteral("XX")].toDouble();
         g.stock = q[QStringLiteral("aZKCL")].toDouble();
@@ -90,6 +91,23 @@ std::optional<StockGoods> StockGoodsByCode(const QString& code) {
 
 std::optional<StockGoods> StockGoodsById(qint64 id) {
     return goodsWhere(QStringLiteral("H.ID = ?"), id);
+}
+
+QString StockLimitWarning(const StockGoods& goods, double quantity, bool goingOut, const QString& verb,
+                          const QString& goodsName) {
+    if (quantity == 0)
+        return {};
+    const QString start = verb + QStringLiteral("，货品'") + goodsName + QStringLiteral("'的总库存量");
+    if (goingOut) {
+        if (goods.stock - quantity < 0)
+            return start + QStringLiteral("将出现负数。");
+        if (goods.lower != 0 && goods.stock - quantity < goods.lower)
+            return start + QStringLiteral("已经低于设定的库存下限。");
+        return {};
+    }
+    if (goods.upper != 0 && goods.stock + quantity > goods.upper)
+        return start + QStringLiteral("已经超过设定的库存上限。");
+    return {};
 }
 
 std::optional<StockChangeType> StockChangeTypeOf(qint64 id) {

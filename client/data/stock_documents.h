@@ -40,6 +40,7 @@ struct StockGoods {
     QString name;
     QString unit;
     double cost = 0;
+    double purchasePrice = 0; // JJ: what a purchase line offers first
     double upper = 0;
     double lower = 0;
     double stock = 0;
@@ -48,6 +49,13 @@ struct StockGoods {
 std::optional<StockGoods> StockGoodsByCode(const QString& code);
 // The good of that ID, in use or not; none when there is no such good.
 std::optional<StockGoods> StockGoodsById(qint64 id);
+
+// The advisory warning of a quantity entered on a new line against the good's
+// stock over all warehouses, or an empty text. `verb` starts it ("领料后");
+// goods going out warn of negative stock, then of the lower limit; goods
+// coming in warn of the upper limit.
+QString StockLimitWarning(const StockGoods& goods, double quantity, bool goingOut, const QString& verb,
+                          const QString& goodsName);
 
 // A kind of other stock change (QTKCBDLX): inbound (RKL) or outbound, and
 // whether the goods are to be given back (THBZ).

@@ -1,0 +1,49 @@
+#pragma once
+// What the purchase and sales windows read: their lines, their partner by
+// code, the salespeople, and the state of an order (how much of each line
+// the goods documents have taken).
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace sylvar::store {
+struct DocumentKind;
+enum class Party;
+} // namespace sylvar::store
+
+namespace sylvar::client {
+
+// The lines of a document with their goods' code, name and unit; an order's
+// lines also carry how much of them the side's goods documents took (aSHSL or
+// aYTSL, 0 when nothing was taken) and how much is still open (aMSSL or aMTSL).
+QString TradeLinesQuery(const store::DocumentKind& kind, qint64 headerId);
+
+// The column of an order's lines that holds the quantity taken ("aSHSL").
+QString TakenColumn(const store::DocumentKind& orderKind);
+
+// A supplier or customer as a document takes it.
+struct TradePartner {
+    qint64 id = 0;
+    QString code;
+    QString name;
+    double advance = 0; // YXJE: money paid or received ahead, not yet used
+};
+std::optional<TradePartner> TradePartnerByCode(store::Party party, const QString& code);
+
+// The employees marked as salespeople (业务员), by code.
+QStringList SalespeopleNames();
+
+// An order's state: stopped (中止执行) whatever was taken; done (执行完毕)
+// when it has lines and every line was taken in full, compared at 3 decimals;
+// running otherwise, an order without lines included.
+enum class OrderState { Running, Done, Stopped };
+struct OrderLineTaken {
+    double ordered = 0;
+    double taken = 0;
+};
+OrderState OrderStateOf(bool stopped, const QList<OrderLineTaken>& lines);
+
+} // namespace sylvar::client

@@ -1,0 +1,765 @@
+#include "client/documents/trade.h"
+
+#include "client/basic/masterdata/lookups.h"
+#include "client/data/app_state.h"
+#include "client/data/cash_documents.h"
+#include "client/data/common.h"
+#include "client/data/datamodule.h"
+#include "client/data/master_records.h"
+#include "client/data/messages.h"
+#include "client/data/trade_documents.h"
+#include "client/documents/cash.h"
+#include "client/forms/abort.h"
+#include "client/forms/bindings.h"
+#include "client/forms/editgrid.h"
+#include "client/forms/fieldchoices.h"
+#include "client/forms/formrules.h"
+#include "client/forms/windows.h"
+#include "common/values.h"
+#include "store/catalogue.h"
+#include "store/documents.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <memory>
+#include <stdexcept>
+
+namespace sylvar::client {
+
+namespace {
+
+bool editing(const ClientDataSet& ds) {
+    return ds.State() == DataSetState::Edit || ds.State() == DataSetState::Insert;
+}
+
+// Sets a field only when the value differs, so an unchanged value neither
+// marks the row changed nor runs the reactions again.
+void setIfDiffers(ClientDataSet& ds, const QString& name, const QVariant& value) {
+    Field* f = ds.FindField(name);
+    if (!f)
+        return;
+    if (f->IsNull() || f->Value() != f->Converted(value))
+        f->SetValue(value);
+}
+
+QString text(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+// "付款方式:" as a message names it: "付款方式".
+QString bare(const char* caption) {
+    QString t = text(caption).trimmed();
+    if (t.endsWith(u':'))
+        t.chop(1);
+    return t;
+}
+
+// The text field a coded column is chosen by: CGLX → aCGLX.
+QString choiceField(const char* column) {
+    return QStringLiteral("a") + QString::fromLatin1(column);
+}
+
+// The texts of a coded column of a header table, in code order.
+QList<store::CodeText> codeTexts(const store::DocumentKind& kind, const char* column) {
+    const store::Table* table = store::findTable(kind.headerTable);
+    const store::Column* c = table ? table->column(QString::fromLatin1(column)) : nullptr;
+    if (!c || c->codes.isEmpty())
+        throw std::logic_error(std::string("a choice without texts: ") + column);
+    return c->codes;
+}
+
+template <typename Window>
+TfrmTradeDoc* makeDocument(QWidget* parent) {
+    return new Window(parent);
+}
+
+// The stamp's colours.
+const QString kRed = QStringLiteral("#d00000");
+const QString kGreen = QStringLiteral("#008000");
+const QString kBlue = QStringLiteral("#0000c0");
+
+} // namespace
+
+const TradeSide& PurchaseSide() {
+    static const TradeSide side{store::Party::Supplier,
+                                "供 应 商:",
+                                "aGYSBH",
+                                "aGYSMC",
+                                "GYSID",
+                                "CGLX",
+                                "YFJE",
+                                "FKQX",
+                                "现款采购",
+                                "付款完毕",
+                                {"进货仓:", "付款方式:", "付款来源:", "收货后", false},
+                                {"退 货 仓:", "收款方式:", "收款帐户:", "退货后", true}};
+    return side;
+}
+
+const store::DocumentKind& TradeDesc::Kind() const {
+    const store::DocumentKind* kind = store::findDocumentKind(QString::fromLatin1(headerTable));
+    if (!kind)
+        throw std::logic_error(std::string("a trade document of no kind: ") + headerTable);
+    return *kind;
+}
+
+const TradeRoleTexts* TradeDesc::RoleTexts() const {
+    switch (Kind().role) {
+    case store::DocumentRole::Goods:
+        return &side->goods;
+    case store::DocumentRole::Return:
+        return &side->returns;
+    default:
+        return nullptr;
+    }
+}
+
+const QList<TradeDesc>& TradeDescs() {
+    using B = TradeBox;
+    static const QList<TradeDesc> descs = {
+        {"CGDDZB",
+         &PurchaseSide(),
+         {{"", "aGYSBH", B::Party},
+          {"交货日期:", "JHRQ"},
+          {"交货地点:", "JHDD"},
+          {"业 务 员:", "YWY", B::Salesman},
+          {"订单中止执行", "ZT", B::Tick}},
+         "ID,ZBID; RQ,RQ",
+         "DJBH; RQ; AGYSBH",
+         makeDocument<TfrmCgdd>},
+        {"CGSHZB",
+         &PurchaseSide(),
+         {{"", "aGYSBH", B::Party},
+          {"业 务 员:", "YWY", B::Salesman},
+          {"", "CKID", B::Warehouse},
+          {"发票类型:", "FPLX", B::Choice},
+          {"采购类型:", "CGLX", B::Choice},
+          {"", "SFKFSID", B::Method},
+          {"", "ZHID", B::Account},
+          {"票    号:", "PH"},
+          {"收款期限:", "FKQX", B::Days}},
+         "ID,ZBID; RQ,RQ; CKID,CKID",
+         "DJBH; RQ; AGYSBH; CKID; ACGLX; AFPLX",
+         makeDocument<TfrmCgsh>},
+        {"CGTHZB",
+         &PurchaseSide(),
+         {{"", "aGYSBH", B::Party},
+          {"业 务 员:", "YWY", B::Salesman},
+          {"", "CKID", B::Warehouse},
+          {"退款类型:", "THLX", B::Choice},
+          {"", "SFKFSID", B::Method},
+          {"", "ZHID", B::Account},
+          {"票    号:", "PH"}},
+         "ID,ZBID; RQ,RQ; CKID,CKID",
+         "DJBH; RQ; AGYSBH; CKID; ATHLX",
+         makeDocument<TfrmCgth>},
+    };
+    return descs;
+}
+
+const TradeDesc& TradeDescOf(const QString& headerTable) {
+    for (const TradeDesc& d : TradeDescs()) {
+        if (headerTable.compare(QLatin1String(d.headerTable), Qt::CaseInsensitive) == 0)
+            return d;
+    }
+    throw std::logic_error("no trade document of table " + headerTable.toStdString());
+}
+
+void RegisterTradeWindows() {
+    for (const TradeDesc& d : TradeDescs()) {
+        const TradeDesc* desc = &d;
+        // Opened by the lists; registered, the rights catalogue lists its actions.
+        RegisterWindow(d.Kind().window, [desc](QWidget* parent) -> QWidget* { return desc->newDocument(parent); });
+    }
+}
+
+// ---- The document -----------------------------------------------------------------------
+
+TfrmTradeDoc::TfrmTradeDoc(const TradeDesc& desc, QWidget* parent)
+    : TfrmComDj(&TData::Instance().Source(QStringLiteral("s") + desc.Kind().headerDataSet()),
+                &TData::Instance().Source(QStringLiteral("s") + desc.Kind().lineDataSet()), parent),
+      desc_(desc) {
+    const store::DocumentKind& kind = desc.Kind();
+    setObjectName(kind.window);
+    setWindowTitle(kind.title);
+    buildHeader();
+
+    pnlZt = new QFrame(this);
+    pnlZt->setObjectName(QStringLiteral("pnlZt"));
+    labZt = new QLabel(pnlZt);
+    auto* stampLayout = new QHBoxLayout(pnlZt);
+    stampLayout->setContentsMargins(14, 4, 14, 4);
+    stampLayout->addWidget(labZt);
+    QFont big = labZt->font();
+    big.setPointSizeF(big.pointSizeF() * 1.6);
+    big.setBold(true);
+    labZt->setFont(big);
+    pnlZt->hide();
+
+    DBGrid1->AddColumn(EditGridColumn{.FieldName = QStringLiteral("aBH"),
+                                      .Title = QStringLiteral("货品编号"),
+                                      .Width = 90,
+                                      .ReadOnly = false,
+                                      .Picker = [this](const EditGridPick& pick) { PickGoods(pick.Text); }});
+    auto column = [this](const QString& field, const QString& title, int width, bool readOnly) {
+        DBGrid1->AddColumn(
+            EditGridColumn{.FieldName = field, .Title = title, .Width = width, .ReadOnly = readOnly, .Picker = {}});
+    };
+    column(QStringLiteral("aPM"), QStringLiteral("品名规格"), 180, true);
+    column(QStringLiteral("aDW"), QStringLiteral("单位"), 50, true);
+    column(QStringLiteral("SL"), {}, 80, false);
+    column(QStringLiteral("DJ"), {}, 80, false);
+    column(QStringLiteral("NSL"), QStringLiteral("折扣"), 60, false);
+    column(QStringLiteral("cJE"), {}, 100, true);
+    if (kind.role == store::DocumentRole::Order)
+        column(TakenColumn(kind), kind.party == store::Party::Supplier ? QStringLiteral("已收货")
+                                                                       : QStringLiteral("已提货"),
+               80, true);
+    if (kind.role == store::DocumentRole::Goods)
+        column(QStringLiteral("cDDBH"), {}, 100, true);
+
+    ZbToMxFields = QString::fromLatin1(desc.zbToMxFields);
+    ZbMustFields = QString::fromLatin1(desc.zbMustFields);
+    ZbHelpFields = QString::fromLatin1(desc.side->partyCode).toUpper();
+    MxMustFields = QStringLiteral("ABH");
+    MxHelpFields = QStringLiteral("ABH");
+    MxLineNoField = QStringLiteral("HH");
+    AutoID = true;
+    FitGridName = QStringLiteral("DBGrid1");
+}
+
+void TfrmTradeDoc::buildHeader() {
+    const TradeSide& side = *desc_.side;
+    const TradeRoleTexts* role = desc_.RoleTexts();
+    DataSource* header = &TData::Instance().Source(QStringLiteral("s") + Kind().headerDataSet());
+    edRQ = AddHeaderEdit(QStringLiteral("日    期:"), QStringLiteral("edRQ"), QStringLiteral("RQ"), 0, 0);
+    edDJBH = AddHeaderEdit(QStringLiteral("单    号:"), QStringLiteral("edDJBH"), QStringLiteral("DJBH"), 0, 1);
+    int position = 2;
+    auto place = [&position](int span) {
+        if (position % 3 + span > 3)
+            position += 3 - position % 3;
+        const std::pair<int, int> at{position / 3, position % 3};
+        position += span;
+        return at;
+    };
+    for (const TradeBoxDesc& b : desc_.boxes) {
+        const QString field = QString::fromLatin1(b.field);
+        QString caption = text(b.caption);
+        QWidget* control = nullptr;
+        switch (b.kind) {
+        case TradeBox::Edit: {
+            const auto [row, column] = place(1);
+            control = AddHeaderEdit(caption, QStringLiteral("ed") + field, field, row, column);
+            break;
+        }
+        case TradeBox::Party: {
+            // The code with its picker, the name beside it (shown only).
+            const auto [row, column] = place(2);
+            QLineEdit* code = AddHeaderEdit(text(side.partyCaption), QStringLiteral("ed") + field, field, row, column);
+            SetHeaderLookup(code, [this, code] { PickPartner(code->text()); });
+            code->setToolTip(QStringLiteral("按 F4 或双击选择"));
+            const QString nameField = QString::fromLatin1(side.partyName);
+            QLineEdit* name = AddHeaderEdit(QString(), QStringLiteral("ed") + nameField, nameField, row, column + 1);
+            SetDisplayOnly(name);
+            boxes_.insert(nameField.toUpper(), name);
+            control = code;
+            break;
+        }
+        case TradeBox::Salesman: {
+            const auto [row, column] = place(1);
+            QComboBox* combo = AddHeaderCombo(caption, QStringLiteral("cb") + field, field, row, column);
+            combo->setEditable(true);
+            ReplaceEmployeeCodeOnLeave(combo, [this, field] { return ZbDataSet().FindField(field); });
+            control = combo;
+            break;
+        }
+        case TradeBox::Warehouse:
+        case TradeBox::Method:
+        case TradeBox::Account: {
+            if (caption.isEmpty() && role)
+                caption = text(b.kind == TradeBox::Warehouse ? role->warehouse
+                               : b.kind == TradeBox::Method  ? role->method
+                                                             : role->account);
+            const auto [row, column] = place(1);
+            control = AddHeaderCombo(caption, QStringLiteral("cb") + field, field, row, column, 1, ComboValue::ItemData);
+            break;
+        }
+        case TradeBox::Choice: {
+            const auto [row, column] = place(1);
+            QComboBox* combo =
+                AddHeaderCombo(caption, QStringLiteral("cb") + field, choiceField(b.field), row, column);
+            for (const store::CodeText& c : codeTexts(Kind(), b.field))
+                combo->addItem(c.text, c.value);
+            control = combo;
+            break;
+        }
+        case TradeBox::Days: {
+            // The edit and its unit in one cell.
+            const auto [row, column] = place(1);
+            auto* label = new QLabel(caption, Panel3);
+            auto* cell = new QWidget(Panel3);
+            auto* cellLayout = new QHBoxLayout(cell);
+            cellLayout->setContentsMargins(0, 0, 0, 0);
+            auto* edit = new QLineEdit(cell);
+            edit->setObjectName(QStringLiteral("ed") + field);
+            edit->setAlignment(Qt::AlignRight);
+            cellLayout->addWidget(edit, 1);
+            cellLayout->addWidget(new QLabel(QStringLiteral("天"), cell));
+            label->setBuddy(edit);
+            HeaderLayout->addWidget(label, row, column * 2, Qt::AlignRight);
+            HeaderLayout->addWidget(cell, row, column * 2 + 1);
+            BindLineEdit(edit, header, field);
+            Rules()->AddControl(edit, field);
+            edit->setProperty("sylvarField", field);
+            control = edit;
+            break;
+        }
+        case TradeBox::Tick: {
+            const auto [row, column] = place(1);
+            auto* tick = new QCheckBox(caption, Panel3);
+            tick->setObjectName(QStringLiteral("cb") + field);
+            HeaderLayout->addWidget(tick, row, column * 2 + 1);
+            BindCheckBox(tick, header, field);
+            control = tick;
+            break;
+        }
+        }
+        boxes_.insert(field.toUpper(), control);
+    }
+    edBZ = AddHeaderEdit(QStringLiteral("备注:"), QStringLiteral("edBZ"), QStringLiteral("BZ"), (position + 2) / 3, 0,
+                         3);
+    AddTotal(QStringLiteral("总金额:"), QStringLiteral("edJE"), QStringLiteral("JE"));
+}
+
+QWidget* TfrmTradeDoc::Box(const QString& fieldName) const {
+    return boxes_.value(fieldName.toUpper());
+}
+
+QComboBox* TfrmTradeDoc::Combo(const QString& fieldName) const {
+    return qobject_cast<QComboBox*>(Box(fieldName));
+}
+
+qint64 TfrmTradeDoc::DocumentId() const {
+    ClientDataSet& zb = ZbDataSet();
+    return zb.Active() && !zb.IsEmpty() ? zb[QStringLiteral("ID")].toLongLong() : 0;
+}
+
+QString TfrmTradeDoc::Stamp() const {
+    return pnlZt->isHidden() ? QString() : labZt->text();
+}
+
+void TfrmTradeDoc::FormShow() {
+    filling_ = true;
+    for (const TradeBoxDesc& b : desc_.boxes) {
+        QComboBox* combo = Combo(QString::fromLatin1(b.field));
+        switch (b.kind) {
+        case TradeBox::Salesman:
+            combo->clear();
+            combo->addItems(SalespeopleNames());
+            break;
+        case TradeBox::Warehouse:
+            FillIdCombo(combo, QStringLiteral("Ck"));
+            break;
+        case TradeBox::Method:
+            FillIdCombo(combo, QStringLiteral("Sfkfs"));
+            break;
+        case TradeBox::Account:
+            FillIdCombo(combo, QStringLiteral("Zh"));
+            break;
+        default:
+            break;
+        }
+    }
+    filling_ = false;
+    TfrmComDj::FormShow();
+    RefreshFieldStates();
+    RefreshStamp();
+}
+
+void TfrmTradeDoc::IniRecord() {
+    MxDataSet().CommandText = TradeLinesQuery(Kind(), DocumentId());
+    TfrmComDj::IniRecord();
+    ClientDataSet& mx = MxDataSet();
+    const std::pair<const char*, const char*> labels[] = {{"aBH", "货品编号"}, {"aPM", "品名规格"}, {"aDW", "单位"}};
+    for (const auto& [name, label] : labels) {
+        if (Field* f = mx.FindField(QString::fromLatin1(name)))
+            f->DisplayLabel = QString::fromUtf8(label);
+    }
+    RefreshFieldStates();
+    RefreshStamp();
+}
+
+void TfrmTradeDoc::ZbAfterScroll(ClientDataSet& ds) {
+    TfrmComDj::ZbAfterScroll(ds);
+    RefreshFieldStates();
+    RefreshStamp();
+}
+
+void TfrmTradeDoc::ZbOnNewRecord(ClientDataSet& ds) {
+    TfrmComDj::ZbOnNewRecord(ds);
+    ds.FieldByName(QStringLiteral("RQ")).SetValue(QDate::currentDate());
+    ds.FieldByName(QStringLiteral("CZY")).SetValue(CurrentUser.Name);
+    if (Field* warehouse = ds.FindField(QStringLiteral("CKID"))) {
+        if (const qint64 first = FirstWarehouseId())
+            warehouse->SetValue(first);
+    }
+    // Each choice starts at its first text: cash, a receipt, a refund in cash.
+    for (const TradeBoxDesc& b : desc_.boxes) {
+        if (b.kind != TradeBox::Choice)
+            continue;
+        const store::CodeText first = codeTexts(Kind(), b.field).first();
+        ds.FieldByName(choiceField(b.field)).SetValue(first.text);
+        ds.FieldByName(QString::fromLatin1(b.field)).SetValue(first.value);
+    }
+    // A refund is paid by the first payment method.
+    if (Kind().role == store::DocumentRole::Return) {
+        if (QComboBox* method = Combo(QStringLiteral("SFKFSID")); method && method->count() > 0)
+            ds.FieldByName(QStringLiteral("SFKFSID")).SetValue(method->itemData(0));
+    }
+}
+
+void TfrmTradeDoc::sZbDataChange(Field* field) {
+    TfrmComDj::sZbDataChange(field);
+    ClientDataSet& zb = ZbDataSet();
+    if (!field) {
+        RefreshFieldStates();
+        RefreshStamp();
+        return;
+    }
+    if (filling_ || !editing(zb))
+        return;
+    const QString& name = field->FieldName();
+    auto is = [&name](const QString& other) { return name.compare(other, Qt::CaseInsensitive) == 0; };
+    const TradeSide& side = *desc_.side;
+    if (is(QStringLiteral("RQ"))) {
+        if (!field->IsNull())
+            zb.FieldByName(QStringLiteral("DJBH")).SetValue(NewDjbh(Kind(), field->AsDate()));
+    } else if (is(QString::fromLatin1(side.partyCode))) {
+        partnerTyped(field->AsString());
+    } else if (is(QStringLiteral("YWY"))) {
+        if (!IsTypingInto(Combo(QStringLiteral("YWY"))))
+            ReplaceEmployeeCode(field);
+    } else if (is(QStringLiteral("CKID"))) {
+        ShowNameOf(zb, QStringLiteral("CKID"), QStringLiteral("aCKMC"), QStringLiteral("CK"));
+    } else if (is(QStringLiteral("SFKFSID"))) {
+        ShowNameOf(zb, QStringLiteral("SFKFSID"), QStringLiteral("aSFKFSMC"), QStringLiteral("SFKFS"));
+        if (field->AsInteger() != 0) {
+            if (const qint64 account = MethodAccount(field->AsInteger()))
+                zb.FieldByName(QStringLiteral("ZHID")).SetValue(account);
+        }
+    } else if (is(QStringLiteral("ZHID"))) {
+        ShowNameOf(zb, QStringLiteral("ZHID"), QStringLiteral("aZHMC"), QStringLiteral("ZH"));
+    } else if (is(QStringLiteral("ZT"))) {
+        RefreshStamp();
+    } else if (is(QStringLiteral("JE"))) {
+        updateOpenAmounts();
+        RefreshStamp();
+    }
+    for (const TradeBoxDesc& b : desc_.boxes) {
+        if (b.kind == TradeBox::Choice && is(choiceField(b.field)))
+            choiceChosen(b, field);
+    }
+}
+
+// A text chosen from a fixed list stores its code; the kind of settlement
+// decides which payment boxes take typing.
+void TfrmTradeDoc::choiceChosen(const TradeBoxDesc& box, Field* field) {
+    ClientDataSet& zb = ZbDataSet();
+    for (const store::CodeText& c : codeTexts(Kind(), box.field)) {
+        if (c.text == field->AsString())
+            setIfDiffers(zb, QString::fromLatin1(box.field), c.value);
+    }
+    const QString column = QString::fromLatin1(box.field);
+    if (column.compare(QString::fromLatin1(desc_.side->settleKind), Qt::CaseInsensitive) == 0 ||
+        column.compare(QStringLiteral("THLX"), Qt::CaseInsensitive) == 0) {
+        const bool cash = paidInCash();
+        if (Kind().role == store::DocumentRole::Goods) {
+            if (cash) {
+                setIfDiffers(zb, QString::fromLatin1(desc_.side->term), 0);
+            } else {
+                setIfDiffers(zb, QStringLiteral("SFKFSID"), 0);
+                setIfDiffers(zb, QStringLiteral("ZHID"), 0);
+            }
+        } else if (!cash) {
+            setIfDiffers(zb, QStringLiteral("SFKFSID"), 0);
+            setIfDiffers(zb, QStringLiteral("ZHID"), 0);
+        }
+        updateOpenAmounts();
+        RefreshFieldStates();
+        RefreshStamp();
+    }
+}
+
+bool TfrmTradeDoc::paidInCash() const {
+    ClientDataSet& zb = ZbDataSet();
+    if (!zb.Active() || zb.IsEmpty())
+        return true;
+    switch (Kind().role) {
+    case store::DocumentRole::Goods:
+        return zb[QString::fromLatin1(desc_.side->settleKind)].toInt() != 2;
+    case store::DocumentRole::Return:
+        return zb[QStringLiteral("THLX")].toInt() != 2;
+    default:
+        return false;
+    }
+}
+
+// A receipt's paid and open amounts as its list shows them: a cash receipt
+// is paid in full at once.
+void TfrmTradeDoc::updateOpenAmounts() {
+    if (Kind().role != store::DocumentRole::Goods)
+        return;
+    ClientDataSet& zb = ZbDataSet();
+    Field* paid = zb.FindField(QString::fromLatin1(desc_.side->settled) + QStringLiteral("1"));
+    Field* open = zb.FindField(Kind().party == store::Party::Supplier ? QStringLiteral("MFJE") : QStringLiteral("MSJE"));
+    if (!paid || !open)
+        return;
+    const double amount = zb[QStringLiteral("JE")].toDouble();
+    const double settled = paidInCash() ? amount : zb[QString::fromLatin1(desc_.side->settled)].toDouble();
+    setIfDiffers(zb, paid->FieldName(), settled);
+    setIfDiffers(zb, open->FieldName(), RoundValue(amount - settled, 2));
+}
+
+void TfrmTradeDoc::RefreshFieldStates() {
+    const store::DocumentRole role = Kind().role;
+    if (role != store::DocumentRole::Goods && role != store::DocumentRole::Return)
+        return;
+    const bool cash = paidInCash();
+    const bool view = IsViewMode();
+    for (const char* name : {"SFKFSID", "ZHID", "PH"}) {
+        if (QWidget* w = Box(QString::fromLatin1(name)))
+            w->setEnabled(cash && !view);
+    }
+    if (QWidget* term = Box(QString::fromLatin1(desc_.side->term)))
+        term->setEnabled(!cash && !view);
+}
+
+void TfrmTradeDoc::RefreshStamp() {
+    ClientDataSet& zb = ZbDataSet();
+    QString stamp;
+    QString colour;
+    if (zb.Active() && !zb.IsEmpty()) {
+        switch (Kind().role) {
+        case store::DocumentRole::Order: {
+            ClientDataSet& mx = MxDataSet();
+            QList<OrderLineTaken> lines;
+            if (mx.Active() && DocumentId() != 0) {
+                const Field* taken = mx.FindField(TakenColumn(Kind()));
+                const Field* ordered = mx.FindField(QStringLiteral("SL"));
+                for (int row = 0; taken && ordered && row < mx.RecordCount(); ++row)
+                    lines.append({ToFloat(mx.ValueAt(row, ordered->Index())), ToFloat(mx.ValueAt(row, taken->Index()))});
+            }
+            switch (OrderStateOf(zb[QStringLiteral("ZT")].toBool(), lines)) {
+            case OrderState::Stopped:
+                stamp = QStringLiteral("中止执行");
+                colour = kRed;
+                break;
+            case OrderState::Done:
+                stamp = QStringLiteral("执行完毕");
+                colour = kGreen;
+                break;
+            case OrderState::Running:
+                break;
+            }
+            break;
+        }
+        case store::DocumentRole::Goods: {
+            const double amount = RoundValue(zb[QStringLiteral("JE")].toDouble(), 2);
+            const double settled = RoundValue(zb[QString::fromLatin1(desc_.side->settled)].toDouble(), 2);
+            if (paidInCash()) {
+                stamp = text(desc_.side->cashStamp);
+                colour = kBlue;
+            } else if (amount != 0 && settled >= amount && DocumentId() != 0) {
+                stamp = text(desc_.side->settledStamp);
+                colour = kGreen;
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    if (stamp.isEmpty()) {
+        pnlZt->hide();
+        return;
+    }
+    labZt->setText(stamp);
+    pnlZt->setStyleSheet(QStringLiteral("#pnlZt { border: 3px solid %1; border-radius: 22px; } QLabel { color: %1; }")
+                             .arg(colour));
+    pnlZt->adjustSize();
+    // Over the header's right end, under the tool bar.
+    pnlZt->move(width() - pnlZt->width() - 24, Label1->geometry().top());
+    pnlZt->show();
+    pnlZt->raise();
+}
+
+void TfrmTradeDoc::partnerTyped(const QString& code) {
+    ClientDataSet& zb = ZbDataSet();
+    const TradeSide& side = *desc_.side;
+    if (code.isEmpty())
+        return;
+    if (const std::optional<TradePartner> partner = TradePartnerByCode(side.party, code)) {
+        setIfDiffers(zb, QString::fromLatin1(side.partyKey), partner->id);
+        setIfDiffers(zb, QString::fromLatin1(side.partyName), partner->name);
+        return;
+    }
+    // An unknown code: the picker, once the typed value is in.
+    QMetaObject::invokeMethod(this, [this, code] { PickPartner(code); }, Qt::QueuedConnection);
+}
+
+bool TfrmTradeDoc::PickPartner(const QString& typed) {
+    ClientDataSet& zb = ZbDataSet();
+    if (IsViewMode() || zb.ReadOnly || !zb.Active())
+        return false;
+    std::unique_ptr<masterdata::TfrmPartnerHelp> help;
+    if (desc_.side->party == store::Party::Supplier)
+        help = std::make_unique<masterdata::TfrmGysHelp>(this);
+    else
+        help = std::make_unique<masterdata::TfrmKhHelp>(this);
+    help->TargetDataSet = &zb;
+    help->TargetFields = QString::fromLatin1(desc_.side->partyCode);
+    help->SourceFields = QStringLiteral("BH");
+    help->Edit1->setText(typed);
+    return help->exec() == QDialog::Accepted;
+}
+
+// ---- Lines ----------------------------------------------------------------------------
+
+void TfrmTradeDoc::MxOnNewRecord(ClientDataSet& ds) {
+    TfrmComDj::MxOnNewRecord(ds);
+    // A line counts in full until a discount or rate is typed: at 0 an order
+    // or a return line would be worth nothing whatever its price.
+    if (Field* rate = ds.FindField(QStringLiteral("NSL")))
+        rate->SetInitialValue(100);
+}
+
+void TfrmTradeDoc::sMxDataChange(Field* field) {
+    const QVariant before = field ? GetMxOldValue(*field) : QVariant();
+    TfrmComDj::sMxDataChange(field);
+    ClientDataSet& mx = MxDataSet();
+    if (!field || !editing(mx))
+        return;
+    const QString& name = field->FieldName();
+    if (name.compare(QLatin1String("aBH"), Qt::CaseInsensitive) == 0) {
+        if (!field->AsString().isEmpty())
+            goodsTyped(field->AsString());
+    } else if (name.compare(QLatin1String("SL"), Qt::CaseInsensitive) == 0) {
+        if (!before.isValid() || before.toDouble() != field->AsFloat())
+            checkQuantity();
+    }
+}
+
+void TfrmTradeDoc::goodsTyped(const QString& code) {
+    ClientDataSet& mx = MxDataSet();
+    if (const std::optional<StockGoods> goods = StockGoodsByCode(code)) {
+        setIfDiffers(mx, QStringLiteral("HPID"), goods->id);
+        setIfDiffers(mx, QStringLiteral("aPM"), goods->name);
+        setIfDiffers(mx, QStringLiteral("aDW"), goods->unit);
+        // A price typed before the code is kept.
+        if (mx.FieldByName(QStringLiteral("DJ")).AsFloat() == 0)
+            setIfDiffers(mx, QStringLiteral("DJ"), goods->purchasePrice);
+        checkQuantity();
+        return;
+    }
+    setIfDiffers(mx, QStringLiteral("HPID"), 0);
+    setIfDiffers(mx, QStringLiteral("aPM"), QString());
+    setIfDiffers(mx, QStringLiteral("aDW"), QString());
+    QMetaObject::invokeMethod(this, [this, code] { PickGoods(code); }, Qt::QueuedConnection);
+}
+
+bool TfrmTradeDoc::PickGoods(const QString& typed) {
+    ClientDataSet& mx = MxDataSet();
+    if (IsViewMode() || mx.ReadOnly || !mx.Active())
+        return false;
+    if (mx.IsEmpty() && !editing(mx))
+        mx.Append();
+    masterdata::TfrmHpHelp help(this);
+    help.TargetDataSet = &mx;
+    help.TargetFields = QStringLiteral("aBH");
+    help.SourceFields = QStringLiteral("BH");
+    help.Edit1->setText(typed);
+    return help.exec() == QDialog::Accepted;
+}
+
+// The advisory warning of a quantity on a new line; the entry goes on.
+void TfrmTradeDoc::checkQuantity() {
+    const TradeRoleTexts* role = desc_.RoleTexts();
+    ClientDataSet& mx = MxDataSet();
+    if (!role || mx.State() != DataSetState::Insert)
+        return;
+    const double quantity = mx.FieldByName(QStringLiteral("SL")).AsFloat();
+    const qint64 good = mx.FieldByName(QStringLiteral("HPID")).AsInteger();
+    if (quantity == 0 || good == 0)
+        return;
+    const std::optional<StockGoods> goods = StockGoodsById(good);
+    if (!goods)
+        return;
+    const QString warning = StockLimitWarning(*goods, quantity, role->goodsGoOut, text(role->checkVerb),
+                                              mx.FieldByName(QStringLiteral("aPM")).AsString());
+    if (!warning.isEmpty())
+        QMetaObject::invokeMethod(
+            this, [warning] { AppMessages().warning(QStringLiteral("提醒你"), warning); }, Qt::QueuedConnection);
+}
+
+double TfrmTradeDoc::lineAmount(double sl, double dj, double nsl) const {
+    return RoundValue(sl * dj * (nsl / 100), 2);
+}
+
+void TfrmTradeDoc::TotalField(QChar kind, Field* field) {
+    static const QString names[] = {QStringLiteral("SL"), QStringLiteral("DJ"), QStringLiteral("NSL")};
+    ClientDataSet& mx = MxDataSet();
+    Field* inputs[3];
+    bool concerned = kind != u'E';
+    for (int i = 0; i < 3; ++i) {
+        inputs[i] = mx.FindField(names[i]);
+        concerned = concerned || (field && inputs[i] == field);
+    }
+    if (!concerned)
+        return;
+    auto before = [this](const Field* f) { return f ? GetMxOldValue(*f).toDouble() : 0.0; };
+    auto now = [](const Field* f) { return f ? f->AsFloat() : 0.0; };
+    const double old = lineAmount(before(inputs[0]), before(inputs[1]), before(inputs[2]));
+    const double current = kind == u'D' ? 0 : lineAmount(now(inputs[0]), now(inputs[1]), now(inputs[2]));
+    if (current != old) {
+        ClientDataSet& zb = ZbDataSet();
+        if (zb.State() == DataSetState::Browse)
+            zb.Edit();
+        Field& total = zb.FieldByName(QStringLiteral("JE"));
+        total.SetValue(RoundValue(total.AsFloat() + current - old, 2));
+    }
+    if (kind == u'E') {
+        for (const Field* f : inputs) {
+            if (f)
+                SetMxOldValue(*f, f->AsFloat());
+        }
+    }
+}
+
+// ---- Saving ---------------------------------------------------------------------------
+
+void TfrmTradeDoc::ZbBeforePost(ClientDataSet& ds) {
+    ReplaceEmployeeCode(ds.FindField(QStringLiteral("YWY")));
+    checkPayment(ds);
+    TfrmComDj::ZbBeforePost(ds);
+}
+
+// Money paid or refunded at once needs the method and the account it goes through.
+void TfrmTradeDoc::checkPayment(ClientDataSet& header) {
+    const TradeRoleTexts* role = desc_.RoleTexts();
+    if (!role || !paidInCash())
+        return;
+    if (header[QStringLiteral("SFKFSID")].toLongLong() != 0 && header[QStringLiteral("ZHID")].toLongLong() != 0)
+        return;
+    AppMessages().warning(QStringLiteral("录入错误"), QStringLiteral("'%1'或'%2'未录入, 请继续录入!")
+                                                          .arg(bare(role->method), bare(role->account)));
+    if (QWidget* method = Box(QStringLiteral("SFKFSID")))
+        method->setFocus();
+    throw EAbort();
+}
+
+} // namespace sylvar::client

@@ -1,0 +1,167 @@
+#pragma once
+// The purchase and sales documents: orders, goods received or delivered and
+// returns. Purchases and sales are twins: a TradeSide row names what one side
+// calls differently (its partner and the partner's columns, the cash-or-credit
+// column, the money settled, what an order's lines show as taken, the stamps
+// and the captions of its boxes), and a TradeDesc row per kind lays out the
+// kind's header from the side's names. One document class holds the
+// behaviour; each window is a one-line class keyed by its kind's table.
+
+#include "client/data/stock_documents.h"
+#include "client/documents/comdj.h"
+
+#include <QList>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+
+namespace sylvar::store {
+struct DocumentKind;
+enum class Party;
+} // namespace sylvar::store
+
+namespace sylvar::client {
+
+class TfrmTradeDoc;
+
+// The captions and the stock check of one role of a side.
+struct TradeRoleTexts {
+    const char* warehouse;   // "进货仓:"
+    const char* method;      // "付款方式:"
+    const char* account;     // "付款来源:"
+    const char* checkVerb;   // "收货后": the start of the stock warnings
+    bool goodsGoOut = false; // the warnings of goods leaving (negative, lower limit) or arriving (upper limit)
+};
+
+struct TradeSide {
+    store::Party party;
+    const char* partyCaption; // "供 应 商:"
+    const char* partyCode;    // "aGYSBH": typed, looked up
+    const char* partyName;    // "aGYSMC"
+    const char* partyKey;     // "GYSID"
+    const char* settleKind;   // "CGLX": 1 cash, 2 credit
+    const char* settled;      // "YFJE": money settled so far of a goods document
+    const char* term;         // "FKQX": days to pay or be paid
+    const char* cashStamp;    // "现款采购"
+    const char* settledStamp; // "付款完毕"
+    TradeRoleTexts goods;
+    TradeRoleTexts returns;
+};
+
+const TradeSide& PurchaseSide();
+
+// How a header box is entered.
+enum class TradeBox {
+    Edit,      // typed
+    Party,     // the partner's code, looked up, with its name beside it
+    Salesman,  // the salespeople's names to choose from; a code typed becomes the name
+    Warehouse, // the warehouses by name, the field holding the ID
+    Choice,    // a fixed list (a coded column's texts), the text field beside the code ("aCGLX" for CGLX)
+    Method,    // the payment methods by name; choosing one proposes its account
+    Account,   // the accounts by name
+    Days,      // a number of days
+    Tick,      // a yes/no box
+};
+
+struct TradeBoxDesc {
+    const char* caption; // "交货日期:"; empty: the side's caption of the box
+    const char* field;   // "JHRQ"; for a Choice the coded column (CGLX)
+    TradeBox kind = TradeBox::Edit;
+};
+
+struct TradeDesc {
+    const char* headerTable; // "CGSHZB": the kind
+    const TradeSide* side;
+    QList<TradeBoxDesc> boxes; // between 单号 and 备注, three to a row
+    const char* zbToMxFields;
+    const char* zbMustFields;
+    TfrmTradeDoc* (*newDocument)(QWidget* parent);
+
+    const store::DocumentKind& Kind() const;
+    // The side's captions of the kind's role.
+    const TradeRoleTexts* RoleTexts() const;
+};
+
+const QList<TradeDesc>& TradeDescs();
+// The row of a header table (CGSHZB); raises std::logic_error for any other.
+const TradeDesc& TradeDescOf(const QString& headerTable);
+
+// Registers the trade documents under the kinds' window names.
+void RegisterTradeWindows();
+
+class TfrmTradeDoc : public TfrmComDj {
+    Q_OBJECT
+public:
+    TfrmTradeDoc(const TradeDesc& desc, QWidget* parent = nullptr);
+
+    QLineEdit* edRQ;
+    QLineEdit* edDJBH;
+    QLineEdit* edBZ;
+    QFrame* pnlZt;    // the stamp: 中止执行, 执行完毕, 现款采购, 付款完毕 …
+    QLabel* labZt;    // its text
+    const TradeDesc& Desc() const { return desc_; }
+    const store::DocumentKind& Kind() const { return desc_.Kind(); }
+    const TradeSide& Side() const { return *desc_.side; }
+    // The header box of a field (aGYSBH, CKID, CGLX, SFKFSID, ZT …), or nullptr.
+    QWidget* Box(const QString& fieldName) const;
+    QComboBox* Combo(const QString& fieldName) const;
+    qint64 DocumentId() const;
+    // The stamp's text as shown, empty while hidden.
+    QString Stamp() const;
+
+    void FormShow() override;
+    void IniRecord() override;
+    void ZbOnNewRecord(ClientDataSet& dataSet) override;
+    void sZbDataChange(Field* field) override;
+    void ZbBeforePost(ClientDataSet& dataSet) override;
+    void ZbAfterScroll(ClientDataSet& dataSet) override;
+    void MxOnNewRecord(ClientDataSet& dataSet) override;
+    void sMxDataChange(Field* field) override;
+    void TotalField(QChar kind, Field* field) override;
+
+    // The partner picker (选择供应商 …) offered the code typed so far; true when one was chosen.
+    virtual bool PickPartner(const QString& typed);
+    // The goods picker (选择货品) for the current line; true when a good was chosen.
+    virtual bool PickGoods(const QString& typed);
+
+protected:
+    // Cash or credit, refund or advance: which of the payment boxes take typing.
+    void RefreshFieldStates();
+    void RefreshStamp();
+
+private:
+    void buildHeader();
+    void choiceChosen(const TradeBoxDesc& box, Field* field);
+    void partnerTyped(const QString& code);
+    void goodsTyped(const QString& code);
+    void checkQuantity();
+    void checkPayment(ClientDataSet& header);
+    void updateOpenAmounts();
+    bool paidInCash() const; // a cash receipt or delivery, a refund paid out
+    double lineAmount(double sl, double dj, double nsl) const;
+
+    const TradeDesc& desc_;
+    QHash<QString, QWidget*> boxes_;
+    bool filling_ = false;
+};
+
+class TfrmCgdd : public TfrmTradeDoc {
+    Q_OBJECT
+public:
+    explicit TfrmCgdd(QWidget* parent = nullptr) : TfrmTradeDoc(TradeDescOf(QStringLiteral("CGDDZB")), parent) {}
+};
+
+class TfrmCgsh : public TfrmTradeDoc {
+    Q_OBJECT
+public:
+    explicit TfrmCgsh(QWidget* parent = nullptr) : TfrmTradeDoc(TradeDescOf(QStringLiteral("CGSHZB")), parent) {}
+};
+
+class TfrmCgth : public TfrmTradeDoc {
+    Q_OBJECT
+public:
+    explicit TfrmCgth(QWidget* parent = nullptr) : TfrmTradeDoc(TradeDescOf(QStringLiteral("CGTHZB")), parent) {}
+};
+
+} // namespace sylvar::client

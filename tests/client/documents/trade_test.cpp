@@ -1,0 +1,285 @@
+// The purchase order, receipt and return windows over a small store on a real
+// server: one supplier, two goods with a purchase price (one with an upper
+// stock limit), a warehouse, cash and bank accounts with a payment method
+// each. Saved documents are checked in the database.
+
+#include "client/data/common.h"
+#include "client/data/datamodule.h"
+#include "client/documents/trade.h"
+#include "client/forms/editgrid.h"
+#include "store/documents.h"
+#include "tests/client/basic/fixture.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+
+#include <functional>
+
+using namespace sylvar::client;
+using namespace sylvar::client::testing;
+
+namespace {
+
+// A trade document whose pickers are recorded instead of shown.
+class Doc : public TfrmTradeDoc {
+public:
+    explicit Doc(const TradeDesc& desc) : TfrmTradeDoc(desc) {}
+    bool PickGoods(const QString& typed) override {
+        pickedGoods.append(typed);
+        return false;
+    }
+    bool PickPartner(const QString& typed) override {
+        pickedPartners.append(typed);
+        return false;
+    }
+    QStringList pickedGoods;
+    QStringList pickedPartners;
+};
+
+class TradeTest : public BasicTest {
+protected:
+    void SetUp() override {
+        BasicTest::SetUp();
+        exec(QStringLiteral("insert into CK (ID, XH, MC) values (1, 1, '总仓')"));
+        exec(QStringLiteral("insert into HPLB (ID, MC) values (1, '五金')"));
+        exec(QStringLiteral("insert into HP (ID, BH, PM, DW, HPLBID, JJ, JQJ, SX, XX, ZT) "
+                            "values (1, 'L01', '螺丝', '盒', 1, 0.5, 0.5, 0, 0, false)"));
+        exec(QStringLiteral("insert into HP (ID, BH, PM, DW, HPLBID, JJ, JQJ, SX, XX, ZT) "
+                            "values (2, 'L02', '螺母', '盒', 1, 0.3, 0.3, 15, 0, false)"));
+        exec(QStringLiteral("insert into HPKC (CKID, HPID, QCS, JCS) values (1, 1, 0, 4)"));
+        exec(QStringLiteral("insert into HPKC (CKID, HPID, QCS, JCS) values (1, 2, 0, 10)"));
+        exec(QStringLiteral("insert into GYS (ID, BH, MC, QCJE, YXJE, QMJE, ZT) values (1, 'G01', '华联五金', 0, 0, 0, "
+                            "false)"));
+        exec(QStringLiteral("insert into ZH (ID, MC, YHL, QCJE, QMJE) values (1, '现金', false, 1000, 1000)"));
+        exec(QStringLiteral("insert into SFKFS (ID, MC, ZHID) values (1, '现金', 1)"));
+        exec(QStringLiteral("insert into YG (ID, BH, XM, LZ, YWYBZ) values (1, '001', '王五', false, true)"));
+    }
+
+    // A window on a new document of the kind, shown.
+    std::unique_ptr<Doc> open(const char* table) {
+        const TradeDesc& desc = TradeDescOf(QString::fromLatin1(table));
+        ClientDataSet& zb = ds(desc.Kind().headerDataSet());
+        zb.Close();
+        zb.CommandText.clear(); // the provider's own query: every document of the kind
+        zb.Open();
+        auto w = std::make_unique<Doc>(desc);
+        w->OpenMode = QStringLiteral("A");
+        w->show();
+        return w;
+    }
+
+    static void setHeader(Doc& w, const QString& field, const QVariant& value) {
+        ClientDataSet& zb = w.ZbDataSet();
+        if (zb.State() == DataSetState::Browse)
+            zb.Edit();
+        zb.FieldByName(field).SetValue(value);
+    }
+
+    static void line(Doc& w, const QString& code, double quantity, std::optional<double> price = {}) {
+        ClientDataSet& mx = w.MxDataSet();
+        mx.Append();
+        if (price)
+            mx.FieldByName(QStringLiteral("DJ")).SetValue(*price);
+        mx.FieldByName(QStringLiteral("aBH")).SetValue(code);
+        mx.FieldByName(QStringLiteral("SL")).SetValue(quantity);
+        mx.Post();
+    }
+
+    QString lastMessage() const { return messages.shown.isEmpty() ? QString() : messages.shown.last().text; }
+};
+
+// Every new line of the three kinds counts in full (折扣 100) until a rate is
+// typed; the price comes from the good's purchase price unless one was typed
+// first; the header total follows the rounded line amounts.
+TEST_F(TradeTest, NewLinesCountInFullAndTheTotalFollowsThem) {
+    for (const char* table : {"CGDDZB", "CGSHZB", "CGTHZB"}) {
+        SCOPED_TRACE(table);
+        auto w = open(table);
+        setHeader(*w, QStringLiteral("aGYSBH"), QStringLiteral("G01"));
+        ClientDataSet& zb = w->ZbDataSet();
+        EXPECT_EQ(zb[QStringLiteral("GYSID")].toInt(), 1);
+        EXPECT_EQ(zb[QStringLiteral("aGYSMC")].toString(), QStringLiteral("华联五金"));
+        line(*w, QStringLiteral("L01"), 2, 5.5);
+        ClientDataSet& mx = w->MxDataSet();
+        EXPECT_EQ(mx[QStringLiteral("NSL")].toDouble(), 100);
+        EXPECT_EQ(mx[QStringLiteral("DJ")].toDouble(), 5.5) << "a price typed first is kept";
+        EXPECT_DOUBLE_EQ(zb[QStringLiteral("JE")].toDouble(), 11.00);
+        line(*w, QStringLiteral("L02"), 3);
+        EXPECT_DOUBLE_EQ(mx[QStringLiteral("DJ")].toDouble(), 0.3) << "the purchase price";
+        EXPECT_DOUBLE_EQ(zb[QStringLiteral("JE")].toDouble(), 11.90);
+        // A rate typed on a line changes its share.
+        mx.Edit();
+        mx.FieldByName(QStringLiteral("NSL")).SetValue(50);
+        mx.Post();
+        EXPECT_DOUBLE_EQ(zb[QStringLiteral("JE")].toDouble(), 11.45);
+        w->aCancelExecute();
+        w->close();
+    }
+}
+
+// A receipt paid in cash needs its method and account; on credit the
+// payment boxes are closed and the term opens; the kind and invoice type
+// never touch the lines' rates.
+TEST_F(TradeTest, CashOrCreditDecidesThePaymentBoxesAndWhatMustBeEntered) {
+    auto w = open("CGSHZB");
+    ClientDataSet& zb = w->ZbDataSet();
+    EXPECT_EQ(zb[QStringLiteral("aCGLX")].toString(), QStringLiteral("现款"));
+    EXPECT_EQ(zb[QStringLiteral("CGLX")].toInt(), 1);
+    EXPECT_EQ(zb[QStringLiteral("aFPLX")].toString(), QStringLiteral("收据"));
+    EXPECT_EQ(zb[QStringLiteral("CKID")].toInt(), 1);
+    setHeader(*w, QStringLiteral("aGYSBH"), QStringLiteral("G01"));
+    line(*w, QStringLiteral("L01"), 2);
+
+    // Cash without a method: refused, nothing saved.
+    EXPECT_FALSE(w->aSaveExecute());
+    EXPECT_EQ(lastMessage(), QStringLiteral("'付款方式'或'付款来源'未录入, 请继续录入!"));
+    EXPECT_EQ(QueryScalar(QStringLiteral("select count(*) from CGSHZB")).toInt(), 0);
+    EXPECT_TRUE(w->Box(QStringLiteral("SFKFSID"))->isEnabled());
+    EXPECT_FALSE(w->Box(QStringLiteral("FKQX"))->isEnabled());
+
+    // The method proposes its account.
+    setHeader(*w, QStringLiteral("SFKFSID"), 1);
+    EXPECT_EQ(zb[QStringLiteral("ZHID")].toInt(), 1);
+    EXPECT_EQ(zb[QStringLiteral("aZHMC")].toString(), QStringLiteral("现金"));
+
+    // On credit: the payment cleared and closed, the term open.
+    setHeader(*w, QStringLiteral("aCGLX"), QStringLiteral("挂帐"));
+    EXPECT_EQ(zb[QStringLiteral("CGLX")].toInt(), 2);
+    EXPECT_EQ(zb[QStringLiteral("SFKFSID")].toInt(), 0);
+    EXPECT_EQ(zb[QStringLiteral("ZHID")].toInt(), 0);
+    EXPECT_FALSE(w->Box(QStringLiteral("SFKFSID"))->isEnabled());
+    EXPECT_FALSE(w->Box(QStringLiteral("PH"))->isEnabled());
+    EXPECT_TRUE(w->Box(QStringLiteral("FKQX"))->isEnabled());
+    setHeader(*w, QStringLiteral("FKQX"), 30);
+    setHeader(*w, QStringLiteral("aFPLX"), QStringLiteral("增值税发票"));
+    EXPECT_EQ(zb[QStringLiteral("FPLX")].toInt(), 3);
+    EXPECT_EQ(w->MxDataSet()[QStringLiteral("NSL")].toDouble(), 100) << "the selectors leave the rates alone";
+    // Back to cash: no term.
+    setHeader(*w, QStringLiteral("aCGLX"), QStringLiteral("现款"));
+    EXPECT_EQ(zb[QStringLiteral("FKQX")].toInt(), 0);
+    setHeader(*w, QStringLiteral("aCGLX"), QStringLiteral("挂帐"));
+    EXPECT_TRUE(w->aSaveExecute());
+    EXPECT_EQ(QueryScalar(QStringLiteral("select CGLX from CGSHZB")).toInt(), 2);
+    EXPECT_EQ(QueryScalar(QStringLiteral("select FPLX from CGSHZB")).toInt(), 3);
+    EXPECT_EQ(QueryScalar(QStringLiteral("select NSL from CGSH")).toDouble(), 100);
+    EXPECT_EQ(QueryScalar(QStringLiteral("select JCS from HPKC where HPID = 1")).toDouble(), 6);
+    EXPECT_DOUBLE_EQ(QueryScalar(QStringLiteral("select QMJE from GYS where ID = 1")).toDouble(), 1.0);
+    w->close();
+}
+
+// A refund to the supplier's advance has no method or account; a refund in
+// cash must name them.
+TEST_F(TradeTest, ARefundInCashNeedsItsMethodAndARefundToAdvanceNone) {
+    auto w = open("CGTHZB");
+    ClientDataSet& zb = w->ZbDataSet();
+    EXPECT_EQ(zb[QStringLiteral("aTHLX")].toString(), QStringLiteral("供应商退现款"));
+    EXPECT_EQ(zb[QStringLiteral("SFKFSID")].toInt(), 1) << "the first payment method";
+    EXPECT_EQ(zb[QStringLiteral("ZHID")].toInt(), 1);
+    setHeader(*w, QStringLiteral("aGYSBH"), QStringLiteral("G01"));
+    line(*w, QStringLiteral("L01"), 1);
+    setHeader(*w, QStringLiteral("ZHID"), 0);
+    EXPECT_FALSE(w->aSaveExecute());
+    EXPECT_EQ(lastMessage(), QStringLiteral("'收款方式'或'收款帐户'未录入, 请继续录入!"));
+    setHeader(*w, QStringLiteral("aTHLX"), QStringLiteral("退款转入预付款"));
+    EXPECT_EQ(zb[QStringLiteral("SFKFSID")].toInt(), 0);
+    EXPECT_FALSE(w->Box(QStringLiteral("ZHID"))->isEnabled());
+    EXPECT_TRUE(w->aSaveExecute());
+    EXPECT_EQ(QueryScalar(QStringLiteral("select THLX from CGTHZB")).toInt(), 2);
+    EXPECT_EQ(QueryScalar(QStringLiteral("select JCS from HPKC where HPID = 1")).toDouble(), 3);
+    w->close();
+    // Without method and account it still lists.
+    zb.Close();
+    zb.Open();
+    EXPECT_EQ(zb.RecordCount(), 1);
+    EXPECT_EQ(zb[QStringLiteral("aTHLX")].toString(), QStringLiteral("退款转入预付款"));
+}
+
+// The stock warnings advise; the line stays as entered.
+TEST_F(TradeTest, StockWarningsKeepTheLine) {
+    const struct {
+        const char* table;
+        const char* code;
+        double quantity;
+        const char* warning;
+    } cases[] = {
+        {"CGSHZB", "L02", 6, "收货后，货品'螺母'的总库存量已经超过设定的库存上限。"},
+        {"CGTHZB", "L01", 5, "退货后，货品'螺丝'的总库存量将出现负数。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        messages.shown.clear();
+        auto w = open(c.table);
+        line(*w, QString::fromLatin1(c.code), c.quantity);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(lastMessage(), QString::fromUtf8(c.warning));
+        EXPECT_EQ(w->MxDataSet()[QStringLiteral("SL")].toDouble(), c.quantity);
+        w->aCancelExecute();
+        w->close();
+    }
+    // Within the limit: no word.
+    messages.shown.clear();
+    auto w = open("CGSHZB");
+    line(*w, QStringLiteral("L02"), 5);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(messages.shown.isEmpty());
+    w->aCancelExecute();
+}
+
+// Unknown codes open the pickers, offered what was typed.
+TEST_F(TradeTest, UnknownCodesOpenThePickers) {
+    auto w = open("CGDDZB");
+    setHeader(*w, QStringLiteral("aGYSBH"), QStringLiteral("G9"));
+    w->MxDataSet().Append();
+    w->MxDataSet().FieldByName(QStringLiteral("aBH")).SetValue(QStringLiteral("X9"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->pickedPartners, QStringList{QStringLiteral("G9")});
+    EXPECT_EQ(w->pickedGoods, QStringList{QStringLiteral("X9")});
+    EXPECT_EQ(w->MxDataSet()[QStringLiteral("HPID")].toInt(), 0);
+    w->aCancelExecute();
+}
+
+// The stamps: an order stopped, or taken in full by receipts; a receipt in
+// cash, or on credit and paid.
+TEST_F(TradeTest, StampsShowAnOrdersAndAReceiptsState) {
+    exec(QStringLiteral("insert into CGDDZB (ID, DJBH, RQ, GYSID, JE, ZT) values (1, 'CD1', '2026-03-01', 1, 0, false)"));
+    exec(QStringLiteral("insert into CGDD (ZBID, HH, RQ, HPID, SL, DJ, NSL) values (1, 1, '2026-03-01', 1, 10, 1, 100)"));
+    exec(QStringLiteral("insert into CGDD (ZBID, HH, RQ, HPID, SL, DJ, NSL) values (1, 2, '2026-03-01', 2, 0.8, 1, 100)"));
+    const TradeDesc& orders = TradeDescOf(QStringLiteral("CGDDZB"));
+    auto stampOf = [&](const TradeDesc& desc) {
+        ClientDataSet& zb = ds(desc.Kind().headerDataSet());
+        zb.Close();
+        zb.CommandText.clear();
+        zb.Open();
+        Doc w(desc);
+        w.OpenMode = QStringLiteral("V");
+        w.show();
+        const QString stamp = w.Stamp();
+        w.close();
+        return stamp;
+    };
+    EXPECT_EQ(stampOf(orders), QString()) << "nothing received";
+    // Received 10 and 0.7 + 0.1 of 0.8: taken in full at 3 decimals.
+    exec(QStringLiteral("insert into CGSH (ZBID, HH, RQ, HPID, SL, DJ, NSL, CKID, DDID) values (9, 1, '2026-03-02', 1, "
+                        "10, 1, 100, 1, 1)"));
+    exec(QStringLiteral("insert into CGSH (ZBID, HH, RQ, HPID, SL, DJ, NSL, CKID, DDID) values (9, 2, '2026-03-02', 2, "
+                        "0.7, 1, 100, 1, 1)"));
+    EXPECT_EQ(stampOf(orders), QString());
+    exec(QStringLiteral("insert into CGSH (ZBID, HH, RQ, HPID, SL, DJ, NSL, CKID, DDID) values (9, 3, '2026-03-02', 2, "
+                        "0.1, 1, 100, 1, 1)"));
+    EXPECT_EQ(stampOf(orders), QStringLiteral("执行完毕"));
+    exec(QStringLiteral("update CGDDZB set ZT = true"));
+    EXPECT_EQ(stampOf(orders), QStringLiteral("中止执行"));
+
+    const TradeDesc& receipts = TradeDescOf(QStringLiteral("CGSHZB"));
+    exec(QStringLiteral("insert into CGSHZB (ID, DJBH, RQ, GYSID, CKID, CGLX, FPLX, SFKFSID, ZHID, JE, YFJE) "
+                        "values (9, 'CS1', '2026-03-02', 1, 1, 1, 1, 1, 1, 10.8, 0)"));
+    EXPECT_EQ(stampOf(receipts), QStringLiteral("现款采购"));
+    exec(QStringLiteral("update CGSHZB set CGLX = 2, SFKFSID = 0, ZHID = 0, YFJE = 10.79"));
+    EXPECT_EQ(stampOf(receipts), QString());
+    exec(QStringLiteral("update CGSHZB set YFJE = 10.8"));
+    EXPECT_EQ(stampOf(receipts), QStringLiteral("付款完毕"));
+}
+
+} // namespace
