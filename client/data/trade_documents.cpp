@@ -3,6 +3,7 @@
 #include "client/data/common.h"
 #include "client/data/dataset.h"
 #include "common/values.h"
+#include "store/catalogue.h"
 #include "store/documents.h"
 
 #include <stdexcept>
@@ -18,7 +19,67 @@ const store::DocumentKind& goodsKindOf(const store::DocumentKind& kind) {
     return *goods;
 }
 
+// A coded column's stored value as its text: switch(Z.CGLX = 1, '现款', …).
+QString codeTextOf(const QString& table, const QString& column) {
+    const store::Table* t = store::findTable(table);
+    const store::Column* c = t ? t->column(column) : nullptr;
+    if (!c)
+        throw std::logic_error("no coded column " + column.toStdString());
+    QStringList parts;
+    for (const store::CodeText& code : c->codes)
+        parts.append(QStringLiteral("Z.%1 = %2, '%3'").arg(column).arg(code.value).arg(code.text));
+    return QStringLiteral("switch(%1)").arg(parts.join(QStringLiteral(", ")));
+}
+
 } // namespace
+
+QString TradeListQuery(const store::DocumentKind& kind) {
+    const QString party = store::partyTable(kind.party);
+    const bool supplier = kind.party == store::Party::Supplier;
+    QStringList columns{QStringLiteral("Z.*"), QStringLiteral("P.BH as a%1BH").arg(party),
+                        QStringLiteral("P.MC as a%1MC").arg(party)};
+    QString from = QStringLiteral("(%1 Z inner join %2 P on Z.%3 = P.ID)").arg(kind.headerTable, party, kind.partyColumn);
+    auto join = [&from](const char* how, const char* table, const char* alias, const char* column) {
+        from = QStringLiteral("(%1 %2 join %3 %4 on Z.%5 = %4.ID)")
+                   .arg(from, QLatin1String(how), QLatin1String(table), QLatin1String(alias), QLatin1String(column));
+    };
+    // Payments always go through a method and an account; goods and refunds
+    // may settle on credit or against the advance.
+    const char* payJoin = kind.role == store::DocumentRole::Settlement ? "inner" : "left";
+    switch (kind.role) {
+    case store::DocumentRole::Order:
+        columns.append(QStringLiteral("iif(Z.ZT, '是', '否') as aZT"));
+        break;
+    case store::DocumentRole::Goods: {
+        const QString settleKind = supplier ? QStringLiteral("CGLX") : QStringLiteral("XSLX");
+        const QString settled = supplier ? QStringLiteral("YFJE") : QStringLiteral("YSJE");
+        const QString paid = QStringLiteral("iif(Z.%1 = 1, Z.JE, Z.%2)").arg(settleKind, settled);
+        columns << QStringLiteral("%1 as %21").arg(paid, settled)
+                << QStringLiteral("Z.JE - %1 as %2").arg(paid, supplier ? QStringLiteral("MFJE") : QStringLiteral("MSJE"))
+                << QStringLiteral("%1 as a%2").arg(codeTextOf(kind.headerTable, settleKind), settleKind)
+                << QStringLiteral("%1 as aFPLX").arg(codeTextOf(kind.headerTable, QStringLiteral("FPLX")));
+        break;
+    }
+    case store::DocumentRole::Return:
+        columns << QStringLiteral("%1 as aTHLX").arg(codeTextOf(kind.headerTable, QStringLiteral("THLX")));
+        break;
+    case store::DocumentRole::Settlement:
+        columns << QStringLiteral("%1 as aFKLX").arg(codeTextOf(kind.headerTable, QStringLiteral("FKLX")));
+        break;
+    default:
+        throw std::logic_error("not a trade document: " + kind.caption.toStdString());
+    }
+    if (kind.role == store::DocumentRole::Goods || kind.role == store::DocumentRole::Return) {
+        columns << QStringLiteral("C.MC as aCKMC");
+        join("inner", "CK", "C", "CKID");
+    }
+    if (kind.role != store::DocumentRole::Order) {
+        columns << QStringLiteral("S.MC as aSFKFSMC") << QStringLiteral("H.MC as aZHMC");
+        join(payJoin, "SFKFS", "S", "SFKFSID");
+        join(payJoin, "ZH", "H", "ZHID");
+    }
+    return QStringLiteral("select %1 from %2").arg(columns.join(QStringLiteral(", ")), from.mid(1, from.size() - 2));
+}
 
 QString TakenColumn(const store::DocumentKind& orderKind) {
     return orderKind.party == store::Party::Supplier ? QStringLiteral("aSHSL") : QStringLiteral("aYTSL");

@@ -21,6 +21,15 @@ namespace sylvar::client {
 // aYTSL, 0 when nothing was taken) and how much is still open (aMSSL or aMTSL).
 QString TradeLinesQuery(const store::DocumentKind& kind, qint64 headerId);
 
+// A trade kind's documents as its list shows them (Z the header), without
+// the date condition and the order: the partner's code and name (aGYSBH,
+// aGYSMC), the names of the warehouse, payment method and account, the
+// texts of the coded columns (aCGLX, aFPLX, aTHLX, aFKLX, aZT) and, for goods
+// documents, the money settled and still open (YFJE1 and MFJE, a cash
+// document settled in full). A document without method or account (a credit
+// receipt, a refund to the partner's advance) still lists.
+QString TradeListQuery(const store::DocumentKind& kind);
+
 // The column of an order's lines that holds the quantity taken ("aSHSL").
 QString TakenColumn(const store::DocumentKind& orderKind);
 

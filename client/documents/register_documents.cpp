@@ -3,6 +3,7 @@
 #include "client/documents/cash.h"
 #include "client/documents/giveback.h"
 #include "client/documents/stock.h"
+#include "client/documents/trade.h"
 #include "client/documents/transfer.h"
 #include "client/forms/windows.h"
 
@@ -17,6 +18,7 @@ void RegisterDocumentWindows() {
     RegisterWindow(QStringLiteral("frmFykz"), [](QWidget* parent) -> QWidget* { return new TfrmFykz(parent); });
     RegisterWindow(QStringLiteral("frmQtsr"), [](QWidget* parent) -> QWidget* { return new TfrmQtsr(parent); });
     RegisterStockWindows();
+    RegisterTradeWindows();
     RegisterWindow(QStringLiteral("frmThgc"), [](QWidget* parent) -> QWidget* { return new TfrmThgc(parent); });
 }
 

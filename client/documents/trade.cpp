@@ -7,6 +7,7 @@
 #include "client/data/datamodule.h"
 #include "client/data/master_records.h"
 #include "client/data/messages.h"
+#include "client/data/document_lists.h"
 #include "client/data/trade_documents.h"
 #include "client/documents/cash.h"
 #include "client/forms/abort.h"
@@ -15,6 +16,7 @@
 #include "client/forms/fieldchoices.h"
 #include "client/forms/formrules.h"
 #include "client/forms/windows.h"
+#include "client/tools/dbgrid.h"
 #include "common/values.h"
 #include "store/catalogue.h"
 #include "store/documents.h"
@@ -78,6 +80,11 @@ TfrmTradeDoc* makeDocument(QWidget* parent) {
     return new Window(parent);
 }
 
+template <typename List>
+TfrmTradeList* makeList(QWidget* parent) {
+    return new List(parent);
+}
+
 // The stamp's colours.
 const QString kRed = QStringLiteral("#d00000");
 const QString kGreen = QStringLiteral("#008000");
@@ -131,7 +138,8 @@ const QList<TradeDesc>& TradeDescs() {
           {"订单中止执行", "ZT", B::Tick}},
          "ID,ZBID; RQ,RQ",
          "DJBH; RQ; AGYSBH",
-         makeDocument<TfrmCgdd>},
+         makeDocument<TfrmCgdd>,
+         makeList<TfrmCgddzb>},
         {"CGSHZB",
          &PurchaseSide(),
          {{"", "aGYSBH", B::Party},
@@ -145,7 +153,8 @@ const QList<TradeDesc>& TradeDescs() {
           {"收款期限:", "FKQX", B::Days}},
          "ID,ZBID; RQ,RQ; CKID,CKID",
          "DJBH; RQ; AGYSBH; CKID; ACGLX; AFPLX",
-         makeDocument<TfrmCgsh>},
+         makeDocument<TfrmCgsh>,
+         makeList<TfrmCgshzb>},
         {"CGTHZB",
          &PurchaseSide(),
          {{"", "aGYSBH", B::Party},
@@ -157,7 +166,8 @@ const QList<TradeDesc>& TradeDescs() {
           {"票    号:", "PH"}},
          "ID,ZBID; RQ,RQ; CKID,CKID",
          "DJBH; RQ; AGYSBH; CKID; ATHLX",
-         makeDocument<TfrmCgth>},
+         makeDocument<TfrmCgth>,
+         makeList<TfrmCgthzb>},
     };
     return descs;
 }
@@ -173,6 +183,7 @@ const TradeDesc& TradeDescOf(const QString& headerTable) {
 void RegisterTradeWindows() {
     for (const TradeDesc& d : TradeDescs()) {
         const TradeDesc* desc = &d;
+        RegisterWindow(d.Kind().listWindow, [desc](QWidget* parent) -> QWidget* { return desc->newList(parent); });
         // Opened by the lists; registered, the rights catalogue lists its actions.
         RegisterWindow(d.Kind().window, [desc](QWidget* parent) -> QWidget* { return desc->newDocument(parent); });
     }
@@ -760,6 +771,102 @@ void TfrmTradeDoc::checkPayment(ClientDataSet& header) {
     if (QWidget* method = Box(QStringLiteral("SFKFSID")))
         method->setFocus();
     throw EAbort();
+}
+
+// ---- The lists --------------------------------------------------------------------------
+
+TfrmTradeList::TfrmTradeList(const TradeDesc& desc, QWidget* parent) : TfrmComDclbzb(parent), desc_(desc) {
+    const store::DocumentKind& kind = desc.Kind();
+    const TradeSide& side = *desc.side;
+    const TradeRoleTexts* role = desc.RoleTexts();
+    setObjectName(kind.listWindow);
+    SetCaption(kind.title + QStringLiteral("总表"));
+    DBGrid1->SetDataSource(&TData::Instance().Source(QStringLiteral("s") + kind.headerDataSet()));
+    const QString partner = bare(side.partyCaption).remove(u' ');
+    DBGrid1->AddColumn(QStringLiteral("DJBH"), {}, 100);
+    DBGrid1->AddColumn(QStringLiteral("RQ"), {}, 80);
+    DBGrid1->AddColumn(QString::fromLatin1(side.partyCode), partner + QStringLiteral("编号"), 80);
+    DBGrid1->AddColumn(QString::fromLatin1(side.partyName), partner + QStringLiteral("名称"), 160);
+    // The header's boxes as the document captions them; what they refer to by name.
+    for (const TradeBoxDesc& b : desc.boxes) {
+        QString caption = text(b.caption);
+        QString field = QString::fromLatin1(b.field);
+        switch (b.kind) {
+        case TradeBox::Party:
+            continue;
+        case TradeBox::Warehouse:
+            caption = text(role ? role->warehouse : b.caption);
+            field = QStringLiteral("aCKMC");
+            break;
+        case TradeBox::Method:
+            caption = text(role ? role->method : b.caption);
+            field = QStringLiteral("aSFKFSMC");
+            break;
+        case TradeBox::Account:
+            caption = text(role ? role->account : b.caption);
+            field = QStringLiteral("aZHMC");
+            break;
+        case TradeBox::Choice:
+            field = choiceField(b.field);
+            break;
+        case TradeBox::Tick:
+            field = QStringLiteral("a") + field;
+            caption = QStringLiteral("中止执行");
+            break;
+        default:
+            break;
+        }
+        caption.remove(u' ');
+        if (caption.endsWith(u':'))
+            caption.chop(1);
+        DBGrid1->AddColumn(field, caption, b.kind == TradeBox::Edit ? 110 : 80);
+    }
+    DBGrid1->AddColumn(QStringLiteral("JE"), QStringLiteral("总金额"), 90);
+    if (kind.role == store::DocumentRole::Goods) {
+        const QString settled = QString::fromLatin1(side.settled);
+        const bool supplier = side.party == store::Party::Supplier;
+        DBGrid1->AddColumn(settled + QStringLiteral("1"), supplier ? QStringLiteral("已付金额") : QStringLiteral("已收金额"), 90);
+        DBGrid1->AddColumn(supplier ? QStringLiteral("MFJE") : QStringLiteral("MSJE"),
+                           supplier ? QStringLiteral("未付金额") : QStringLiteral("未收金额"), 90);
+    }
+    DBGrid1->AddColumn(QStringLiteral("BZ"), {}, 160);
+    DBGrid1->AddColumn(QStringLiteral("CZY"), {}, 70);
+
+    DBGrid2->SetDataSource(&TData::Instance().Source(QStringLiteral("s") + kind.lineDataSet()));
+    DBGrid2->AddColumn(QStringLiteral("HH"), QStringLiteral("行号"), 40);
+    DBGrid2->AddColumn(QStringLiteral("aBH"), QStringLiteral("货品编号"), 90);
+    DBGrid2->AddColumn(QStringLiteral("aPM"), QStringLiteral("品名规格"), 180);
+    DBGrid2->AddColumn(QStringLiteral("aDW"), QStringLiteral("单位"), 50);
+    DBGrid2->AddColumn(QStringLiteral("SL"), {}, 80);
+    DBGrid2->AddColumn(QStringLiteral("DJ"), {}, 80);
+    DBGrid2->AddColumn(QStringLiteral("NSL"), QStringLiteral("折扣"), 60);
+    DBGrid2->AddColumn(QStringLiteral("cJE"), {}, 100);
+    if (kind.role == store::DocumentRole::Order)
+        DBGrid2->AddColumn(TakenColumn(kind), side.party == store::Party::Supplier ? QStringLiteral("已收货")
+                                                                                   : QStringLiteral("已提货"),
+                           80);
+    LineAmountField = QStringLiteral("cJE");
+    // A receipt paid by a payment stays while the payment names it.
+    if (kind.role == store::DocumentRole::Goods) {
+        const store::DocumentKind* settlement = store::findDocumentKind(kind.party, store::DocumentRole::Settlement);
+        if (settlement) {
+            ReferenceTables = settlement->lineTable;
+            ReferenceConditions = QStringLiteral("DDID = [ID] and JE <> 0");
+        }
+    }
+    resize(1000, 620);
+}
+
+QString TfrmTradeList::MasterQuery() const {
+    return TradeListQuery(desc_.Kind());
+}
+
+QString TfrmTradeList::DetailQuery(qint64 headerId) const {
+    return TradeLinesQuery(desc_.Kind(), headerId);
+}
+
+TfrmComDj* TfrmTradeList::CreateDocument() {
+    return desc_.newDocument(this);
 }
 
 } // namespace sylvar::client

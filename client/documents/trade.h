@@ -8,6 +8,7 @@
 // behaviour; each window is a one-line class keyed by its kind's table.
 
 #include "client/data/stock_documents.h"
+#include "client/documents/comdclbzb.h"
 #include "client/documents/comdj.h"
 
 #include <QList>
@@ -24,6 +25,7 @@ enum class Party;
 namespace sylvar::client {
 
 class TfrmTradeDoc;
+class TfrmTradeList;
 
 // The captions and the stock check of one role of a side.
 struct TradeRoleTexts {
@@ -77,6 +79,7 @@ struct TradeDesc {
     const char* zbToMxFields;
     const char* zbMustFields;
     TfrmTradeDoc* (*newDocument)(QWidget* parent);
+    TfrmTradeList* (*newList)(QWidget* parent);
 
     const store::DocumentKind& Kind() const;
     // The side's captions of the kind's role.
@@ -87,7 +90,7 @@ const QList<TradeDesc>& TradeDescs();
 // The row of a header table (CGSHZB); raises std::logic_error for any other.
 const TradeDesc& TradeDescOf(const QString& headerTable);
 
-// Registers the trade documents under the kinds' window names.
+// Registers the trade documents and their lists under the kinds' window names.
 void RegisterTradeWindows();
 
 class TfrmTradeDoc : public TfrmComDj {
@@ -162,6 +165,40 @@ class TfrmCgth : public TfrmTradeDoc {
     Q_OBJECT
 public:
     explicit TfrmCgth(QWidget* parent = nullptr) : TfrmTradeDoc(TradeDescOf(QStringLiteral("CGTHZB")), parent) {}
+};
+
+// The list of saved documents of one trade kind (采购订单总表 …) with the
+// lines of the current one under it and the current header as a card beside.
+class TfrmTradeList : public TfrmComDclbzb {
+    Q_OBJECT
+public:
+    TfrmTradeList(const TradeDesc& desc, QWidget* parent = nullptr);
+
+    const TradeDesc& Desc() const { return desc_; }
+    QString MasterQuery() const override;
+    QString DetailQuery(qint64 headerId) const override;
+    TfrmComDj* CreateDocument() override;
+
+private:
+    const TradeDesc& desc_;
+};
+
+class TfrmCgddzb : public TfrmTradeList {
+    Q_OBJECT
+public:
+    explicit TfrmCgddzb(QWidget* parent = nullptr) : TfrmTradeList(TradeDescOf(QStringLiteral("CGDDZB")), parent) {}
+};
+
+class TfrmCgshzb : public TfrmTradeList {
+    Q_OBJECT
+public:
+    explicit TfrmCgshzb(QWidget* parent = nullptr) : TfrmTradeList(TradeDescOf(QStringLiteral("CGSHZB")), parent) {}
+};
+
+class TfrmCgthzb : public TfrmTradeList {
+    Q_OBJECT
+public:
+    explicit TfrmCgthzb(QWidget* parent = nullptr) : TfrmTradeList(TradeDescOf(QStringLiteral("CGTHZB")), parent) {}
 };
 
 } // namespace sylvar::client

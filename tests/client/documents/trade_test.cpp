@@ -5,11 +5,15 @@
 
 #include "client/data/common.h"
 #include "client/data/datamodule.h"
+#include "client/documents/register_documents.h"
 #include "client/documents/trade.h"
 #include "client/forms/editgrid.h"
+#include "client/forms/windows.h"
+#include "client/tools/dbgrid.h"
 #include "store/documents.h"
 #include "tests/client/basic/fixture.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -280,6 +284,78 @@ TEST_F(TradeTest, StampsShowAnOrdersAndAReceiptsState) {
     EXPECT_EQ(stampOf(receipts), QString());
     exec(QStringLiteral("update CGSHZB set YFJE = 10.8"));
     EXPECT_EQ(stampOf(receipts), QStringLiteral("付款完毕"));
+}
+
+// Each list, opened from the menu's registry, shows its documents of the day
+// or of every day with the partner, the names and texts of the header and the
+// current document's lines; a receipt a payment still names stays.
+TEST_F(TradeTest, EachListShowsItsDocumentsAndAPaidReceiptCannotBeDeleted) {
+    RegisterDocumentWindows();
+    const struct {
+        const char* table;
+        const char* listClass;
+        const char* caption;
+        const char* shown; // a column the list names by text
+        const char* shownText;
+    } cases[] = {
+        {"CGDDZB", "TfrmCgddzb", "采购订单总表", "aZT", "否"},
+        {"CGSHZB", "TfrmCgshzb", "采购收货单总表", "aCGLX", "挂帐"},
+        {"CGTHZB", "TfrmCgthzb", "采购退货单总表", "aTHLX", "退款转入预付款"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        const TradeDesc& desc = TradeDescOf(QString::fromLatin1(c.table));
+        const sylvar::store::DocumentKind& kind = desc.Kind();
+        qint64 id = 0;
+        {
+            auto w = open(c.table);
+            setHeader(*w, QStringLiteral("aGYSBH"), QStringLiteral("G01"));
+            if (kind.role == sylvar::store::DocumentRole::Goods)
+                setHeader(*w, QStringLiteral("aCGLX"), QStringLiteral("挂帐"));
+            if (kind.role == sylvar::store::DocumentRole::Return)
+                setHeader(*w, QStringLiteral("aTHLX"), QStringLiteral("退款转入预付款"));
+            line(*w, QStringLiteral("L01"), 1, 2);
+            line(*w, QStringLiteral("L02"), 1, 3);
+            ASSERT_TRUE(w->aSaveExecute());
+            id = w->DocumentId();
+            w->close();
+        }
+        const WindowFactory factory = FindWindowFactory(kind.listWindow);
+        ASSERT_TRUE(factory);
+        std::unique_ptr<TfrmTradeList> list(qobject_cast<TfrmTradeList*>(factory(nullptr)));
+        ASSERT_TRUE(list);
+        EXPECT_EQ(QString::fromLatin1(list->metaObject()->className()),
+                  QStringLiteral("sylvar::client::") + QString::fromLatin1(c.listClass));
+        EXPECT_EQ(list->windowTitle(), QString::fromUtf8(c.caption));
+        list->show();
+        ASSERT_TRUE(list->chkDate->isChecked());
+        ASSERT_EQ(list->MainDataSet->RecordCount(), 1);
+        EXPECT_EQ((*list->MainDataSet)[QStringLiteral("ID")].toLongLong(), id);
+        EXPECT_EQ((*list->MainDataSet)[QStringLiteral("aGYSMC")].toString(), QStringLiteral("华联五金"));
+        EXPECT_EQ((*list->MainDataSet)[QString::fromLatin1(c.shown)].toString(), QString::fromUtf8(c.shownText));
+        EXPECT_EQ(list->DBGrid2->DataSet()->RecordCount(), 2);
+        list->chkDate->setChecked(false);
+        list->chkDateClick();
+        EXPECT_EQ(list->MainDataSet->RecordCount(), 1);
+
+        if (kind.role == sylvar::store::DocumentRole::Goods) {
+            EXPECT_DOUBLE_EQ((*list->MainDataSet)[QStringLiteral("MFJE")].toDouble(), 5);
+            // A payment naming the receipt with money keeps it.
+            exec(QStringLiteral("insert into CGFKZB (ID, DJBH, RQ, GYSID, FKLX, SFKFSID, ZHID, JE) "
+                                "values (7, 'CF1', '2026-03-02', 1, 1, 1, 1, 5)"));
+            exec(QStringLiteral("insert into CGFK (ZBID, HH, RQ, DDID, JE) values (7, 1, '2026-03-02', %1, 5)").arg(id));
+            messages.answer(MessageButton::Yes);
+            list->aDelExecute();
+            EXPECT_EQ(lastMessage(), QStringLiteral("已有明细资料,不能删除!"));
+            EXPECT_EQ(QueryScalar(QStringLiteral("select count(*) from CGSHZB")).toInt(), 1);
+            exec(QStringLiteral("update CGFK set JE = 0"));
+        }
+        messages.answer(MessageButton::Yes);
+        list->aDelExecute();
+        EXPECT_EQ(QueryScalar(QStringLiteral("select count(*) from %1").arg(kind.headerTable)).toInt(), 0);
+        EXPECT_EQ(QueryScalar(QStringLiteral("select count(*) from %1").arg(kind.lineTable)).toInt(), 0);
+        list->close();
+    }
 }
 
 } // namespace
