@@ -62,6 +62,7 @@ struct GiveBack {
     QString lineColumn;   // "THSL", on the lines
     QStringList captions; // type captions of report rows that open them
     QString window;       // "frmThgc"
+    QString viewMessage;  // as the kind's, for the give-back records
 };
 
 struct DocumentKind {
@@ -89,6 +90,10 @@ struct DocumentKind {
     // `window`. Journal captions the kind does not list open nothing ("库存调整"
     // of stock counts, "存货调价" of cost adjustments).
     QStringList captions;
+    // Shown instead of the error when a report row's document cannot be read
+    // for viewing: where to look for it ("要查看领料单，请在“领料”状态下查询");
+    // empty for a kind whose window reads its record itself.
+    QString viewMessage;
     QString command;    // "mnuCgsh": the menu command that opens the list
     QString listWindow; // "frmCgshzb"
     QString window;     // "frmCgsh": the window that shows one document

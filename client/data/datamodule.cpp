@@ -285,6 +285,28 @@ QStringList TData::DataSetNames() const {
     return names;
 }
 
+std::unique_ptr<ClientDataSet> TData::CopyDataSet(const QString& name, const QString& copyName) {
+    for (const Entry& e : dataSets_) {
+        if (e.dataSet->Name().compare(name, Qt::CaseInsensitive) != 0)
+            continue;
+        const Design& d = e.design;
+        auto copy = std::make_unique<ClientDataSet>(copyName);
+        copy->SetRemoteServer(cn_.get());
+        copy->ProviderName = d.provider;
+        copy->PacketRecords = d.packetRecords;
+        copy->ReadOnly = d.readOnly;
+        copy->AutoCalcFields = d.autoCalcFields;
+        copy->CatalogueTables = d.catalogueTables;
+        copy->KeyFields = d.keyFields;
+        copy->NumberField = d.numberField;
+        copy->AddedFields = d.addedFields;
+        copy->SetupFields = d.setupFields;
+        static_cast<DataSetEvents&>(*copy) = d.events;
+        return copy;
+    }
+    throw DataSetError(QStringLiteral("no dataset %1 in the data module").arg(name));
+}
+
 ClientDataSet& TData::ScratchDataSet() {
     for (auto& ds : pool_) {
         if (!ds->Active()) {
@@ -551,6 +573,19 @@ void TData::setUpDataSets() {
     for (const QString& n : rated)
         onSetup(n, [](ClientDataSet& d) { setHandler(d, "NSL", NSLGetText); });
     onSetup(QStringLiteral("Zh"), [](ClientDataSet& d) { setHandler(d, "YHL", ZhYHLGetText); });
+    // A goods document's money settled and still open, worked out by its list, shown as amounts.
+    for (const store::DocumentKind& k : kinds) {
+        if (k.role != store::DocumentRole::Goods || k.party == store::Party::None)
+            continue;
+        onSetup(k.headerDataSet(), [](ClientDataSet& d) {
+            for (const char* name : {"YFJE1", "MFJE", "YSJE1", "MSJE"}) {
+                if (Field* f = d.FindField(QString::fromLatin1(name))) {
+                    f->DisplayFormat = kAmount;
+                    f->EditFormat = EditFormatOf(kAmount);
+                }
+            }
+        });
+    }
     for (const char* n : {"Srzclb", "SrzclbHelp"})
         onSetup(QString::fromLatin1(n), [](ClientDataSet& d) { setHandler(d, "SRL", SrzclbSRLGetText); });
     onSetup(QStringLiteral("Qtkcbdlx"), [](ClientDataSet& d) {
@@ -594,6 +629,15 @@ void TData::setUpDataSets() {
             opensFirst(k.headerDataSet(), opened);
     }
     opensFirst(QStringLiteral("Sfkfs"), {QStringLiteral("Zh")});
+
+    // The design as made here: windows borrow the events of the shared
+    // datasets later, and copies (CopyDataSet) take none of theirs.
+    for (Entry& e : dataSets_) {
+        const ClientDataSet& ds = *e.dataSet;
+        e.design = Design{ds.ProviderName,    ds.PacketRecords, ds.ReadOnly,    ds.AutoCalcFields,
+                          ds.CatalogueTables, ds.KeyFields,     ds.NumberField, ds.AddedFields,
+                          ds.SetupFields,     static_cast<const DataSetEvents&>(ds)};
+    }
 }
 
 } // namespace sylvar::client

@@ -80,6 +80,14 @@ public:
     ClientDataSet* FindDataSet(const QString& name);
     DataSource& Source(const QString& name);
     QStringList DataSetNames() const;
+    // A dataset of the named one's design with rows of its own: provider,
+    // catalogue tables, key, line number, added and calculated fields, the
+    // settings of its fields and the events this module gives it, as set up
+    // before any window borrowed it; closed, without a command. For a window
+    // that must leave the shared dataset's rows alone (a document viewed from
+    // a report while its list is open). It goes by `copyName`, so the filters
+    // the server keeps for the shared dataset do not narrow it.
+    std::unique_ptr<ClientDataSet> CopyDataSet(const QString& name, const QString& copyName);
 
     // A closed scratch dataset on pTmp; the pool grows only when all are open.
     ClientDataSet& ScratchDataSet();
@@ -91,9 +99,23 @@ public:
     ReconcileAction ReconcileError(ClientDataSet& dataSet, const ReconcileErrorInfo& error);
 
 private:
+    // A dataset's settings and events as this module made them.
+    struct Design {
+        QString provider;
+        int packetRecords = 50;
+        bool readOnly = false;
+        bool autoCalcFields = true;
+        QStringList catalogueTables;
+        QStringList keyFields;
+        QString numberField;
+        QList<FieldDefinition> addedFields;
+        std::function<void(ClientDataSet&)> setupFields;
+        DataSetEvents events;
+    };
     struct Entry {
         std::unique_ptr<ClientDataSet> dataSet;
         std::unique_ptr<DataSource> source;
+        Design design;
     };
     // startServer: a local server that does not answer is started once, at creation.
     void connectService(wire::Connection& connection, bool startServer);

@@ -26,6 +26,13 @@ QString DocumentListQuery(const QString& masterQuery, const QString& dateColumn,
     return parts.join(u' ');
 }
 
+QString DocumentQuery(const QString& masterQuery, qint64 id, bool aliased) {
+    return QStringLiteral("%1 where %2 = %3 %4")
+        .arg(masterQuery.trimmed(), aliased ? QStringLiteral("Z.ID") : QStringLiteral("ID"))
+        .arg(id)
+        .arg(DocumentListOrder(aliased));
+}
+
 QString ExpenseListQuery() {
     return CashListQuery(QStringLiteral("FYKZZB"));
 }

@@ -27,6 +27,10 @@ QString DocumentListOrder(bool aliased = true);
 QString DocumentListQuery(const QString& masterQuery, const QString& dateColumn,
                           const std::optional<ListDates>& dates, const QString& order);
 
+// One document of a list: the master query narrowed to the header whose ID
+// is `id`, in the list's order (aliased as DocumentDateColumn).
+QString DocumentQuery(const QString& masterQuery, qint64 id, bool aliased = true);
+
 // The expense documents (费用开支, FYKZZB as Z) with the names of their payment
 // method (aSFKFSMC) and account (aZHMC); a document without either still lists.
 // Their lines are the document window's (CashLinesQuery, cash_documents.h).

@@ -54,7 +54,7 @@ QString TradeListQuery(const store::DocumentKind& kind) {
         const QString settleKind = supplier ? QStringLiteral("CGLX") : QStringLiteral("XSLX");
         const QString settled = supplier ? QStringLiteral("YFJE") : QStringLiteral("YSJE");
         const QString paid = QStringLiteral("iif(Z.%1 = 1, Z.JE, Z.%2)").arg(settleKind, settled);
-        columns << QStringLiteral("%1 as %21").arg(paid, settled)
+        columns << QStringLiteral("%1 as %2").arg(paid, settled + QStringLiteral("1"))
                 << QStringLiteral("Z.JE - %1 as %2").arg(paid, supplier ? QStringLiteral("MFJE") : QStringLiteral("MSJE"))
                 << QStringLiteral("%1 as a%2").arg(codeTextOf(kind.headerTable, settleKind), settleKind)
                 << QStringLiteral("%1 as aFPLX").arg(codeTextOf(kind.headerTable, QStringLiteral("FPLX")));
@@ -101,6 +101,33 @@ QString TradeLinesQuery(const store::DocumentKind& kind, qint64 headerId) {
                           "on M.HPID = H.ID where M.ZBID = %6 order by M.HH")
         .arg(taken, column, open, goods, kind.lineTable)
         .arg(headerId);
+}
+
+QList<TakenLine> LinesToTake(const store::DocumentKind& source, qint64 headerId) {
+    ClientDataSet& q = ScratchDataSet();
+    q.CommandText = TradeLinesQuery(source, headerId);
+    q.Open();
+    q.FetchAll();
+    QList<TakenLine> lines;
+    const bool order = source.role == store::DocumentRole::Order;
+    for (q.First(); !q.Eof(); q.Next()) {
+        TakenLine l;
+        l.code = q[QStringLiteral("aBH")].toString();
+        l.quantity = ToFloat(q[QStringLiteral("SL")]);
+        l.price = ToFloat(q[QStringLiteral("DJ")]);
+        l.rate = ToFloat(q[QStringLiteral("NSL")]);
+        if (order) {
+            // Quantities compare at the three decimals they are entered with.
+            const double rest = RoundValue(l.quantity - ToFloat(q[TakenColumn(source)]), 3);
+            if (rest <= 0)
+                continue;
+            l.quantity = rest;
+            l.order = headerId;
+        }
+        lines.append(l);
+    }
+    q.Close();
+    return lines;
 }
 
 std::optional<TradePartner> TradePartnerByCode(store::Party party, const QString& code) {

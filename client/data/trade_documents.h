@@ -33,6 +33,18 @@ QString TradeListQuery(const store::DocumentKind& kind);
 // The column of an order's lines that holds the quantity taken ("aSHSL").
 QString TakenColumn(const store::DocumentKind& orderKind);
 
+// A line of an earlier document taken into a new one by a picker: an order's
+// line not taken in full (the rest, its order as DDID) or any line of a goods
+// document, in line order.
+struct TakenLine {
+    QString code;
+    double quantity = 0;
+    double price = 0;
+    double rate = 0;
+    qint64 order = 0; // 0: taken from a goods document, linked to nothing
+};
+QList<TakenLine> LinesToTake(const store::DocumentKind& source, qint64 headerId);
+
 // A supplier or customer as a document takes it.
 struct TradePartner {
     qint64 id = 0;

@@ -48,9 +48,9 @@ const CashDesc& IncomeDesc() {
     return desc;
 }
 
-TfrmCashDoc::TfrmCashDoc(const CashDesc& desc, QWidget* parent)
-    : TfrmComDj(&TData::Instance().Source(QStringLiteral("s") + QString::fromLatin1(desc.header)),
-                &TData::Instance().Source(QStringLiteral("s") + QString::fromLatin1(desc.lines)), parent),
+TfrmCashDoc::TfrmCashDoc(const CashDesc& desc, QWidget* parent, DocumentSources sources)
+    : TfrmComDj(sources.Or(QString::fromLatin1(desc.header), QString::fromLatin1(desc.lines)).header,
+                sources.Or(QString::fromLatin1(desc.header), QString::fromLatin1(desc.lines)).lines, parent),
       desc_(desc) {
     setObjectName(QString::fromLatin1(desc.name));
     setWindowTitle(QString::fromUtf8(desc.caption));

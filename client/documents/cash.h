@@ -5,6 +5,7 @@
 
 #include "client/documents/comdczb.h"
 #include "client/documents/comdj.h"
+#include "client/documents/dispatcher.h"
 
 #include <functional>
 
@@ -32,7 +33,8 @@ const CashDesc& IncomeDesc();
 class TfrmCashDoc : public TfrmComDj {
     Q_OBJECT
 public:
-    TfrmCashDoc(const CashDesc& desc, QWidget* parent = nullptr);
+    // sources: the data module's pair of the kind where not given.
+    TfrmCashDoc(const CashDesc& desc, QWidget* parent = nullptr, DocumentSources sources = {});
 
     QLineEdit* edRQ;
     QComboBox* cbJSR;
@@ -94,13 +96,15 @@ public:
 class TfrmFykz : public TfrmCashDoc {
     Q_OBJECT
 public:
-    explicit TfrmFykz(QWidget* parent = nullptr) : TfrmCashDoc(ExpenseDesc(), parent) {}
+    explicit TfrmFykz(QWidget* parent = nullptr, DocumentSources sources = {})
+        : TfrmCashDoc(ExpenseDesc(), parent, sources) {}
 };
 
 class TfrmQtsr : public TfrmCashDoc {
     Q_OBJECT
 public:
-    explicit TfrmQtsr(QWidget* parent = nullptr) : TfrmCashDoc(IncomeDesc(), parent) {}
+    explicit TfrmQtsr(QWidget* parent = nullptr, DocumentSources sources = {})
+        : TfrmCashDoc(IncomeDesc(), parent, sources) {}
 };
 
 } // namespace sylvar::client

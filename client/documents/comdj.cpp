@@ -308,6 +308,24 @@ QComboBox* TfrmComDj::AddHeaderCombo(const QString& label, const QString& object
     return box;
 }
 
+QAction* TfrmComDj::AddCommand(const QString& name, const QString& caption, const QKeySequence& key,
+                               const QString& toolText, std::function<void()> run) {
+    auto* action = new QAction(caption, this);
+    action->setObjectName(name);
+    if (!key.isEmpty())
+        action->setShortcut(key);
+    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    action->setIconText(toolText);
+    addAction(action);
+    connect(action, &QAction::triggered, this, [run = std::move(run)] { run(); });
+    auto* button = new QToolButton(ToolBar1);
+    button->setDefaultAction(action);
+    button->setFocusPolicy(Qt::NoFocus);
+    ToolBar1->addSeparator();
+    ToolBar1->addWidget(button);
+    return action;
+}
+
 void TfrmComDj::SetHeaderLookup(QLineEdit* edit, std::function<void()> lookup) {
     rules_->SetLookup(edit, lookup);
     lookups_.insert(edit, std::move(lookup));

@@ -23,6 +23,7 @@
 
 #include <QDialog>
 #include <QHash>
+#include <QKeySequence>
 #include <QPointer>
 #include <QVariantList>
 
@@ -118,6 +119,11 @@ public:
     void SetHeaderLookup(QLineEdit* edit, std::function<void()> lookup);
     // A total shown in the 合计 strip: a read-only box over a header field.
     QLineEdit* AddTotal(const QString& label, const QString& objectName, const QString& fieldName);
+    // A command of the window besides the document's own: a named action
+    // (the rights catalogue lists it, rights may withhold it) with its tool
+    // button at the end of the tool bar.
+    QAction* AddCommand(const QString& name, const QString& caption, const QKeySequence& key, const QString& toolText,
+                        std::function<void()> run);
 
     // ---- Reactions, in the order of the base's slots
     virtual void FormShow();

@@ -23,11 +23,14 @@ const store::DocumentKind& changeKind() {
     return kind;
 }
 
+DocumentSources sourcesOf(const DocumentSources& given) {
+    return given.Or(changeKind().headerDataSet(), changeKind().giveBack.provider.mid(1));
+}
+
 } // namespace
 
-TfrmThgc::TfrmThgc(QWidget* parent)
-    : TfrmComDj(&TData::Instance().Source(QStringLiteral("sQtkcbdzb")),
-                &TData::Instance().Source(QStringLiteral("s") + changeKind().giveBack.provider.mid(1)), parent) {
+TfrmThgc::TfrmThgc(QWidget* parent, DocumentSources sources)
+    : TfrmComDj(sourcesOf(sources).header, sourcesOf(sources).lines, parent) {
     const store::DocumentKind& kind = changeKind();
     setObjectName(kind.giveBack.window);
     setWindowTitle(kind.giveBack.title);

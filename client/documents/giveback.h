@@ -7,6 +7,7 @@
 // not had back moves stock, so neither may be saved without the other.
 
 #include "client/documents/comdj.h"
+#include "client/documents/dispatcher.h"
 
 class QAction;
 
@@ -15,7 +16,9 @@ namespace sylvar::client {
 class TfrmThgc : public TfrmComDj {
     Q_OBJECT
 public:
-    explicit TfrmThgc(QWidget* parent = nullptr);
+    // sources: the document's header and the records; the data module's
+    // (sQtkcbdzb, sThgc) where not given.
+    explicit TfrmThgc(QWidget* parent = nullptr, DocumentSources sources = {});
 
     QAction* aQbhq; // 全部还清(&A): one record for each good not yet all back
 

@@ -59,9 +59,14 @@ HeaderBox box(const char* caption, const char* field, BoxKind kind = BoxKind::Ed
     return HeaderBox{caption, field, kind, span};
 }
 
+// The sources a document window is built over: those given, else the data module's.
+DocumentSources sourcesOf(const StockDesc& desc, const DocumentSources& given) {
+    return given.Or(desc.Kind().headerDataSet(), desc.Kind().lineDataSet());
+}
+
 template <typename Window>
-TfrmStockDoc* makeDocument(QWidget* parent) {
-    return new Window(parent);
+TfrmStockDoc* makeDocument(QWidget* parent, DocumentSources sources) {
+    return new Window(parent, sources);
 }
 
 template <typename List>
@@ -141,15 +146,27 @@ void RegisterStockWindows() {
         RegisterWindow(kind.listWindow, [desc](QWidget* parent) -> QWidget* { return desc->newList(parent); });
         // Opened by the list; registered, the rights catalogue lists its actions.
         RegisterWindow(kind.window, [desc](QWidget* parent) -> QWidget* { return desc->newDocument(parent); });
+        if (kind.captions.isEmpty())
+            continue; // a kind no report row opens (存货调价)
+        const store::DocumentKind* k = &kind;
+        RegisterDocumentViewer(DocumentViewer{
+            .kinds = kind.captions,
+            .headerDataSet = kind.headerDataSet(),
+            .lineDataSet = kind.lineDataSet(),
+            .headerQuery = [k](qint64 id) { return DocumentQuery(StockListQuery(*k), id, !StockListReadsBareHeader(*k)); },
+            .window = [desc](qint64, const DocumentSources& sources, QWidget* parent) -> QDialog* {
+                return desc->newDocument(parent, sources);
+            },
+            .message = kind.viewMessage,
+        });
     }
 }
 
 // ---- The document -----------------------------------------------------------------------
 
-TfrmStockDoc::TfrmStockDoc(const StockDesc& desc, QWidget* parent)
-    : TfrmComDj(&TData::Instance().Source(QStringLiteral("s") + desc.Kind().headerDataSet()),
-                &TData::Instance().Source(QStringLiteral("s") + desc.Kind().lineDataSet()), parent),
-      desc_(desc) {
+TfrmStockDoc::TfrmStockDoc(const StockDesc& desc, QWidget* parent, DocumentSources sources)
+    : TfrmComDj(sourcesOf(desc, sources).header, sourcesOf(desc, sources).lines, parent), desc_(desc),
+      headerSource_(sourcesOf(desc, sources).header) {
     const store::DocumentKind& kind = desc.Kind();
     setObjectName(kind.window);
     setWindowTitle(kind.title);
@@ -547,27 +564,10 @@ void TfrmStockDoc::TotalField(QChar kind, Field* field) {
     }
 }
 
-QAction* TfrmStockDoc::AddCommand(const QString& name, const QString& caption, const QKeySequence& key,
-                                  const QString& toolText, std::function<void()> run) {
-    auto* action = new QAction(caption, this);
-    action->setObjectName(name);
-    if (!key.isEmpty())
-        action->setShortcut(key);
-    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    action->setIconText(toolText);
-    addAction(action);
-    connect(action, &QAction::triggered, this, [run = std::move(run)] { run(); });
-    auto* button = new QToolButton(ToolBar1);
-    button->setDefaultAction(action);
-    button->setFocusPolicy(Qt::NoFocus);
-    ToolBar1->addSeparator();
-    ToolBar1->addWidget(button);
-    return action;
-}
-
 // ---- The other stock change -------------------------------------------------------------
 
-TfrmQtkcbd::TfrmQtkcbd(QWidget* parent) : TfrmStockDoc(StockDescOf(QStringLiteral("QTKCBDZB")), parent) {
+TfrmQtkcbd::TfrmQtkcbd(QWidget* parent, DocumentSources sources)
+    : TfrmStockDoc(StockDescOf(QStringLiteral("QTKCBDZB")), parent, sources) {
     aTh = AddCommand(QStringLiteral("aTh"), QStringLiteral("退还过程(&T)"), QKeySequence(Qt::CTRL | Qt::Key_T),
                      QStringLiteral("退还"), [this] { aThExecute(); });
 }
@@ -600,7 +600,8 @@ void TfrmQtkcbd::aThExecute() {
 }
 
 void TfrmQtkcbd::ShowReturnProcess() {
-    TfrmThgc process(this);
+    // Over this window's header, which a viewer reads into a dataset of its own.
+    TfrmThgc process(this, DocumentSources{.header = HeaderSource(), .lines = nullptr});
     process.OpenMode = IsViewMode() ? QStringLiteral("V") : QStringLiteral("M");
     process.SingleDoc = true;
     process.exec();

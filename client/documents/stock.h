@@ -11,6 +11,7 @@
 #include "client/data/stock_documents.h"
 #include "client/documents/comdczb.h"
 #include "client/documents/comdj.h"
+#include "client/documents/dispatcher.h"
 
 #include <QKeySequence>
 #include <QList>
@@ -65,6 +66,17 @@ struct HeaderBox {
     QString NameField() const;
 };
 
+// Makes a kind's document window, over the data module's sources unless
+// others are given.
+struct NewStockDocument {
+    using Make = TfrmStockDoc* (*)(QWidget* parent, DocumentSources sources);
+    NewStockDocument(Make make) : make_(make) {}
+    TfrmStockDoc* operator()(QWidget* parent, DocumentSources sources = {}) const { return make_(parent, sources); }
+
+private:
+    Make make_;
+};
+
 struct StockDesc {
     const char* headerTable; // "LLZB": the kind of document
     QList<HeaderBox> boxes;
@@ -74,7 +86,7 @@ struct StockDesc {
     PriceOnEntry price;
     StockCheck check;
     const char* checkVerb; // "领料后": the start of the kind's warnings
-    TfrmStockDoc* (*newDocument)(QWidget* parent);
+    NewStockDocument newDocument;
     TfrmStockList* (*newList)(QWidget* parent);
 
     const store::DocumentKind& Kind() const;
@@ -85,13 +97,14 @@ const QList<StockDesc>& StockDescs();
 // The row of a header table (LLZB); raises std::logic_error for any other.
 const StockDesc& StockDescOf(const QString& headerTable);
 
-// Registers the stock documents and their lists under the kinds' window names.
+// Registers the stock documents and their lists under the kinds' window names,
+// and the viewers of the type texts of report rows that open the documents.
 void RegisterStockWindows();
 
 class TfrmStockDoc : public TfrmComDj {
     Q_OBJECT
 public:
-    TfrmStockDoc(const StockDesc& desc, QWidget* parent = nullptr);
+    TfrmStockDoc(const StockDesc& desc, QWidget* parent = nullptr, DocumentSources sources = {});
 
     QLineEdit* edRQ;
     QLineEdit* edDJBH;
@@ -101,6 +114,8 @@ public:
     // The header box of a field (CKID, JSR, DCCID, QTKCBDLXID, aCRLX …), or nullptr.
     QWidget* Box(const QString& fieldName) const;
     QComboBox* Combo(const QString& fieldName) const;
+    // The header's source: the data module's, or the viewer's own.
+    DataSource* HeaderSource() const { return headerSource_; }
     // The header's ID: 0 until a new document is first saved.
     qint64 DocumentId() const;
 
@@ -118,11 +133,6 @@ public:
     virtual bool PickGoods(const QString& typed);
 
 protected:
-    // A command of the window besides the document's own: a named action
-    // (the rights catalogue lists it, rights may withhold it) with its tool
-    // button at the end of the tool bar.
-    QAction* AddCommand(const QString& name, const QString& caption, const QKeySequence& key, const QString& toolText,
-                        std::function<void()> run);
     // A good entered on the current line (typed or picked): fills the line.
     virtual void GoodsEntered(const StockGoods& goods);
     // A kind of other stock change chosen in the header: its direction and texts.
@@ -138,6 +148,7 @@ private:
     double lineAmount(double sl, double dj, double jdj) const;
 
     const StockDesc& desc_;
+    DataSource* headerSource_;
     QHash<QString, QWidget*> boxes_;
     bool filling_ = false;
 };
@@ -146,37 +157,43 @@ private:
 class TfrmLl : public TfrmStockDoc {
     Q_OBJECT
 public:
-    explicit TfrmLl(QWidget* parent = nullptr) : TfrmStockDoc(StockDescOf(QStringLiteral("LLZB")), parent) {}
+    explicit TfrmLl(QWidget* parent = nullptr, DocumentSources sources = {})
+        : TfrmStockDoc(StockDescOf(QStringLiteral("LLZB")), parent, sources) {}
 };
 
 class TfrmTl : public TfrmStockDoc {
     Q_OBJECT
 public:
-    explicit TfrmTl(QWidget* parent = nullptr) : TfrmStockDoc(StockDescOf(QStringLiteral("TLZB")), parent) {}
+    explicit TfrmTl(QWidget* parent = nullptr, DocumentSources sources = {})
+        : TfrmStockDoc(StockDescOf(QStringLiteral("TLZB")), parent, sources) {}
 };
 
 class TfrmCpjc : public TfrmStockDoc {
     Q_OBJECT
 public:
-    explicit TfrmCpjc(QWidget* parent = nullptr) : TfrmStockDoc(StockDescOf(QStringLiteral("CPJCZB")), parent) {}
+    explicit TfrmCpjc(QWidget* parent = nullptr, DocumentSources sources = {})
+        : TfrmStockDoc(StockDescOf(QStringLiteral("CPJCZB")), parent, sources) {}
 };
 
 class TfrmKcpd : public TfrmStockDoc {
     Q_OBJECT
 public:
-    explicit TfrmKcpd(QWidget* parent = nullptr) : TfrmStockDoc(StockDescOf(QStringLiteral("KCPDZB")), parent) {}
+    explicit TfrmKcpd(QWidget* parent = nullptr, DocumentSources sources = {})
+        : TfrmStockDoc(StockDescOf(QStringLiteral("KCPDZB")), parent, sources) {}
 };
 
 class TfrmChtj : public TfrmStockDoc {
     Q_OBJECT
 public:
-    explicit TfrmChtj(QWidget* parent = nullptr) : TfrmStockDoc(StockDescOf(QStringLiteral("CHTJZB")), parent) {}
+    explicit TfrmChtj(QWidget* parent = nullptr, DocumentSources sources = {})
+        : TfrmStockDoc(StockDescOf(QStringLiteral("CHTJZB")), parent, sources) {}
 };
 
 class TfrmCkdb : public TfrmStockDoc {
     Q_OBJECT
 public:
-    explicit TfrmCkdb(QWidget* parent = nullptr) : TfrmStockDoc(StockDescOf(QStringLiteral("CKDBZB")), parent) {}
+    explicit TfrmCkdb(QWidget* parent = nullptr, DocumentSources sources = {})
+        : TfrmStockDoc(StockDescOf(QStringLiteral("CKDBZB")), parent, sources) {}
 };
 
 // 其它库存变动. Goods of a type that needs return are given back later against
@@ -185,7 +202,7 @@ public:
 class TfrmQtkcbd : public TfrmStockDoc {
     Q_OBJECT
 public:
-    explicit TfrmQtkcbd(QWidget* parent = nullptr);
+    explicit TfrmQtkcbd(QWidget* parent = nullptr, DocumentSources sources = {});
 
     QAction* aTh; // 退还过程(&T): what has come back of the goods (TfrmThgc)
 

@@ -23,10 +23,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 #include <memory>
 #include <stdexcept>
@@ -76,8 +78,12 @@ QList<store::CodeText> codeTexts(const store::DocumentKind& kind, const char* co
 }
 
 template <typename Window>
-TfrmTradeDoc* makeDocument(QWidget* parent) {
-    return new Window(parent);
+TfrmTradeDoc* makeDocument(QWidget* parent, DocumentSources sources) {
+    return new Window(parent, sources);
+}
+
+DocumentSources sourcesOf(const TradeDesc& desc, const DocumentSources& given) {
+    return given.Or(desc.Kind().headerDataSet(), desc.Kind().lineDataSet());
 }
 
 template <typename List>
@@ -185,16 +191,27 @@ void RegisterTradeWindows() {
         const TradeDesc* desc = &d;
         RegisterWindow(d.Kind().listWindow, [desc](QWidget* parent) -> QWidget* { return desc->newList(parent); });
         // Opened by the lists; registered, the rights catalogue lists its actions.
-        RegisterWindow(d.Kind().window, [desc](QWidget* parent) -> QWidget* { return desc->newDocument(parent); });
+        RegisterWindow(d.Kind().window,
+                       [desc](QWidget* parent) -> QWidget* { return desc->newDocument(parent, {}); });
+        const store::DocumentKind* kind = &d.Kind();
+        RegisterDocumentViewer(DocumentViewer{
+            .kinds = kind->captions,
+            .headerDataSet = kind->headerDataSet(),
+            .lineDataSet = kind->lineDataSet(),
+            .headerQuery = [kind](qint64 id) { return DocumentQuery(TradeListQuery(*kind), id, true); },
+            .window = [desc](qint64, const DocumentSources& sources, QWidget* parent) -> QDialog* {
+                return desc->newDocument(parent, sources);
+            },
+            .message = kind->viewMessage,
+        });
     }
 }
 
 // ---- The document -----------------------------------------------------------------------
 
-TfrmTradeDoc::TfrmTradeDoc(const TradeDesc& desc, QWidget* parent)
-    : TfrmComDj(&TData::Instance().Source(QStringLiteral("s") + desc.Kind().headerDataSet()),
-                &TData::Instance().Source(QStringLiteral("s") + desc.Kind().lineDataSet()), parent),
-      desc_(desc) {
+TfrmTradeDoc::TfrmTradeDoc(const TradeDesc& desc, QWidget* parent, DocumentSources sources)
+    : TfrmComDj(sourcesOf(desc, sources).header, sourcesOf(desc, sources).lines, parent), desc_(desc),
+      headerSource_(sourcesOf(desc, sources).header) {
     const store::DocumentKind& kind = desc.Kind();
     setObjectName(kind.window);
     setWindowTitle(kind.title);
@@ -234,6 +251,13 @@ TfrmTradeDoc::TfrmTradeDoc(const TradeDesc& desc, QWidget* parent)
     if (kind.role == store::DocumentRole::Goods)
         column(QStringLiteral("cDDBH"), {}, 100, true);
 
+    if (kind.role == store::DocumentRole::Goods)
+        aXzdd = AddCommand(QStringLiteral("aXzdd"), QStringLiteral("选择订单(&Z)"), QKeySequence(Qt::CTRL | Qt::Key_Z),
+                           QStringLiteral("选择订单"), [this] { TakeLines(); });
+    if (kind.role == store::DocumentRole::Return)
+        aShd = AddCommand(QStringLiteral("aShd"), QStringLiteral("引用收货单(&Z)"), QKeySequence(Qt::CTRL | Qt::Key_Z),
+                          QStringLiteral("引用收货单"), [this] { TakeLines(); });
+
     ZbToMxFields = QString::fromLatin1(desc.zbToMxFields);
     ZbMustFields = QString::fromLatin1(desc.zbMustFields);
     ZbHelpFields = QString::fromLatin1(desc.side->partyCode).toUpper();
@@ -247,7 +271,7 @@ TfrmTradeDoc::TfrmTradeDoc(const TradeDesc& desc, QWidget* parent)
 void TfrmTradeDoc::buildHeader() {
     const TradeSide& side = *desc_.side;
     const TradeRoleTexts* role = desc_.RoleTexts();
-    DataSource* header = &TData::Instance().Source(QStringLiteral("s") + Kind().headerDataSet());
+    DataSource* header = headerSource_;
     edRQ = AddHeaderEdit(QStringLiteral("日    期:"), QStringLiteral("edRQ"), QStringLiteral("RQ"), 0, 0);
     edDJBH = AddHeaderEdit(QStringLiteral("单    号:"), QStringLiteral("edDJBH"), QStringLiteral("DJBH"), 0, 1);
     int position = 2;
@@ -773,6 +797,172 @@ void TfrmTradeDoc::checkPayment(ClientDataSet& header) {
     throw EAbort();
 }
 
+// ---- Taking lines from earlier documents ------------------------------------------------
+
+int TfrmTradeDoc::ExecPicker(TfrmDocumentPicker& picker) {
+    return picker.exec();
+}
+
+void TfrmTradeDoc::TakeLines() {
+    ClientDataSet& zb = ZbDataSet();
+    ClientDataSet& mx = MxDataSet();
+    if (IsViewMode() || mx.ReadOnly || !zb.Active() || zb.IsEmpty())
+        return;
+    const store::DocumentRole from =
+        Kind().role == store::DocumentRole::Goods ? store::DocumentRole::Order : store::DocumentRole::Goods;
+    const store::DocumentKind* source = store::findDocumentKind(Kind().party, from);
+    if (!source)
+        return;
+    if (!DBGrid1->CommitCell())
+        return;
+    TfrmDocumentPicker picker(*source, this);
+    picker.TargetDataSet = &mx;
+    const QDate date = zb[QStringLiteral("RQ")].toDate();
+    picker.Offer(date.isValid() ? date : QDate::currentDate(), zb[QString::fromLatin1(desc_.side->partyName)].toString());
+    ExecPicker(picker);
+    // The document goes to the partner of the document the picker stood on.
+    const QString code = picker.CurrentPartnerCode();
+    if (!code.isEmpty() && code != zb[QString::fromLatin1(desc_.side->partyCode)].toString()) {
+        if (zb.State() == DataSetState::Browse)
+            zb.Edit();
+        zb.FieldByName(QString::fromLatin1(desc_.side->partyCode)).SetValue(code);
+    }
+}
+
+TfrmDocumentPicker::TfrmDocumentPicker(const store::DocumentKind& source, QWidget* parent)
+    : TfrmComHelp(parent), source_(source) {
+    const bool order = source.role == store::DocumentRole::Order;
+    const QString party = store::partyTable(source.party);
+    setObjectName(QStringLiteral("frm") + source.stem + QStringLiteral("Help"));
+    setWindowTitle(order ? QStringLiteral("选择订单")
+                         : source.party == store::Party::Supplier ? QStringLiteral("选择收货单")
+                                                                  : QStringLiteral("选择销售单"));
+    // The number and the partner's name search; the documents are not edited here.
+    Label1->setText(order ? QStringLiteral("订单号") : QStringLiteral("单号"));
+    SetSearchField(Edit1, QStringLiteral("DJBH"));
+    Label2->setText(source.party == store::Party::Supplier ? QStringLiteral("供应商") : QStringLiteral("客户"));
+    edPartner = Edit2;
+    SetSearchField(Edit2, QStringLiteral("%a") + party + QStringLiteral("MC"));
+    for (QPushButton* b : {btnNew, btnModify, btnDel}) {
+        SetTag(b, 1);
+        b->hide();
+    }
+    auto* dateLabel = new QLabel(QStringLiteral("落单日期"), this);
+    dtFrom = new QDateEdit(this);
+    dtTo = new QDateEdit(this);
+    for (QDateEdit* d : {dtFrom, dtTo}) {
+        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        d->setCalendarPopup(true);
+        connect(d, &QDateEdit::dateChanged, this, [this] {
+            if (LookupDataSet && LookupDataSet->Active())
+                SetFilter();
+        });
+    }
+    const int column = SearchLayout->columnCount();
+    SearchLayout->addWidget(dateLabel, 0, column);
+    SearchLayout->addWidget(dtFrom, 0, column + 1);
+    SearchLayout->addWidget(new QLabel(QStringLiteral("至"), this), 0, column + 2);
+    SearchLayout->addWidget(dtTo, 0, column + 3);
+
+    DBGrid1->SetDataSource(&TData::Instance().Source(QStringLiteral("s") + source.stem + QStringLiteral("Help")));
+    QList<ColumnDecl> columns = {{"DJBH", 110, order ? "订单号" : "单号"}, {"RQ", 80, "落单日期"}, {"JE", 90, "金额"}};
+    if (order)
+        columns.append({"JHRQ", 80, "交货日期"});
+    else
+        columns.append({source.party == store::Party::Supplier ? "aCGLX" : "aXSLX", 50, "类型"});
+    const QByteArray code = (QStringLiteral("a") + party + QStringLiteral("BH")).toLatin1();
+    const QByteArray name = (QStringLiteral("a") + party + QStringLiteral("MC")).toLatin1();
+    if (!order)
+        columns.append({code.constData(), 70, "编号"});
+    columns.append({name.constData(), 150, source.party == store::Party::Supplier ? "供应商" : "客户"});
+    Columns(columns);
+
+    // The lines of the document the list stands on, read for this window alone.
+    lines_ = std::make_unique<ClientDataSet>(objectName() + QStringLiteral("Lines"));
+    lines_->SetRemoteServer(&TData::Instance().Cn());
+    lines_->ProviderName = QStringLiteral("pTmp");
+    lines_->CatalogueTables = {source.lineTable};
+    lines_->ReadOnly = true;
+    linesSource_ = std::make_unique<DataSource>(objectName() + QStringLiteral("LinesSource"));
+    linesSource_->SetDataSet(lines_.get());
+    DBGrid2 = new TDBGrid(QStringLiteral("DBGrid2"), this);
+    DBGrid2->SetDataSource(linesSource_.get());
+    QList<ColumnDecl> lineColumns = {{"aBH", 80, "货品编号"}, {"aPM", 160, "品名规格"}, {"aDW", 40, "单位"},
+                                     {"SL", 70, "数量"},       {"DJ", 70, "单价"},       {"NSL", 50, "折扣"}};
+    const QByteArray taken = TakenColumn(source).toLatin1();
+    if (order)
+        lineColumns.append({taken.constData(), 70, source.party == store::Party::Supplier ? "已收货" : "已提货"});
+    DBGrid2->DeclareColumns(lineColumns);
+    DBGrid2->setMaximumHeight(160);
+    connect(DBGrid2, &QTableView::doubleClicked, this, [this] { DBGrid1DblClick(); });
+    NoteLayout->parentWidget()->layout()->addWidget(DBGrid2);
+    resize(760, 520);
+}
+
+TfrmDocumentPicker::~TfrmDocumentPicker() {
+    DBGrid2->SetDataSource(nullptr);
+}
+
+void TfrmDocumentPicker::Offer(const QDate& documentDate, const QString& partnerName) {
+    dtFrom->setDate(documentDate.addDays(-30));
+    dtTo->setDate(documentDate);
+    edPartner->setText(partnerName);
+}
+
+QString TfrmDocumentPicker::CurrentPartnerCode() const {
+    if (!LookupDataSet || !LookupDataSet->Active() || LookupDataSet->IsEmpty())
+        return partnerCode_;
+    return (*LookupDataSet)[QStringLiteral("a") + store::partyTable(source_.party) + QStringLiteral("BH")].toString();
+}
+
+void TfrmDocumentPicker::done(int result) {
+    partnerCode_ = CurrentPartnerCode();
+    TfrmComHelp::done(result);
+}
+
+QString TfrmDocumentPicker::GetFilter() {
+    return QStringLiteral("RQ >= #%1# and RQ <= #%2#")
+        .arg(dtFrom->date().toString(QStringLiteral("yyyy-MM-dd")), dtTo->date().toString(QStringLiteral("yyyy-MM-dd")));
+}
+
+void TfrmDocumentPicker::dsAfterScroll(ClientDataSet& ds) {
+    TfrmComHelp::dsAfterScroll(ds);
+    lines_->Close();
+    if (!ds.Active() || ds.IsEmpty())
+        return;
+    lines_->CommandText = TradeLinesQuery(source_, ds[QStringLiteral("ID")].toLongLong());
+    lines_->Open();
+}
+
+// Each line taken is appended and filled as if typed (the goods code first,
+// so the document's reaction fills name and unit), then gets the earlier
+// document's quantity, price and rate; appending the next posts it.
+void TfrmDocumentPicker::btnOkClick() {
+    if (!btnOk->isEnabled())
+        return;
+    ClientDataSet* target = TargetDataSet;
+    if (target && target->Active() && !target->ReadOnly && LookupDataSet && !LookupDataSet->IsEmpty()) {
+        for (const TakenLine& l : LinesToTake(source_, (*LookupDataSet)[QStringLiteral("ID")].toLongLong())) {
+            target->Append();
+            target->FieldByName(QStringLiteral("aBH")).SetValue(l.code);
+            target->FieldByName(QStringLiteral("SL")).SetValue(l.quantity);
+            target->FieldByName(QStringLiteral("DJ")).SetValue(l.price);
+            target->FieldByName(QStringLiteral("NSL")).SetValue(l.rate);
+            if (l.order != 0)
+                target->FieldByName(QStringLiteral("DDID")).SetValue(l.order);
+        }
+        if (target->State() != DataSetState::Browse)
+            target->Post();
+    }
+    accept();
+}
+
+TfrmCgddHelp::TfrmCgddHelp(QWidget* parent)
+    : TfrmDocumentPicker(*store::findDocumentKind(QStringLiteral("CGDDZB")), parent) {}
+
+TfrmCgshHelp::TfrmCgshHelp(QWidget* parent)
+    : TfrmDocumentPicker(*store::findDocumentKind(QStringLiteral("CGSHZB")), parent) {}
+
 // ---- The lists --------------------------------------------------------------------------
 
 TfrmTradeList::TfrmTradeList(const TradeDesc& desc, QWidget* parent) : TfrmComDclbzb(parent), desc_(desc) {
@@ -866,7 +1056,7 @@ QString TfrmTradeList::DetailQuery(qint64 headerId) const {
 }
 
 TfrmComDj* TfrmTradeList::CreateDocument() {
-    return desc_.newDocument(this);
+    return desc_.newDocument(this, {});
 }
 
 } // namespace sylvar::client

@@ -7,14 +7,19 @@
 // kind's header from the side's names. One document class holds the
 // behaviour; each window is a one-line class keyed by its kind's table.
 
+#include "client/basic/comhelp.h"
 #include "client/data/stock_documents.h"
 #include "client/documents/comdclbzb.h"
 #include "client/documents/comdj.h"
+#include "client/documents/dispatcher.h"
 
 #include <QList>
 
+#include <memory>
+
 class QCheckBox;
 class QComboBox;
+class QDateEdit;
 class QLabel;
 
 namespace sylvar::store {
@@ -78,7 +83,7 @@ struct TradeDesc {
     QList<TradeBoxDesc> boxes; // between 单号 and 备注, three to a row
     const char* zbToMxFields;
     const char* zbMustFields;
-    TfrmTradeDoc* (*newDocument)(QWidget* parent);
+    TfrmTradeDoc* (*newDocument)(QWidget* parent, DocumentSources sources);
     TfrmTradeList* (*newList)(QWidget* parent);
 
     const store::DocumentKind& Kind() const;
@@ -90,13 +95,14 @@ const QList<TradeDesc>& TradeDescs();
 // The row of a header table (CGSHZB); raises std::logic_error for any other.
 const TradeDesc& TradeDescOf(const QString& headerTable);
 
-// Registers the trade documents and their lists under the kinds' window names.
+// Registers the trade documents and their lists under the kinds' window names,
+// and the viewers of the kinds' report rows.
 void RegisterTradeWindows();
 
 class TfrmTradeDoc : public TfrmComDj {
     Q_OBJECT
 public:
-    TfrmTradeDoc(const TradeDesc& desc, QWidget* parent = nullptr);
+    TfrmTradeDoc(const TradeDesc& desc, QWidget* parent = nullptr, DocumentSources sources = {});
 
     QLineEdit* edRQ;
     QLineEdit* edDJBH;
@@ -123,12 +129,21 @@ public:
     void sMxDataChange(Field* field) override;
     void TotalField(QChar kind, Field* field) override;
 
+    QAction* aXzdd = nullptr; // goods documents: 选择订单(&Z), the lines still open of an order
+    QAction* aShd = nullptr;  // returns: 引用收货单(&Z), the lines of a goods document
+
     // The partner picker (选择供应商 …) offered the code typed so far; true when one was chosen.
     virtual bool PickPartner(const QString& typed);
+    // The lines of an earlier document (选择订单, 选择收货单) into this one;
+    // afterwards the document's partner is the one of the document the
+    // picker stood on, whether lines were taken or not.
+    void TakeLines();
     // The goods picker (选择货品) for the current line; true when a good was chosen.
     virtual bool PickGoods(const QString& typed);
 
 protected:
+    // Shows the picker of earlier documents modally (a test answers instead).
+    virtual int ExecPicker(class TfrmDocumentPicker& picker);
     // Cash or credit, refund or advance: which of the payment boxes take typing.
     void RefreshFieldStates();
     void RefreshStamp();
@@ -145,6 +160,7 @@ private:
     double lineAmount(double sl, double dj, double nsl) const;
 
     const TradeDesc& desc_;
+    DataSource* headerSource_;
     QHash<QString, QWidget*> boxes_;
     bool filling_ = false;
 };
@@ -152,19 +168,69 @@ private:
 class TfrmCgdd : public TfrmTradeDoc {
     Q_OBJECT
 public:
-    explicit TfrmCgdd(QWidget* parent = nullptr) : TfrmTradeDoc(TradeDescOf(QStringLiteral("CGDDZB")), parent) {}
+    explicit TfrmCgdd(QWidget* parent = nullptr, DocumentSources sources = {})
+        : TfrmTradeDoc(TradeDescOf(QStringLiteral("CGDDZB")), parent, sources) {}
 };
 
 class TfrmCgsh : public TfrmTradeDoc {
     Q_OBJECT
 public:
-    explicit TfrmCgsh(QWidget* parent = nullptr) : TfrmTradeDoc(TradeDescOf(QStringLiteral("CGSHZB")), parent) {}
+    explicit TfrmCgsh(QWidget* parent = nullptr, DocumentSources sources = {})
+        : TfrmTradeDoc(TradeDescOf(QStringLiteral("CGSHZB")), parent, sources) {}
 };
 
 class TfrmCgth : public TfrmTradeDoc {
     Q_OBJECT
 public:
-    explicit TfrmCgth(QWidget* parent = nullptr) : TfrmTradeDoc(TradeDescOf(QStringLiteral("CGTHZB")), parent) {}
+    explicit TfrmCgth(QWidget* parent = nullptr, DocumentSources sources = {})
+        : TfrmTradeDoc(TradeDescOf(QStringLiteral("CGTHZB")), parent, sources) {}
+};
+
+// 选择订单 and 选择收货单: the documents of one kind in a date range, the lines
+// of the one the list stands on beside, and 确定 taking its lines into the
+// caller's lines (an order's lines as far as they are still open).
+class TfrmDocumentPicker : public TfrmComHelp {
+    Q_OBJECT
+public:
+    // source: the kind picked from (an order or a goods document).
+    TfrmDocumentPicker(const store::DocumentKind& source, QWidget* parent = nullptr);
+    ~TfrmDocumentPicker() override;
+
+    QLineEdit* edPartner; // the partner's name, contained
+    QDateEdit* dtFrom;
+    QDateEdit* dtTo;
+    TDBGrid* DBGrid2; // the lines of the current document
+
+    const store::DocumentKind& Source() const { return source_; }
+    // The range of the dates and the partner's name offered first.
+    void Offer(const QDate& documentDate, const QString& partnerName);
+    // The partner code of the document the list stands on; empty without one.
+    QString CurrentPartnerCode() const;
+
+    QString GetFilter() override;
+    void dsAfterScroll(ClientDataSet& dataSet) override;
+    void btnOkClick() override;
+
+protected:
+    void done(int result) override;
+
+private:
+    const store::DocumentKind& source_;
+    QString partnerCode_; // kept as the window closes: the list goes then
+    std::unique_ptr<ClientDataSet> lines_;
+    std::unique_ptr<DataSource> linesSource_;
+};
+
+class TfrmCgddHelp : public TfrmDocumentPicker {
+    Q_OBJECT
+public:
+    explicit TfrmCgddHelp(QWidget* parent = nullptr);
+};
+
+class TfrmCgshHelp : public TfrmDocumentPicker {
+    Q_OBJECT
+public:
+    explicit TfrmCgshHelp(QWidget* parent = nullptr);
 };
 
 // The list of saved documents of one trade kind (采购订单总表 …) with the

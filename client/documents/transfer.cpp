@@ -102,6 +102,7 @@ TfrmYhckqkCk::TfrmYhckqkCk(qint64 transferId, QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmYhckqkCk"));
     setWindowTitle(QStringLiteral("银行存款/取款"));
     const QVariantMap card = TransferCard(transferId);
+    found_ = !card.isEmpty();
     const QList<std::pair<QString, QString>> rows = {
         {QStringLiteral("日    期："), card.value(QStringLiteral("RQ")).toDate().toString(kDateFormat)},
         {QStringLiteral("经 办 人："), card.value(QStringLiteral("JSR")).toString()},

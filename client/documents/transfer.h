@@ -42,9 +42,12 @@ class TfrmYhckqkCk : public QDialog {
 public:
     TfrmYhckqkCk(qint64 transferId, QWidget* parent = nullptr);
     QLabel* Value(int index) const { return values_.value(index); }
+    // Whether there is a transfer of that ID: the card of none is blank.
+    bool Found() const { return found_; }
 
 private:
     QList<QLabel*> values_;
+    bool found_ = false;
 };
 
 } // namespace sylvar::client

@@ -190,6 +190,23 @@ TEST(DocumentKinds, TypeCaptionsOpenTheirDocumentWindow) {
     }
 }
 
+// A report row whose document cannot be read says where to look for it
+// instead; the transfer card reads its record itself and has nothing to say.
+TEST(DocumentKinds, SayWhereToViewADocumentThatCannotBeRead) {
+    for (const DocumentKind& k : documentKinds()) {
+        SCOPED_TRACE(k.caption.toStdString());
+        if (!k.captions.isEmpty()) {
+            EXPECT_EQ(k.viewMessage.isEmpty(), k.role == DocumentRole::Transfer);
+        }
+        EXPECT_EQ(k.giveBack.viewMessage.isEmpty(), k.giveBack.captions.isEmpty());
+    }
+    // Not every message names its own kind.
+    EXPECT_EQ(documentKindOfCaption(QStringLiteral("采购退货"))->viewMessage,
+              QStringLiteral("要查看采购单，请在“采购收货”状态下查询"));
+    EXPECT_EQ(documentKindOfCaption(QStringLiteral("退还过程"))->giveBack.viewMessage,
+              QStringLiteral("要查看退还过程单，请在“退还过程”状态下查询"));
+}
+
 TEST(DocumentKinds, NameTheirTablesInTheCatalogue) {
     const struct {
         const char* table;

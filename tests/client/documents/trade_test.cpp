@@ -38,6 +38,27 @@ public:
         pickedPartners.append(typed);
         return false;
     }
+    // The earlier document the picker is answered with: its number, and OK or cancel.
+    QString pickNumber;
+    bool pickOk = true;
+    bool clearPartner = false;
+    QStringList listed; // the numbers the picker listed
+    int ExecPicker(TfrmDocumentPicker& picker) override {
+        picker.show();
+        // The partner's name is offered as a search; another partner's document needs it cleared.
+        if (clearPartner)
+            picker.edPartner->clear();
+        ClientDataSet& docs = *picker.LookupDataSet;
+        for (docs.First(); !docs.Eof(); docs.Next())
+            listed.append(docs[QStringLiteral("DJBH")].toString());
+        if (!docs.Locate(QStringLiteral("DJBH"), {pickNumber}))
+            docs.First();
+        if (pickOk)
+            picker.btnOkClick();
+        else
+            picker.reject();
+        return picker.result();
+    }
     QStringList pickedGoods;
     QStringList pickedPartners;
 };
@@ -340,6 +361,8 @@ TEST_F(TradeTest, EachListShowsItsDocumentsAndAPaidReceiptCannotBeDeleted) {
 
         if (kind.role == sylvar::store::DocumentRole::Goods) {
             EXPECT_DOUBLE_EQ((*list->MainDataSet)[QStringLiteral("MFJE")].toDouble(), 5);
+            EXPECT_EQ(list->MainDataSet->FieldByName(QStringLiteral("YFJE1")).DisplayText(), QStringLiteral("0.00"));
+            EXPECT_EQ(list->MainDataSet->FieldByName(QStringLiteral("MFJE")).DisplayText(), QStringLiteral("5.00"));
             // A payment naming the receipt with money keeps it.
             exec(QStringLiteral("insert into CGFKZB (ID, DJBH, RQ, GYSID, FKLX, SFKFSID, ZHID, JE) "
                                 "values (7, 'CF1', '2026-03-02', 1, 1, 1, 1, 5)"));
@@ -356,6 +379,112 @@ TEST_F(TradeTest, EachListShowsItsDocumentsAndAPaidReceiptCannotBeDeleted) {
         EXPECT_EQ(QueryScalar(QStringLiteral("select count(*) from %1").arg(kind.lineTable)).toInt(), 0);
         list->close();
     }
+}
+
+// 选择订单 takes what is still open of an order's lines, linked to the order;
+// 引用收货单 takes a receipt's lines as they are; cancelling takes nothing but
+// the document follows the supplier the picker stood on.
+TEST_F(TradeTest, PickersTakeWhatIsStillOpenOfAnOrderAndEveryLineOfAReceipt) {
+    exec(QStringLiteral("insert into GYS (ID, BH, MC, QCJE, YXJE, QMJE, ZT) values (2, 'G02', '东方商行', 0, 0, 0, false)"));
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    auto order = [&](int id, int supplier, bool stopped, const QList<std::pair<int, double>>& lines) {
+        exec(QStringLiteral("insert into CGDDZB (ID, DJBH, RQ, GYSID, JE, ZT) values (%1, 'CD%1', '%2', %3, 0, %4)")
+                 .arg(id)
+                 .arg(today)
+                 .arg(supplier)
+                 .arg(stopped ? QStringLiteral("true") : QStringLiteral("false")));
+        int hh = 0;
+        for (const auto& [good, quantity] : lines)
+            exec(QStringLiteral("insert into CGDD (ZBID, HH, RQ, HPID, SL, DJ, NSL) values (%1, %2, '%3', %4, %5, 1.25, 90)")
+                     .arg(id)
+                     .arg(++hh)
+                     .arg(today)
+                     .arg(good)
+                     .arg(quantity));
+    };
+    auto received = [&](int orderId, int good, double quantity) {
+        static int hh = 0;
+        exec(QStringLiteral("insert into CGSH (ZBID, HH, RQ, HPID, SL, DJ, NSL, CKID, DDID) values (99, %1, '%2', %3, %4, "
+                            "1, 100, 1, %5)")
+                 .arg(++hh)
+                 .arg(today)
+                 .arg(good)
+                 .arg(quantity)
+                 .arg(orderId));
+    };
+    order(1, 1, false, {{1, 10}, {2, 5}});
+    received(1, 1, 10);
+    received(1, 2, 2);
+    order(2, 1, false, {{1, 4}, {2, 6}});
+    order(3, 1, false, {{1, 10}});
+    received(3, 1, 10.5);
+    order(4, 1, false, {{2, 0.8}});
+    received(4, 2, 0.7);
+    received(4, 2, 0.1);
+    order(5, 1, true, {{1, 1}});
+    order(6, 2, false, {{1, 1}});
+
+    const struct {
+        const char* number;
+        QStringList lines; // code quantity price rate order
+    } cases[] = {
+        {"CD1", {"L02 3 1.25 90 1"}},
+        {"CD2", {"L01 4 1.25 90 2", "L02 6 1.25 90 2"}},
+        {"CD3", {}},
+        {"CD4", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        auto w = open("CGSHZB");
+        setHeader(*w, QStringLiteral("aGYSBH"), QStringLiteral("G01"));
+        w->pickNumber = QString::fromLatin1(c.number);
+        w->TakeLines();
+        EXPECT_FALSE(w->listed.contains(QStringLiteral("CD5"))) << "a stopped order is not offered";
+        ClientDataSet& mx = w->MxDataSet();
+        QStringList lines;
+        for (mx.First(); !mx.Eof(); mx.Next())
+            lines.append(QStringLiteral("%1 %2 %3 %4 %5")
+                             .arg(mx[QStringLiteral("aBH")].toString())
+                             .arg(mx[QStringLiteral("SL")].toDouble())
+                             .arg(mx[QStringLiteral("DJ")].toDouble())
+                             .arg(mx[QStringLiteral("NSL")].toDouble())
+                             .arg(mx[QStringLiteral("DDID")].toInt()));
+        EXPECT_EQ(lines, c.lines);
+        if (!c.lines.isEmpty()) {
+            mx.First();
+            EXPECT_EQ(mx[QStringLiteral("cDDBH")].toString(), QString::fromLatin1(c.number)) << "the order's number";
+        }
+        w->aCancelExecute();
+        w->close();
+    }
+
+    // Cancelled on 东方商行's order: no line, but the receipt is now 东方商行's.
+    {
+        auto w = open("CGSHZB");
+        setHeader(*w, QStringLiteral("aGYSBH"), QStringLiteral("G01"));
+        w->pickNumber = QStringLiteral("CD6");
+        w->pickOk = false;
+        w->clearPartner = true;
+        w->edDJBH->setFocus();
+        w->TakeLines();
+        EXPECT_TRUE(w->MxDataSet().IsEmpty());
+        EXPECT_EQ(w->ZbDataSet()[QStringLiteral("aGYSMC")].toString(), QStringLiteral("东方商行"));
+        w->aCancelExecute();
+    }
+
+    // The return picker copies every line of the receipt, linked to nothing.
+    exec(QStringLiteral("insert into CGSHZB (ID, DJBH, RQ, GYSID, CKID, CGLX, FPLX, SFKFSID, ZHID, JE, YFJE) "
+                        "values (99, 'CS1', '%1', 1, 1, 2, 1, 0, 0, 13.7, 0)")
+             .arg(today));
+    auto w = open("CGTHZB");
+    w->pickNumber = QStringLiteral("CS1");
+    w->TakeLines();
+    EXPECT_EQ(w->MxDataSet().RecordCount(), 5);
+    EXPECT_EQ(w->ZbDataSet()[QStringLiteral("aGYSBH")].toString(), QStringLiteral("G01"));
+    w->MxDataSet().First();
+    EXPECT_EQ(w->MxDataSet()[QStringLiteral("SL")].toDouble(), 10);
+    EXPECT_EQ(w->MxDataSet()[QStringLiteral("NSL")].toDouble(), 100);
+    w->aCancelExecute();
 }
 
 } // namespace
