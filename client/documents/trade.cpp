@@ -297,6 +297,15 @@ void TfrmTradeDoc::buildHeader() {
             const auto [row, column] = place(2);
             QLineEdit* code = AddHeaderEdit(text(side.partyCaption), QStringLiteral("ed") + field, field, row, column);
             SetHeaderLookup(code, [this, code] { PickPartner(code->text()); });
+            // The code is looked up once typed, when the box is left, not at every key.
+            connect(code, &QLineEdit::editingFinished, this, [this, code] {
+                ClientDataSet& zb = ZbDataSet();
+                const QString keyField = QString::fromLatin1(desc_.side->partyKey);
+                if (editing(zb) && !code->text().isEmpty() &&
+                    TradePartnerByCode(desc_.side->party, code->text()).value_or(TradePartner{}).id !=
+                        zb[keyField].toLongLong())
+                    partnerTyped(code->text());
+            });
             code->setToolTip(QStringLiteral("按 F4 或双击选择"));
             const QString nameField = QString::fromLatin1(side.partyName);
             QLineEdit* name = AddHeaderEdit(QString(), QStringLiteral("ed") + nameField, nameField, row, column + 1);
@@ -475,7 +484,10 @@ void TfrmTradeDoc::sZbDataChange(Field* field) {
         if (!field->IsNull())
             zb.FieldByName(QStringLiteral("DJBH")).SetValue(NewDjbh(Kind(), field->AsDate()));
     } else if (is(QString::fromLatin1(side.partyCode))) {
-        partnerTyped(field->AsString());
+        // Typed into its box: looked up when the box is left.
+        const QWidget* box = Box(field->FieldName());
+        if (!box || !box->hasFocus())
+            partnerTyped(field->AsString());
     } else if (is(QStringLiteral("YWY"))) {
         if (!IsTypingInto(Combo(QStringLiteral("YWY"))))
             ReplaceEmployeeCode(field);
@@ -643,8 +655,18 @@ void TfrmTradeDoc::partnerTyped(const QString& code) {
         setIfDiffers(zb, QString::fromLatin1(side.partyName), partner->name);
         return;
     }
-    // An unknown code: the picker, once the typed value is in.
-    QMetaObject::invokeMethod(this, [this, code] { PickPartner(code); }, Qt::QueuedConnection);
+    // An unknown code: the picker, once the typed value is in (and once only,
+    // though the box loses the focus to it).
+    if (partnerAsked_)
+        return;
+    partnerAsked_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this, code] {
+            PickPartner(code);
+            partnerAsked_ = false;
+        },
+        Qt::QueuedConnection);
 }
 
 bool TfrmTradeDoc::PickPartner(const QString& typed) {

@@ -163,6 +163,7 @@ private:
     DataSource* headerSource_;
     QHash<QString, QWidget*> boxes_;
     bool filling_ = false;
+    bool partnerAsked_ = false; // the partner picker is on its way for a code typed
 };
 
 class TfrmCgdd : public TfrmTradeDoc {

@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTest>
 
 #include <functional>
 
@@ -262,6 +263,28 @@ TEST_F(TradeTest, UnknownCodesOpenThePickers) {
     EXPECT_EQ(w->pickedPartners, QStringList{QStringLiteral("G9")});
     EXPECT_EQ(w->pickedGoods, QStringList{QStringLiteral("X9")});
     EXPECT_EQ(w->MxDataSet()[QStringLiteral("HPID")].toInt(), 0);
+    w->aCancelExecute();
+}
+
+// A supplier code typed into its box is looked up once the box is left,
+// not at its first letter.
+TEST_F(TradeTest, ASupplierCodeTypedIsLookedUpWhenTheBoxIsLeft) {
+    auto w = open("CGDDZB");
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    auto* box = qobject_cast<QLineEdit*>(w->Box(QStringLiteral("aGYSBH")));
+    ASSERT_TRUE(box);
+    box->setFocus();
+    QTest::keyClicks(box, QStringLiteral("G01"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w->pickedPartners.isEmpty());
+    EXPECT_EQ(w->ZbDataSet()[QStringLiteral("aGYSBH")].toString(), QStringLiteral("G01"));
+    EXPECT_EQ(w->ZbDataSet()[QStringLiteral("GYSID")].toInt(), 0);
+    QTest::keyClick(box, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w->pickedPartners.isEmpty());
+    EXPECT_EQ(w->ZbDataSet()[QStringLiteral("GYSID")].toInt(), 1);
+    EXPECT_EQ(w->ZbDataSet()[QStringLiteral("aGYSMC")].toString(), QStringLiteral("华联五金"));
     w->aCancelExecute();
 }
 
