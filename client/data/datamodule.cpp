@@ -573,18 +573,25 @@ void TData::setUpDataSets() {
     for (const QString& n : rated)
         onSetup(n, [](ClientDataSet& d) { setHandler(d, "NSL", NSLGetText); });
     onSetup(QStringLiteral("Zh"), [](ClientDataSet& d) { setHandler(d, "YHL", ZhYHLGetText); });
-    // A goods document's money settled and still open, worked out by its list, shown as amounts.
-    for (const store::DocumentKind& k : kinds) {
-        if (k.role != store::DocumentRole::Goods || k.party == store::Party::None)
-            continue;
-        onSetup(k.headerDataSet(), [](ClientDataSet& d) {
-            for (const char* name : {"YFJE1", "MFJE", "YSJE1", "MSJE"}) {
-                if (Field* f = d.FindField(QString::fromLatin1(name))) {
+    // Amounts the queries work out, which no catalogue column describes.
+    auto amounts = [&onSetup](const QString& name, QStringList fields) {
+        onSetup(name, [fields = std::move(fields)](ClientDataSet& d) {
+            for (const QString& field : fields) {
+                if (Field* f = d.FindField(field)) {
                     f->DisplayFormat = kAmount;
                     f->EditFormat = EditFormatOf(kAmount);
                 }
             }
         });
+    };
+    // The settlements of one goods document: their totals and shares.
+    for (const char* n : {"CgFkgc", "XsSkgc"})
+        amounts(QString::fromLatin1(n), {QStringLiteral("ZJE"), QStringLiteral("BCJE")});
+    // A goods document's money settled and still open, as its list works them out.
+    for (const store::DocumentKind& k : kinds) {
+        if (k.role == store::DocumentRole::Goods && k.party != store::Party::None)
+            amounts(k.headerDataSet(), {QStringLiteral("YFJE1"), QStringLiteral("MFJE"), QStringLiteral("YSJE1"),
+                                        QStringLiteral("MSJE")});
     }
     for (const char* n : {"Srzclb", "SrzclbHelp"})
         onSetup(QString::fromLatin1(n), [](ClientDataSet& d) { setHandler(d, "SRL", SrzclbSRLGetText); });

@@ -130,6 +130,16 @@ QList<TakenLine> LinesToTake(const store::DocumentKind& source, qint64 headerId)
     return lines;
 }
 
+QString SettlementHistoryQuery(const store::DocumentKind& goodsKind, qint64 goodsId) {
+    const store::DocumentKind* settlement = store::findDocumentKind(goodsKind.party, store::DocumentRole::Settlement);
+    if (!settlement)
+        throw std::logic_error("a goods document settled by nothing: " + goodsKind.caption.toStdString());
+    return QStringLiteral("select Z.DJBH, Z.RQ, Z.JE as ZJE, M.JE as BCJE from %1 Z inner join %2 M on Z.ID = M.ZBID "
+                          "where M.JE <> 0 and M.DDID = %3 order by Z.DJBH")
+        .arg(settlement->headerTable, settlement->lineTable)
+        .arg(goodsId);
+}
+
 std::optional<TradePartner> TradePartnerByCode(store::Party party, const QString& code) {
     ClientDataSet& q = ScratchDataSet();
     q.CommandText = QStringLiteral("select ID, BH, MC, YXJE from %1 where BH = ?").arg(store::partyTable(party));

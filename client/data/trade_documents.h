@@ -45,6 +45,11 @@ struct TakenLine {
 };
 QList<TakenLine> LinesToTake(const store::DocumentKind& source, qint64 headerId);
 
+// The settlements (payments or receipts of money) that put money on one goods
+// document, each with its number, date and total (ZJE) and the share it put
+// on this document (BCJE), by number.
+QString SettlementHistoryQuery(const store::DocumentKind& goodsKind, qint64 goodsId);
+
 // A supplier or customer as a document takes it.
 struct TradePartner {
     qint64 id = 0;

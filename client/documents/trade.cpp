@@ -8,6 +8,7 @@
 #include "client/data/master_records.h"
 #include "client/data/messages.h"
 #include "client/data/document_lists.h"
+#include "client/data/format.h"
 #include "client/data/trade_documents.h"
 #include "client/documents/cash.h"
 #include "client/forms/abort.h"
@@ -109,6 +110,11 @@ const TradeSide& PurchaseSide() {
                                 "FKQX",
                                 "现款采购",
                                 "付款完毕",
+                                "采购单付款过程",
+                                "采购付款过程",
+                                "采购单金额:",
+                                "已付金额:",
+                                "未付金额:",
                                 {"进货仓:", "付款方式:", "付款来源:", "收货后", false},
                                 {"退 货 仓:", "收款方式:", "收款帐户:", "退货后", true}};
     return side;
@@ -205,6 +211,20 @@ void RegisterTradeWindows() {
             .message = kind->viewMessage,
         });
     }
+    // The settlements of one goods document, over its header.
+    const TradeSide* side = &PurchaseSide();
+    const store::DocumentKind* goods = store::findDocumentKind(side->party, store::DocumentRole::Goods);
+    const store::DocumentKind* settlement = store::findDocumentKind(side->party, store::DocumentRole::Settlement);
+    RegisterDocumentViewer(DocumentViewer{
+        .kinds = {text(side->historyKind)},
+        .headerDataSet = goods->headerDataSet(),
+        .lineDataSet = QStringLiteral("CgFkgc"),
+        .headerQuery = [goods](qint64 id) { return DocumentQuery(TradeListQuery(*goods), id, true); },
+        .window = [](qint64, const DocumentSources& sources, QWidget* parent) -> QDialog* {
+            return new TfrmCgFkgc(parent, sources);
+        },
+        .message = settlement->viewMessage,
+    });
 }
 
 // ---- The document -----------------------------------------------------------------------
@@ -254,6 +274,12 @@ TfrmTradeDoc::TfrmTradeDoc(const TradeDesc& desc, QWidget* parent, DocumentSourc
     if (kind.role == store::DocumentRole::Goods)
         aXzdd = AddCommand(QStringLiteral("aXzdd"), QStringLiteral("选择订单(&Z)"), QKeySequence(Qt::CTRL | Qt::Key_Z),
                            QStringLiteral("选择订单"), [this] { TakeLines(); });
+    if (kind.role == store::DocumentRole::Goods)
+        aFkgc = AddCommand(QStringLiteral("aFkgc"), QStringLiteral("付款过程(&H)"), QKeySequence(Qt::CTRL | Qt::Key_H),
+                           QStringLiteral("付款过程"), [this] {
+                               if (const qint64 id = DocumentId())
+                                   OpenDocument(text(desc_.side->historyKind), id);
+                           });
     if (kind.role == store::DocumentRole::Return)
         aShd = AddCommand(QStringLiteral("aShd"), QStringLiteral("引用收货单(&Z)"), QKeySequence(Qt::CTRL | Qt::Key_Z),
                           QStringLiteral("引用收货单"), [this] { TakeLines(); });
@@ -984,6 +1010,113 @@ TfrmCgddHelp::TfrmCgddHelp(QWidget* parent)
 
 TfrmCgshHelp::TfrmCgshHelp(QWidget* parent)
     : TfrmDocumentPicker(*store::findDocumentKind(QStringLiteral("CGSHZB")), parent) {}
+
+// ---- The settlements of one goods document ------------------------------------------------
+
+namespace {
+
+// The goods document's header and the settlements' view ("CgFkgc", "XsSkgc").
+DocumentSources historySources(const TradeSide& side, const DocumentSources& given) {
+    const store::DocumentKind* goods = store::findDocumentKind(side.party, store::DocumentRole::Goods);
+    return given.Or(goods->headerDataSet(), side.party == store::Party::Supplier ? QStringLiteral("CgFkgc")
+                                                                                 : QStringLiteral("XsSkgc"));
+}
+
+} // namespace
+
+TfrmSettlementHistory::TfrmSettlementHistory(const TradeSide& side, QWidget* parent, DocumentSources sources)
+    : TfrmComDj(historySources(side, sources).header, historySources(side, sources).lines, parent),
+      side_(side), goods_(*store::findDocumentKind(side.party, store::DocumentRole::Goods)) {
+    setObjectName(side.party == store::Party::Supplier ? QStringLiteral("frmCgFkgc") : QStringLiteral("frmXsSkgc"));
+    setWindowTitle(text(side.historyTitle));
+    AddHeaderEdit(QStringLiteral("单    号:"), QStringLiteral("edDJBH"), QStringLiteral("DJBH"), 0, 0);
+    AddHeaderEdit(QStringLiteral("日    期:"), QStringLiteral("edRQ"), QStringLiteral("RQ"), 0, 1);
+    AddHeaderEdit(text(side.partyCaption), QStringLiteral("ed") + QString::fromLatin1(side.partyName),
+                  QString::fromLatin1(side.partyName), 0, 2);
+    for (QLineEdit* e : Panel3->findChildren<QLineEdit*>())
+        SetDisplayOnly(e);
+    // What the settlements listed put on the document: worked out here, no field holds it.
+    auto figure = [this](const char* caption, const char* name) {
+        auto* label = new QLabel(text(caption), Panel2);
+        auto* box = new QLineEdit(Panel2);
+        box->setObjectName(QString::fromLatin1(name));
+        box->setReadOnly(true);
+        box->setAlignment(Qt::AlignRight);
+        box->setMaximumWidth(140);
+        TotalLayout->insertWidget(TotalLayout->count() - 1, label);
+        TotalLayout->insertWidget(TotalLayout->count() - 1, box);
+        return box;
+    };
+    edAmount = figure(side.amountCaption, "edAmount");
+    edPaid = figure(side.paidCaption, "edPaid");
+    edOpen = figure(side.openCaption, "edOpen");
+    pnlZt = new QFrame(this);
+    pnlZt->setObjectName(QStringLiteral("pnlZt"));
+    labZt = new QLabel(pnlZt);
+    auto* stampLayout = new QHBoxLayout(pnlZt);
+    stampLayout->setContentsMargins(14, 4, 14, 4);
+    stampLayout->addWidget(labZt);
+    QFont big = labZt->font();
+    big.setPointSizeF(big.pointSizeF() * 1.6);
+    big.setBold(true);
+    labZt->setFont(big);
+    pnlZt->hide();
+
+    const bool supplier = side.party == store::Party::Supplier;
+    DBGrid1->AddColumn(EditGridColumn{.FieldName = QStringLiteral("DJBH"),
+                                      .Title = supplier ? QStringLiteral("付款单号") : QStringLiteral("收款单号"),
+                                      .Width = 120, .ReadOnly = true, .Picker = {}});
+    DBGrid1->AddColumn(EditGridColumn{.FieldName = QStringLiteral("RQ"), .Title = QStringLiteral("日期"), .Width = 90,
+                                      .ReadOnly = true, .Picker = {}});
+    DBGrid1->AddColumn(EditGridColumn{.FieldName = QStringLiteral("ZJE"),
+                                      .Title = supplier ? QStringLiteral("付款单金额") : QStringLiteral("收款单金额"),
+                                      .Width = 110, .ReadOnly = true, .Picker = {}});
+    DBGrid1->AddColumn(EditGridColumn{.FieldName = QStringLiteral("BCJE"),
+                                      .Title = supplier ? QStringLiteral("本单付款") : QStringLiteral("本单收款"),
+                                      .Width = 110, .ReadOnly = true, .Picker = {}});
+}
+
+QString TfrmSettlementHistory::Stamp() const {
+    return pnlZt->isHidden() ? QString() : labZt->text();
+}
+
+void TfrmSettlementHistory::IniRecord() {
+    ClientDataSet& zb = ZbDataSet();
+    const qint64 id = zb.Active() && !zb.IsEmpty() ? zb[QStringLiteral("ID")].toLongLong() : 0;
+    MxDataSet().CommandText = SettlementHistoryQuery(goods_, id);
+    TfrmComDj::IniRecord();
+    ClientDataSet& mx = MxDataSet();
+    double paid = 0;
+    if (const Field* share = mx.FindField(QStringLiteral("BCJE"))) {
+        for (int row = 0; row < mx.RecordCount(); ++row)
+            paid += ToFloat(mx.ValueAt(row, share->Index()));
+    }
+    paid = RoundValue(paid, 2);
+    const double amount = id ? RoundValue(zb[QStringLiteral("JE")].toDouble(), 2) : 0;
+    const QString pattern = QStringLiteral("#,0.00");
+    edAmount->setText(FormatFloat(pattern, amount));
+    edPaid->setText(FormatFloat(pattern, paid));
+    edOpen->setText(FormatFloat(pattern, RoundValue(amount - paid, 2)));
+    // Paid in cash at once, or on credit and paid in full by the settlements listed.
+    QString stamp;
+    QString colour;
+    if (id && zb[QString::fromLatin1(side_.settleKind)].toInt() == 1) {
+        stamp = text(side_.cashStamp);
+        colour = kBlue;
+    } else if (id && amount != 0 && paid == amount) {
+        stamp = text(side_.settledStamp);
+        colour = kGreen;
+    }
+    pnlZt->setVisible(!stamp.isEmpty());
+    if (stamp.isEmpty())
+        return;
+    labZt->setText(stamp);
+    pnlZt->setStyleSheet(QStringLiteral("#pnlZt { border: 3px solid %1; border-radius: 22px; } QLabel { color: %1; }")
+                             .arg(colour));
+    pnlZt->adjustSize();
+    pnlZt->move(width() - pnlZt->width() - 24, Label1->geometry().top());
+    pnlZt->raise();
+}
 
 // ---- The lists --------------------------------------------------------------------------
 

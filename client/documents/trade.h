@@ -52,6 +52,11 @@ struct TradeSide {
     const char* term;         // "FKQX": days to pay or be paid
     const char* cashStamp;    // "现款采购"
     const char* settledStamp; // "付款完毕"
+    const char* historyTitle; // "采购单付款过程": the settlements of one goods document
+    const char* historyKind;  // "采购付款过程": the dispatcher's type text of that view
+    const char* amountCaption; // "采购单金额:"
+    const char* paidCaption;   // "已付金额:"
+    const char* openCaption;   // "未付金额:"
     TradeRoleTexts goods;
     TradeRoleTexts returns;
 };
@@ -130,6 +135,7 @@ public:
     void TotalField(QChar kind, Field* field) override;
 
     QAction* aXzdd = nullptr; // goods documents: 选择订单(&Z), the lines still open of an order
+    QAction* aFkgc = nullptr; // goods documents: 付款过程(&H), the settlements of this document
     QAction* aShd = nullptr;  // returns: 引用收货单(&Z), the lines of a goods document
 
     // The partner picker (选择供应商 …) offered the code typed so far; true when one was chosen.
@@ -232,6 +238,35 @@ class TfrmCgshHelp : public TfrmDocumentPicker {
     Q_OBJECT
 public:
     explicit TfrmCgshHelp(QWidget* parent = nullptr);
+};
+
+// 采购单付款过程: the settlements that put money on one goods document, shown
+// only, over the document's header: its number, date, partner, amount, what
+// the settlements listed paid of it and what is still open, and its stamp.
+class TfrmSettlementHistory : public TfrmComDj {
+    Q_OBJECT
+public:
+    TfrmSettlementHistory(const TradeSide& side, QWidget* parent = nullptr, DocumentSources sources = {});
+
+    QLineEdit* edAmount;
+    QLineEdit* edPaid;
+    QLineEdit* edOpen;
+    QFrame* pnlZt;
+    QLabel* labZt;
+    QString Stamp() const;
+
+    void IniRecord() override;
+
+private:
+    const TradeSide& side_;
+    const store::DocumentKind& goods_;
+};
+
+class TfrmCgFkgc : public TfrmSettlementHistory {
+    Q_OBJECT
+public:
+    explicit TfrmCgFkgc(QWidget* parent = nullptr, DocumentSources sources = {})
+        : TfrmSettlementHistory(PurchaseSide(), parent, sources) {}
 };
 
 // The list of saved documents of one trade kind (采购订单总表 …) with the

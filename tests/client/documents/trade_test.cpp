@@ -5,6 +5,7 @@
 
 #include "client/data/common.h"
 #include "client/data/datamodule.h"
+#include "client/documents/dispatcher.h"
 #include "client/documents/register_documents.h"
 #include "client/documents/trade.h"
 #include "client/forms/editgrid.h"
@@ -508,6 +509,62 @@ TEST_F(TradeTest, PickersTakeWhatIsStillOpenOfAnOrderAndEveryLineOfAReceipt) {
     EXPECT_EQ(w->MxDataSet()[QStringLiteral("SL")].toDouble(), 10);
     EXPECT_EQ(w->MxDataSet()[QStringLiteral("NSL")].toDouble(), 100);
     w->aCancelExecute();
+}
+
+// 付款过程: the payments that put money on a receipt, its paid and open
+// amounts and its stamp, through the dispatcher from the receipt window.
+TEST_F(TradeTest, TheSettlementsOfAReceiptShowWhatWasPaidAndWhatIsOpen) {
+    RegisterDocumentWindows();
+    exec(QStringLiteral("insert into CGSHZB (ID, DJBH, RQ, GYSID, CKID, CGLX, FPLX, SFKFSID, ZHID, JE, YFJE) "
+                        "values (5, 'CS5', '2026-03-02', 1, 1, 2, 1, 0, 0, 30.30, 30.30)"));
+    exec(QStringLiteral("insert into CGSHZB (ID, DJBH, RQ, GYSID, CKID, CGLX, FPLX, SFKFSID, ZHID, JE, YFJE) "
+                        "values (6, 'CS6', '2026-03-02', 1, 1, 1, 1, 1, 1, 8, 0)"));
+    const struct {
+        int id;
+        double share;
+    } payments[] = {{7, 10.10}, {8, 20.20}, {9, 0}};
+    for (const auto& p : payments) {
+        exec(QStringLiteral("insert into CGFKZB (ID, DJBH, RQ, GYSID, FKLX, SFKFSID, ZHID, JE) "
+                            "values (%1, 'CF%1', '2026-03-0%1', 1, 1, 1, 1, 50)")
+                 .arg(p.id));
+        exec(QStringLiteral("insert into CGFK (ZBID, HH, RQ, DDID, JE) values (%1, 1, '2026-03-03', 5, %2)")
+                 .arg(p.id)
+                 .arg(p.share));
+    }
+    struct Seen {
+        QStringList lines;
+        QString amount, paid, open, stamp;
+    };
+    std::optional<Seen> seen;
+    const ShowDocumentStep before = SetShowDocumentStep([&seen](QDialog& window) {
+        auto* w = qobject_cast<TfrmSettlementHistory*>(&window);
+        ASSERT_TRUE(w);
+        w->show();
+        Seen s;
+        ClientDataSet& mx = w->MxDataSet();
+        for (mx.First(); !mx.Eof(); mx.Next())
+            s.lines.append(mx[QStringLiteral("DJBH")].toString() + u' ' + mx.FieldByName(QStringLiteral("BCJE")).DisplayText());
+        s.amount = w->edAmount->text();
+        s.paid = w->edPaid->text();
+        s.open = w->edOpen->text();
+        s.stamp = w->Stamp();
+        seen = s;
+        w->close();
+    });
+    OpenDocument(QStringLiteral("采购付款过程"), 5);
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(seen->lines, (QStringList{QStringLiteral("CF7 10.10"), QStringLiteral("CF8 20.20")}));
+    EXPECT_EQ(seen->amount, QStringLiteral("30.30"));
+    EXPECT_EQ(seen->paid, QStringLiteral("30.30")) << "10.10 + 20.20 pays 30.30 to the cent";
+    EXPECT_EQ(seen->open, QStringLiteral("0.00"));
+    EXPECT_EQ(seen->stamp, QStringLiteral("付款完毕"));
+
+    seen.reset();
+    OpenDocument(QStringLiteral("采购付款过程"), 6);
+    ASSERT_TRUE(seen);
+    EXPECT_TRUE(seen->lines.isEmpty());
+    EXPECT_EQ(seen->stamp, QStringLiteral("现款采购"));
+    SetShowDocumentStep(before);
 }
 
 } // namespace
