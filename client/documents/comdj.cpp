@@ -1162,6 +1162,20 @@ void TfrmComDj::openGridTool() {
 // ---- Keys -------------------------------------------------------------------------
 
 bool TfrmComDj::eventFilter(QObject* watched, QEvent* event) {
+    // A command's key is the window's even in a box that has a use of its own
+    // for it (Ctrl+Z: 选择订单, not the box's undo); the lines keep their keys.
+    if (event->type() == QEvent::ShortcutOverride && isVisible()) {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (w && w != DBGrid1 && !DBGrid1->isAncestorOf(w)) {
+            const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
+            for (const QAction* a : actions()) {
+                if (a->isEnabled() && !a->shortcut().isEmpty() && a->shortcut() == pressed) {
+                    event->ignore();
+                    return true;
+                }
+            }
+        }
+    }
     if (event->type() == QEvent::KeyPress && isVisible()) {
         if (handleKey(watched, static_cast<QKeyEvent*>(event)))
             return true;

@@ -22,6 +22,7 @@
 #include "store/catalogue.h"
 #include "store/documents.h"
 
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -943,7 +944,9 @@ TfrmDocumentPicker::TfrmDocumentPicker(const store::DocumentKind& source, QWidge
     DBGrid2->DeclareColumns(lineColumns);
     DBGrid2->setMaximumHeight(160);
     connect(DBGrid2, &QTableView::doubleClicked, this, [this] { DBGrid1DblClick(); });
-    NoteLayout->parentWidget()->layout()->addWidget(DBGrid2);
+    // Under the list, above the buttons.
+    if (auto* box = qobject_cast<QBoxLayout*>(layout()))
+        box->insertWidget(box->indexOf(DBGrid1) + 1, DBGrid2);
     resize(760, 520);
 }
 

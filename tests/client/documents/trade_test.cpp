@@ -45,7 +45,9 @@ public:
     bool pickOk = true;
     bool clearPartner = false;
     QStringList listed; // the numbers the picker listed
+    int picks = 0;
     int ExecPicker(TfrmDocumentPicker& picker) override {
+        ++picks;
         picker.show();
         // The partner's name is offered as a search; another partner's document needs it cleared.
         if (clearPartner)
@@ -286,6 +288,20 @@ TEST_F(TradeTest, ASupplierCodeTypedIsLookedUpWhenTheBoxIsLeft) {
     EXPECT_TRUE(w->pickedPartners.isEmpty());
     EXPECT_EQ(w->ZbDataSet()[QStringLiteral("GYSID")].toInt(), 1);
     EXPECT_EQ(w->ZbDataSet()[QStringLiteral("aGYSMC")].toString(), QStringLiteral("华联五金"));
+    w->aCancelExecute();
+}
+
+// A command's key reaches the window from a header box that has a use of its
+// own for it: Ctrl+Z in a text box opens 选择订单 rather than undoing.
+TEST_F(TradeTest, ACommandsKeyIsTheWindowsInAHeaderBox) {
+    auto w = open("CGSHZB");
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    setHeader(*w, QStringLiteral("aGYSBH"), QStringLiteral("G01"));
+    w->edBZ->setFocus();
+    w->pickOk = false;
+    QTest::keyClick(w->edBZ, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(w->picks, 1);
     w->aCancelExecute();
 }
 
