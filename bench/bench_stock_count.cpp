@@ -163,23 +163,16 @@ struct World {
         return raw->call(r).rows;
     }
 
-    // The count entered in the window and saved; its header's ID.
-    qint64 enterAndSave(Figures& f) {
-        client::ClientDataSet& zb = client::TData::Instance().DataSet(QStringLiteral("Kcpdzb"));
-        zb.Close();
-        zb.CommandText = QStringLiteral("select * from KCPDZB where 1 = 0");
-        CountWindow w;
-        w.OpenMode = QStringLiteral("A");
-        w.show();
-        QApplication::processEvents();
-        client::ClientDataSet& mx = w.MxDataSet();
+    // Every good's line appended and posted, the events processed every 1,000
+    // lines (the window's queued work and repaints, as between a user's
+    // lines); the seconds it took.
+    static double fill(client::ClientDataSet& mx) {
         client::Field& hpid = mx.FieldByName(QStringLiteral("HPID"));
         client::Field& bh = mx.FieldByName(QStringLiteral("aBH"));
         client::Field& pm = mx.FieldByName(QStringLiteral("aPM"));
         client::Field& dw = mx.FieldByName(QStringLiteral("aDW"));
         client::Field& sl = mx.FieldByName(QStringLiteral("SL"));
         client::Field& dj = mx.FieldByName(QStringLiteral("DJ"));
-
         QElapsedTimer t;
         t.start();
         for (int i = 1; i <= lineCount; ++i) {
@@ -191,14 +184,26 @@ struct World {
             sl.SetValue(difference(i));
             dj.SetValue(cost(i));
             mx.Post();
-            // The window's queued work and repaints, as between a user's lines.
             if (i % 1000 == 0)
                 QApplication::processEvents();
         }
         QApplication::processEvents();
-        f.fill = seconds(t);
+        return seconds(t);
+    }
 
-        t.restart();
+    // The count entered in the window and saved; its header's ID.
+    qint64 enterAndSave(Figures& f) {
+        client::ClientDataSet& zb = client::TData::Instance().DataSet(QStringLiteral("Kcpdzb"));
+        zb.Close();
+        zb.CommandText = QStringLiteral("select * from KCPDZB where 1 = 0");
+        CountWindow w;
+        w.OpenMode = QStringLiteral("A");
+        w.show();
+        QApplication::processEvents();
+        f.fill = fill(w.MxDataSet());
+
+        QElapsedTimer t;
+        t.start();
         const double cpu = threadSeconds();
         if (!w.aSaveExecute())
             throw std::runtime_error("the count was not saved");
@@ -217,28 +222,7 @@ struct World {
         mx.Close();
         mx.CommandText = client::StockLinesQuery(QStringLiteral("KCPD"), 0);
         mx.Open();
-        client::Field& hpid = mx.FieldByName(QStringLiteral("HPID"));
-        client::Field& bh = mx.FieldByName(QStringLiteral("aBH"));
-        client::Field& pm = mx.FieldByName(QStringLiteral("aPM"));
-        client::Field& dw = mx.FieldByName(QStringLiteral("aDW"));
-        client::Field& sl = mx.FieldByName(QStringLiteral("SL"));
-        client::Field& dj = mx.FieldByName(QStringLiteral("DJ"));
-        QElapsedTimer t;
-        t.start();
-        for (int i = 1; i <= lineCount; ++i) {
-            mx.Append();
-            hpid.SetValue(i);
-            bh.SetValue(code(i));
-            pm.SetValue(name(i));
-            dw.SetValue(QStringLiteral("包"));
-            sl.SetValue(difference(i));
-            dj.SetValue(cost(i));
-            mx.Post();
-            if (i % 1000 == 0)
-                QApplication::processEvents();
-        }
-        QApplication::processEvents();
-        f.bare = seconds(t);
+        f.bare = fill(mx);
         mx.CancelUpdates();
         mx.Close();
     }

@@ -418,6 +418,12 @@ Field* ClientDataSet::FindField(const QString& name) const {
     return nullptr;
 }
 
+void ClientDataSet::SetIfDiffers(const QString& fieldName, const QVariant& value) {
+    Field* f = FindField(fieldName);
+    if (f && (f->IsNull() || f->Value() != f->Converted(value)))
+        f->SetValue(value);
+}
+
 Field& ClientDataSet::FieldByName(const QString& name) const {
     Field* f = FindField(name);
     if (!f)

@@ -220,6 +220,12 @@ public:
     bool Active() const { return state_ != DataSetState::Inactive; }
     void SetActive(bool active) { active ? Open() : Close(); }
     DataSetState State() const { return state_; }
+    // Editing or inserting a row.
+    bool IsEditing() const { return state_ == DataSetState::Edit || state_ == DataSetState::Insert; }
+    // Sets a field of the row being edited only when its value differs, so an
+    // unchanged value neither marks the row changed nor runs the reactions
+    // again; nothing for a field the dataset does not have.
+    void SetIfDiffers(const QString& fieldName, const QVariant& value);
     // Re-reads the rows with the same command, keeping the current position.
     void Refresh();
     // Runs CommandText as a statement on the provider; the number of rows changed.

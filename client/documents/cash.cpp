@@ -152,17 +152,7 @@ void TfrmCashDoc::sMxDataChange(Field* field) {
 }
 
 void TfrmCashDoc::TotalField(QChar kind, Field* field) {
-    if (kind == u'E' && (!field || field->FieldName().compare(QStringLiteral("JE"), Qt::CaseInsensitive) != 0))
-        return;
-    ClientDataSet& zb = ZbDataSet();
-    const double old = GetMxOldValue(QStringLiteral("JE")).toDouble();
-    const double now = kind == u'D' ? 0 : MxDataSet()[QStringLiteral("JE")].toDouble();
-    if (zb.State() == DataSetState::Browse)
-        zb.Edit();
-    Field& total = zb.FieldByName(QStringLiteral("JE"));
-    total.SetValue(RoundValue(total.AsFloat() + now - old, 2));
-    if (kind == u'E')
-        SetMxOldValue(QStringLiteral("JE"), now);
+    KeepTotal(kind, field, {QStringLiteral("JE")}, [](double je, double, double) { return je; });
 }
 
 bool TfrmCashDoc::PickCategory(const QString& typed) {

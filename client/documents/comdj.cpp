@@ -2,6 +2,7 @@
 
 #include "client/basic/comjbzl.h"
 #include "client/basic/mainlink.h"
+#include "client/basic/masterdata/lookups.h"
 #include "client/basic/print.h"
 #include "client/data/app_state.h"
 #include "client/data/app_tables.h"
@@ -9,11 +10,13 @@
 #include "client/data/datamodule.h"
 #include "client/data/messages.h"
 #include "client/data/rights_tables.h"
+#include "client/data/stock_documents.h"
 #include "client/forms/abort.h"
 #include "client/forms/bindings.h"
 #include "client/forms/editgrid.h"
 #include "client/forms/enterkeys.h"
 #include "client/forms/fieldtools.h"
+#include "common/values.h"
 #include "client/forms/formrules.h"
 #include "client/forms/waitcursor.h"
 #include "client/tools/column_layout.h"
@@ -47,9 +50,6 @@ namespace sylvar::client {
 
 namespace {
 
-bool editing(const ClientDataSet& ds) {
-    return ds.State() == DataSetState::Edit || ds.State() == DataSetState::Insert;
-}
 
 // Whether a field holds a value by the rules of required fields: a text not
 // empty, a number not zero, a date.
@@ -306,6 +306,72 @@ QComboBox* TfrmComDj::AddHeaderCombo(const QString& label, const QString& object
     BindComboBox(box, zbSource_, fieldName, mode);
     rules_->AddControl(box, fieldName);
     return box;
+}
+
+bool TfrmComDj::PickGoods(const QString& typed) {
+    ClientDataSet& mx = MxDataSet();
+    if (IsViewMode() || mx.ReadOnly || !mx.Active())
+        return false;
+    if (mx.IsEmpty() && !mx.IsEditing())
+        mx.Append();
+    masterdata::TfrmHpHelp help(this);
+    help.TargetDataSet = &mx;
+    help.TargetFields = QStringLiteral("aBH");
+    help.SourceFields = QStringLiteral("BH");
+    help.Edit1->setText(typed);
+    const bool chosen = help.exec() == QDialog::Accepted;
+    // Nothing chosen for an unknown code: the code does not stay on a line without a good.
+    if (!chosen && mx.IsEditing() && mx.FieldByName(QStringLiteral("HPID")).AsInteger() == 0)
+        mx.SetIfDiffers(QStringLiteral("aBH"), QString());
+    return chosen;
+}
+
+void TfrmComDj::WarnOfStockLimit(bool goodsGoOut, const QString& verb) {
+    ClientDataSet& mx = MxDataSet();
+    if (mx.State() != DataSetState::Insert)
+        return;
+    const double quantity = mx.FieldByName(QStringLiteral("SL")).AsFloat();
+    const qint64 good = mx.FieldByName(QStringLiteral("HPID")).AsInteger();
+    if (quantity == 0 || good == 0)
+        return;
+    const std::optional<StockGoods> goods = StockGoodsById(good);
+    if (!goods)
+        return;
+    const QString warning =
+        StockLimitWarning(*goods, quantity, goodsGoOut, verb, mx.FieldByName(QStringLiteral("aPM")).AsString());
+    if (!warning.isEmpty())
+        QMetaObject::invokeMethod(
+            this, [warning] { AppMessages().warning(QStringLiteral("提醒你"), warning); }, Qt::QueuedConnection);
+}
+
+void TfrmComDj::KeepTotal(QChar kind, Field* field, const QStringList& inputs,
+                          const std::function<double(double, double, double)>& share, const QString& totalField) {
+    ClientDataSet& mx = MxDataSet();
+    Field* fields[3] = {};
+    bool concerned = kind != u'E';
+    for (qsizetype i = 0; i < inputs.size() && i < 3; ++i) {
+        fields[i] = mx.FindField(inputs[i]);
+        concerned = concerned || (field && fields[i] == field);
+    }
+    if (!concerned)
+        return;
+    auto before = [this](const Field* f) { return f ? GetMxOldValue(*f).toDouble() : 0.0; };
+    auto now = [](const Field* f) { return f ? f->AsFloat() : 0.0; };
+    const double old = share(before(fields[0]), before(fields[1]), before(fields[2]));
+    const double current = kind == u'D' ? 0 : share(now(fields[0]), now(fields[1]), now(fields[2]));
+    if (current != old) {
+        ClientDataSet& zb = ZbDataSet();
+        if (zb.State() == DataSetState::Browse)
+            zb.Edit();
+        Field& total = zb.FieldByName(totalField);
+        total.SetValue(RoundValue(total.AsFloat() + current - old, 2));
+    }
+    if (kind == u'E') {
+        for (const Field* f : fields) {
+            if (f)
+                SetMxOldValue(*f, f->AsFloat());
+        }
+    }
 }
 
 QAction* TfrmComDj::AddCommand(const QString& name, const QString& caption, const QKeySequence& key,
@@ -568,7 +634,7 @@ void TfrmComDj::SetCanSave(bool value) {
 // ---- Header events ----------------------------------------------------------------
 
 void TfrmComDj::sZbStateChange() {
-    if (editing(ZbDataSet()))
+    if (ZbDataSet().IsEditing())
         SetCanSave(true);
 }
 
@@ -713,7 +779,7 @@ void TfrmComDj::MxAfterCancel(ClientDataSet&) {
 
 void TfrmComDj::sMxDataChange(Field* field) {
     ClientDataSet& mx = MxDataSet();
-    if (!field || !editing(mx))
+    if (!field || !mx.IsEditing())
         return;
     // A line typed into or picked is a change, posted or not: saving and the
     // prompt must know of it before the line is left.
@@ -835,7 +901,7 @@ bool TfrmComDj::saveDocument() {
         mx.Post();
     }
     // 2. The header.
-    if (editing(zb))
+    if (zb.IsEditing())
         zb.Post();
     // 3.–5. The lines take the header's values and their numbers, and the
     // document goes to the server in one request, the header first: a refusal
@@ -859,10 +925,10 @@ void TfrmComDj::discardChanges() {
     ClientDataSet& mx = MxDataSet();
     DBGrid1->CancelCell();
     mxTracking_ = false;
-    if (editing(mx))
+    if (mx.IsEditing())
         mx.Cancel();
     mx.CancelUpdates();
-    if (editing(zb))
+    if (zb.IsEditing())
         zb.Cancel();
     zb.CancelUpdates();
 }

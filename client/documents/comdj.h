@@ -119,6 +119,23 @@ public:
     void SetHeaderLookup(QLineEdit* edit, std::function<void()> lookup);
     // A total shown in the 合计 strip: a read-only box over a header field.
     QLineEdit* AddTotal(const QString& label, const QString& objectName, const QString& fieldName);
+    // ---- Goods lines (documents whose lines carry a good: aBH, HPID, aPM, SL)
+    // The goods picker (选择货品) for the current line, offered the code typed
+    // so far; true when a good was chosen. Nothing chosen for a line without
+    // a good: its code goes.
+    virtual bool PickGoods(const QString& typed);
+    // The advisory warning (提醒你) of the quantity on a new line against the
+    // good's stock over all warehouses, shown once the value is in; `verb`
+    // starts it ("领料后"). The entry goes on.
+    void WarnOfStockLimit(bool goodsGoOut, const QString& verb);
+    // Keeps the header's total in step with a line whose share is worked out
+    // from up to three line fields (missing ones count 0), for the kinds of
+    // TotalField: 'E' a field changed (others than the inputs change nothing),
+    // 'D' a line went, 'C' an edit was cancelled.
+    void KeepTotal(QChar kind, Field* field, const QStringList& inputs,
+                   const std::function<double(double, double, double)>& share,
+                   const QString& totalField = QStringLiteral("JE"));
+
     // A command of the window besides the document's own: a named action
     // (the rights catalogue lists it, rights may withhold it) with its tool
     // button at the end of the tool bar.

@@ -32,7 +32,7 @@ public:
 
     // The goods picker over the document's goods, searching with `typed`;
     // true when a good was chosen.
-    virtual bool PickGoods(const QString& typed);
+    bool PickGoods(const QString& typed) override;
     void aQbhqExecute();
 
 private:

@@ -24,8 +24,6 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QToolBar>
-#include <QToolButton>
 
 #include <stdexcept>
 
@@ -33,19 +31,7 @@ namespace sylvar::client {
 
 namespace {
 
-bool editing(const ClientDataSet& ds) {
-    return ds.State() == DataSetState::Edit || ds.State() == DataSetState::Insert;
-}
 
-// Sets a field only when the value differs, so that an unchanged value
-// neither marks the row changed nor runs the reactions again.
-void setIfDiffers(ClientDataSet& ds, const QString& name, const QVariant& value) {
-    Field* f = ds.FindField(name);
-    if (!f)
-        return;
-    if (f->IsNull() || f->Value() != f->Converted(value))
-        f->SetValue(value);
-}
 
 // "领料仓:" as a column title or in a message: "领料仓".
 QString bareCaption(const char* caption) {
@@ -310,7 +296,7 @@ void TfrmStockDoc::ZbOnNewRecord(ClientDataSet& ds) {
 void TfrmStockDoc::sZbDataChange(Field* field) {
     TfrmComDj::sZbDataChange(field);
     ClientDataSet& zb = ZbDataSet();
-    if (!field || filling_ || !editing(zb))
+    if (!field || filling_ || !zb.IsEditing())
         return;
     const QString name = field->FieldName().toUpper();
     if (name == QStringLiteral("RQ")) {
@@ -348,11 +334,11 @@ void TfrmStockDoc::ChangeTypeChosen(const std::optional<StockChangeType>& type) 
             typeBox = &b;
     }
     if (typeBox)
-        setIfDiffers(zb, typeBox->NameField(), type ? type->name : QString());
+        zb.SetIfDiffers(typeBox->NameField(), type ? type->name : QString());
     if (!Kind().direction.isEmpty())
-        setIfDiffers(zb, Kind().direction, type ? (type->inbound ? 2 : 1) : 0);
-    setIfDiffers(zb, QStringLiteral("aCRLX"), type ? (type->inbound ? kInbound : kOutbound) : QString());
-    setIfDiffers(zb, QStringLiteral("aTH"), type ? (type->needsReturn ? kNeedsReturn : kNoReturn) : QString());
+        zb.SetIfDiffers(Kind().direction, type ? (type->inbound ? 2 : 1) : 0);
+    zb.SetIfDiffers(QStringLiteral("aCRLX"), type ? (type->inbound ? kInbound : kOutbound) : QString());
+    zb.SetIfDiffers(QStringLiteral("aTH"), type ? (type->needsReturn ? kNeedsReturn : kNoReturn) : QString());
 }
 
 void TfrmStockDoc::ZbBeforePost(ClientDataSet& ds) {
@@ -397,7 +383,7 @@ void TfrmStockDoc::sMxDataChange(Field* field) {
     const QVariant before = field ? GetMxOldValue(*field) : QVariant();
     TfrmComDj::sMxDataChange(field);
     ClientDataSet& mx = MxDataSet();
-    if (!field || !editing(mx))
+    if (!field || !mx.IsEditing())
         return;
     const QString& name = field->FieldName();
     auto is = [&name](QLatin1StringView other) { return name.compare(other, Qt::CaseInsensitive) == 0; };
@@ -421,93 +407,45 @@ void TfrmStockDoc::goodsTyped(const QString& code) {
     }
     // An unknown code names no good: the line's good goes until one is picked.
     ClientDataSet& mx = MxDataSet();
-    setIfDiffers(mx, QStringLiteral("HPID"), 0);
-    setIfDiffers(mx, QStringLiteral("aPM"), QString());
-    setIfDiffers(mx, QStringLiteral("aDW"), QString());
+    mx.SetIfDiffers(QStringLiteral("HPID"), 0);
+    mx.SetIfDiffers(QStringLiteral("aPM"), QString());
+    mx.SetIfDiffers(QStringLiteral("aDW"), QString());
     QMetaObject::invokeMethod(this, [this, code] { PickGoods(code); }, Qt::QueuedConnection);
 }
 
 void TfrmStockDoc::GoodsEntered(const StockGoods& goods) {
     ClientDataSet& mx = MxDataSet();
-    setIfDiffers(mx, QStringLiteral("HPID"), goods.id);
-    setIfDiffers(mx, QStringLiteral("aPM"), goods.name);
-    setIfDiffers(mx, QStringLiteral("aDW"), goods.unit);
+    mx.SetIfDiffers(QStringLiteral("HPID"), goods.id);
+    mx.SetIfDiffers(QStringLiteral("aPM"), goods.name);
+    mx.SetIfDiffers(QStringLiteral("aDW"), goods.unit);
     switch (desc_.price) {
     case PriceOnEntry::Always:
-        setIfDiffers(mx, QStringLiteral("DJ"), goods.cost);
+        mx.SetIfDiffers(QStringLiteral("DJ"), goods.cost);
         break;
     case PriceOnEntry::WhenZero:
         if (mx.FieldByName(QStringLiteral("DJ")).AsFloat() == 0)
-            setIfDiffers(mx, QStringLiteral("DJ"), goods.cost);
+            mx.SetIfDiffers(QStringLiteral("DJ"), goods.cost);
         break;
     case PriceOnEntry::Revalue:
-        setIfDiffers(mx, QStringLiteral("SL"), goods.stock);
-        setIfDiffers(mx, QStringLiteral("JDJ"), goods.cost);
-        setIfDiffers(mx, QStringLiteral("DJ"), goods.cost);
+        mx.SetIfDiffers(QStringLiteral("SL"), goods.stock);
+        mx.SetIfDiffers(QStringLiteral("JDJ"), goods.cost);
+        mx.SetIfDiffers(QStringLiteral("DJ"), goods.cost);
         break;
     }
     // A quantity typed before the good is checked now.
     checkQuantity();
 }
 
-bool TfrmStockDoc::PickGoods(const QString& typed) {
-    ClientDataSet& mx = MxDataSet();
-    if (IsViewMode() || mx.ReadOnly || !mx.Active())
-        return false;
-    if (mx.IsEmpty() && !editing(mx))
-        mx.Append();
-    masterdata::TfrmHpHelp help(this);
-    help.TargetDataSet = &mx;
-    help.TargetFields = QStringLiteral("aBH");
-    help.SourceFields = QStringLiteral("BH");
-    help.Edit1->setText(typed);
-    const bool chosen = help.exec() == QDialog::Accepted;
-    // Nothing chosen for an unknown code: the code does not stay on a line without a good.
-    if (!chosen && editing(mx) && mx.FieldByName(QStringLiteral("HPID")).AsInteger() == 0)
-        setIfDiffers(mx, QStringLiteral("aBH"), QString());
-    return chosen;
-}
-
 void TfrmStockDoc::MxBeforePost(ClientDataSet& ds) {
     // A code without a good (typed, the picker left) is no code: the line asks for one.
     if (ds.FieldByName(QStringLiteral("HPID")).AsInteger() == 0)
-        setIfDiffers(ds, QStringLiteral("aBH"), QString());
+        ds.SetIfDiffers(QStringLiteral("aBH"), QString());
     TfrmComDj::MxBeforePost(ds);
 }
 
 void TfrmStockDoc::checkQuantity() {
-    ClientDataSet& mx = MxDataSet();
-    if (desc_.check == StockCheck::None || mx.State() != DataSetState::Insert)
-        return;
-    const double quantity = mx.FieldByName(QStringLiteral("SL")).AsFloat();
-    const qint64 good = mx.FieldByName(QStringLiteral("HPID")).AsInteger();
-    if (quantity == 0 || good == 0)
-        return;
-    const std::optional<StockGoods> goods = StockGoodsById(good);
-    if (!goods)
-        return;
-    const QString start = QString::fromUtf8(desc_.checkVerb) + QStringLiteral("，货品'") +
-                          mx.FieldByName(QStringLiteral("aPM")).AsString() + QStringLiteral("'的总库存量");
-    switch (desc_.check) {
-    case StockCheck::Falls:
-        if (goods->stock - quantity < 0)
-            warnLater(start + QStringLiteral("将出现负数。"));
-        else if (goods->lower != 0 && goods->stock - quantity < goods->lower)
-            warnLater(start + QStringLiteral("已经低于设定的库存下限。"));
-        break;
-    case StockCheck::Rises:
-        if (goods->upper != 0 && goods->stock + quantity > goods->upper)
-            warnLater(start + QStringLiteral("已经超过设定的库存上限。"));
-        break;
-    case StockCheck::None:
-        break;
-    }
-}
-
-// Shown once the value is in: the warning advises and the entry goes on.
-void TfrmStockDoc::warnLater(const QString& text) {
-    QMetaObject::invokeMethod(
-        this, [text] { AppMessages().warning(QStringLiteral("提醒你"), text); }, Qt::QueuedConnection);
+    if (desc_.check != StockCheck::None)
+        WarnOfStockLimit(desc_.check == StockCheck::Falls, QString::fromUtf8(desc_.checkVerb));
 }
 
 // The goods given back against a saved document carry the price of its line
@@ -535,33 +473,8 @@ double TfrmStockDoc::lineAmount(double sl, double dj, double jdj) const {
 
 void TfrmStockDoc::TotalField(QChar kind, Field* field) {
     // Quantity, price and (the cost adjustment's) old price: what a line's amount is made of.
-    static const QString names[] = {QStringLiteral("SL"), QStringLiteral("DJ"), QStringLiteral("JDJ")};
-    ClientDataSet& mx = MxDataSet();
-    Field* inputs[3];
-    bool concerned = kind != u'E';
-    for (int i = 0; i < 3; ++i) {
-        inputs[i] = mx.FindField(names[i]);
-        concerned = concerned || (field && inputs[i] == field);
-    }
-    if (!concerned)
-        return;
-    auto before = [this](const Field* f) { return f ? GetMxOldValue(*f).toDouble() : 0.0; };
-    auto now = [](const Field* f) { return f ? f->AsFloat() : 0.0; };
-    const double old = lineAmount(before(inputs[0]), before(inputs[1]), before(inputs[2]));
-    const double current = kind == u'D' ? 0 : lineAmount(now(inputs[0]), now(inputs[1]), now(inputs[2]));
-    if (current != old) {
-        ClientDataSet& zb = ZbDataSet();
-        if (zb.State() == DataSetState::Browse)
-            zb.Edit();
-        Field& total = zb.FieldByName(QStringLiteral("JE"));
-        total.SetValue(RoundValue(total.AsFloat() + current - old, 2));
-    }
-    if (kind == u'E') {
-        for (const Field* f : inputs) {
-            if (f)
-                SetMxOldValue(*f, f->AsFloat());
-        }
-    }
+    KeepTotal(kind, field, {QStringLiteral("SL"), QStringLiteral("DJ"), QStringLiteral("JDJ")},
+              [this](double sl, double dj, double jdj) { return lineAmount(sl, dj, jdj); });
 }
 
 // ---- The other stock change -------------------------------------------------------------

@@ -128,10 +128,6 @@ public:
     void MxBeforePost(ClientDataSet& dataSet) override;
     void TotalField(QChar kind, Field* field) override;
 
-    // The goods picker (选择货品) for the current line, offered the code typed
-    // so far; true when a good was chosen.
-    virtual bool PickGoods(const QString& typed);
-
 protected:
     // A good entered on the current line (typed or picked): fills the line.
     virtual void GoodsEntered(const StockGoods& goods);
@@ -141,7 +137,6 @@ protected:
 private:
     void goodsTyped(const QString& code);
     void checkQuantity();
-    void warnLater(const QString& text);
     void updateGiveBackPrice();
     void checkTransfer(ClientDataSet& header);
     // A line's share of the header total: SL × DJ, or SL × (DJ − JDJ), in cents.

@@ -39,19 +39,7 @@ namespace sylvar::client {
 
 namespace {
 
-bool editing(const ClientDataSet& ds) {
-    return ds.State() == DataSetState::Edit || ds.State() == DataSetState::Insert;
-}
 
-// Sets a field only when the value differs, so an unchanged value neither
-// marks the row changed nor runs the reactions again.
-void setIfDiffers(ClientDataSet& ds, const QString& name, const QVariant& value) {
-    Field* f = ds.FindField(name);
-    if (!f)
-        return;
-    if (f->IsNull() || f->Value() != f->Converted(value))
-        f->SetValue(value);
-}
 
 QString text(const char* utf8) {
     return QString::fromUtf8(utf8);
@@ -99,6 +87,37 @@ const QString kGreen = QStringLiteral("#008000");
 const QString kBlue = QStringLiteral("#0000c0");
 
 } // namespace
+
+TStamp::TStamp(QDialog* window, QWidget* title) : QFrame(window), label_(new QLabel(this)), title_(title) {
+    setObjectName(QStringLiteral("pnlZt"));
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(14, 4, 14, 4);
+    layout->addWidget(label_);
+    QFont big = label_->font();
+    big.setPointSizeF(big.pointSizeF() * 1.6);
+    big.setBold(true);
+    label_->setFont(big);
+    hide();
+}
+
+void TStamp::Show(const QString& text, const QString& colour) {
+    if (text.isEmpty()) {
+        hide();
+        return;
+    }
+    label_->setText(text);
+    setStyleSheet(QStringLiteral("#pnlZt { border: 3px solid %1; border-radius: 22px; } QLabel { color: %1; }")
+                      .arg(colour));
+    adjustSize();
+    // Over the header's right end, under the tool bar.
+    move(parentWidget()->width() - width() - 24, title_->geometry().top());
+    show();
+    raise();
+}
+
+QString TStamp::Text() const {
+    return isHidden() ? QString() : label_->text();
+}
 
 const TradeSide& PurchaseSide() {
     static const TradeSide side{store::Party::Supplier,
@@ -238,17 +257,7 @@ TfrmTradeDoc::TfrmTradeDoc(const TradeDesc& desc, QWidget* parent, DocumentSourc
     setWindowTitle(kind.title);
     buildHeader();
 
-    pnlZt = new QFrame(this);
-    pnlZt->setObjectName(QStringLiteral("pnlZt"));
-    labZt = new QLabel(pnlZt);
-    auto* stampLayout = new QHBoxLayout(pnlZt);
-    stampLayout->setContentsMargins(14, 4, 14, 4);
-    stampLayout->addWidget(labZt);
-    QFont big = labZt->font();
-    big.setPointSizeF(big.pointSizeF() * 1.6);
-    big.setBold(true);
-    labZt->setFont(big);
-    pnlZt->hide();
+    pnlZt = new TStamp(this, Label1);
 
     DBGrid1->AddColumn(EditGridColumn{.FieldName = QStringLiteral("aBH"),
                                       .Title = QStringLiteral("货品编号"),
@@ -326,11 +335,7 @@ void TfrmTradeDoc::buildHeader() {
             SetHeaderLookup(code, [this, code] { PickPartner(code->text()); });
             // The code is looked up once typed, when the box is left, not at every key.
             connect(code, &QLineEdit::editingFinished, this, [this, code] {
-                ClientDataSet& zb = ZbDataSet();
-                const QString keyField = QString::fromLatin1(desc_.side->partyKey);
-                if (editing(zb) && !code->text().isEmpty() &&
-                    TradePartnerByCode(desc_.side->party, code->text()).value_or(TradePartner{}).id !=
-                        zb[keyField].toLongLong())
+                if (ZbDataSet().IsEditing() && !code->text().isEmpty() && code->text() != partnerFound_)
                     partnerTyped(code->text());
             });
             code->setToolTip(QStringLiteral("按 F4 或双击选择"));
@@ -421,7 +426,7 @@ qint64 TfrmTradeDoc::DocumentId() const {
 }
 
 QString TfrmTradeDoc::Stamp() const {
-    return pnlZt->isHidden() ? QString() : labZt->text();
+    return pnlZt->Text();
 }
 
 void TfrmTradeDoc::FormShow() {
@@ -502,7 +507,7 @@ void TfrmTradeDoc::sZbDataChange(Field* field) {
         RefreshStamp();
         return;
     }
-    if (filling_ || !editing(zb))
+    if (filling_ || !zb.IsEditing())
         return;
     const QString& name = field->FieldName();
     auto is = [&name](const QString& other) { return name.compare(other, Qt::CaseInsensitive) == 0; };
@@ -546,7 +551,7 @@ void TfrmTradeDoc::choiceChosen(const TradeBoxDesc& box, Field* field) {
     ClientDataSet& zb = ZbDataSet();
     for (const store::CodeText& c : codeTexts(Kind(), box.field)) {
         if (c.text == field->AsString())
-            setIfDiffers(zb, QString::fromLatin1(box.field), c.value);
+            zb.SetIfDiffers(QString::fromLatin1(box.field), c.value);
     }
     const QString column = QString::fromLatin1(box.field);
     if (column.compare(QString::fromLatin1(desc_.side->settleKind), Qt::CaseInsensitive) == 0 ||
@@ -554,14 +559,14 @@ void TfrmTradeDoc::choiceChosen(const TradeBoxDesc& box, Field* field) {
         const bool cash = paidInCash();
         if (Kind().role == store::DocumentRole::Goods) {
             if (cash) {
-                setIfDiffers(zb, QString::fromLatin1(desc_.side->term), 0);
+                zb.SetIfDiffers(QString::fromLatin1(desc_.side->term), 0);
             } else {
-                setIfDiffers(zb, QStringLiteral("SFKFSID"), 0);
-                setIfDiffers(zb, QStringLiteral("ZHID"), 0);
+                zb.SetIfDiffers(QStringLiteral("SFKFSID"), 0);
+                zb.SetIfDiffers(QStringLiteral("ZHID"), 0);
             }
         } else if (!cash) {
-            setIfDiffers(zb, QStringLiteral("SFKFSID"), 0);
-            setIfDiffers(zb, QStringLiteral("ZHID"), 0);
+            zb.SetIfDiffers(QStringLiteral("SFKFSID"), 0);
+            zb.SetIfDiffers(QStringLiteral("ZHID"), 0);
         }
         updateOpenAmounts();
         RefreshFieldStates();
@@ -595,8 +600,8 @@ void TfrmTradeDoc::updateOpenAmounts() {
         return;
     const double amount = zb[QStringLiteral("JE")].toDouble();
     const double settled = paidInCash() ? amount : zb[QString::fromLatin1(desc_.side->settled)].toDouble();
-    setIfDiffers(zb, paid->FieldName(), settled);
-    setIfDiffers(zb, open->FieldName(), RoundValue(amount - settled, 2));
+    zb.SetIfDiffers(paid->FieldName(), settled);
+    zb.SetIfDiffers(open->FieldName(), RoundValue(amount - settled, 2));
 }
 
 void TfrmTradeDoc::RefreshFieldStates() {
@@ -658,18 +663,7 @@ void TfrmTradeDoc::RefreshStamp() {
             break;
         }
     }
-    if (stamp.isEmpty()) {
-        pnlZt->hide();
-        return;
-    }
-    labZt->setText(stamp);
-    pnlZt->setStyleSheet(QStringLiteral("#pnlZt { border: 3px solid %1; border-radius: 22px; } QLabel { color: %1; }")
-                             .arg(colour));
-    pnlZt->adjustSize();
-    // Over the header's right end, under the tool bar.
-    pnlZt->move(width() - pnlZt->width() - 24, Label1->geometry().top());
-    pnlZt->show();
-    pnlZt->raise();
+    pnlZt->Show(stamp, colour);
 }
 
 void TfrmTradeDoc::partnerTyped(const QString& code) {
@@ -678,8 +672,9 @@ void TfrmTradeDoc::partnerTyped(const QString& code) {
     if (code.isEmpty())
         return;
     if (const std::optional<TradePartner> partner = TradePartnerByCode(side.party, code)) {
-        setIfDiffers(zb, QString::fromLatin1(side.partyKey), partner->id);
-        setIfDiffers(zb, QString::fromLatin1(side.partyName), partner->name);
+        partnerFound_ = code;
+        zb.SetIfDiffers(QString::fromLatin1(side.partyKey), partner->id);
+        zb.SetIfDiffers(QString::fromLatin1(side.partyName), partner->name);
         return;
     }
     // An unknown code: the picker, once the typed value is in (and once only,
@@ -726,7 +721,7 @@ void TfrmTradeDoc::sMxDataChange(Field* field) {
     const QVariant before = field ? GetMxOldValue(*field) : QVariant();
     TfrmComDj::sMxDataChange(field);
     ClientDataSet& mx = MxDataSet();
-    if (!field || !editing(mx))
+    if (!field || !mx.IsEditing())
         return;
     const QString& name = field->FieldName();
     if (name.compare(QLatin1String("aBH"), Qt::CaseInsensitive) == 0) {
@@ -741,53 +736,25 @@ void TfrmTradeDoc::sMxDataChange(Field* field) {
 void TfrmTradeDoc::goodsTyped(const QString& code) {
     ClientDataSet& mx = MxDataSet();
     if (const std::optional<StockGoods> goods = StockGoodsByCode(code)) {
-        setIfDiffers(mx, QStringLiteral("HPID"), goods->id);
-        setIfDiffers(mx, QStringLiteral("aPM"), goods->name);
-        setIfDiffers(mx, QStringLiteral("aDW"), goods->unit);
+        mx.SetIfDiffers(QStringLiteral("HPID"), goods->id);
+        mx.SetIfDiffers(QStringLiteral("aPM"), goods->name);
+        mx.SetIfDiffers(QStringLiteral("aDW"), goods->unit);
         // A price typed before the code is kept.
         if (mx.FieldByName(QStringLiteral("DJ")).AsFloat() == 0)
-            setIfDiffers(mx, QStringLiteral("DJ"), goods->purchasePrice);
+            mx.SetIfDiffers(QStringLiteral("DJ"), goods->purchasePrice);
         checkQuantity();
         return;
     }
-    setIfDiffers(mx, QStringLiteral("HPID"), 0);
-    setIfDiffers(mx, QStringLiteral("aPM"), QString());
-    setIfDiffers(mx, QStringLiteral("aDW"), QString());
+    mx.SetIfDiffers(QStringLiteral("HPID"), 0);
+    mx.SetIfDiffers(QStringLiteral("aPM"), QString());
+    mx.SetIfDiffers(QStringLiteral("aDW"), QString());
     QMetaObject::invokeMethod(this, [this, code] { PickGoods(code); }, Qt::QueuedConnection);
-}
-
-bool TfrmTradeDoc::PickGoods(const QString& typed) {
-    ClientDataSet& mx = MxDataSet();
-    if (IsViewMode() || mx.ReadOnly || !mx.Active())
-        return false;
-    if (mx.IsEmpty() && !editing(mx))
-        mx.Append();
-    masterdata::TfrmHpHelp help(this);
-    help.TargetDataSet = &mx;
-    help.TargetFields = QStringLiteral("aBH");
-    help.SourceFields = QStringLiteral("BH");
-    help.Edit1->setText(typed);
-    return help.exec() == QDialog::Accepted;
 }
 
 // The advisory warning of a quantity on a new line; the entry goes on.
 void TfrmTradeDoc::checkQuantity() {
-    const TradeRoleTexts* role = desc_.RoleTexts();
-    ClientDataSet& mx = MxDataSet();
-    if (!role || mx.State() != DataSetState::Insert)
-        return;
-    const double quantity = mx.FieldByName(QStringLiteral("SL")).AsFloat();
-    const qint64 good = mx.FieldByName(QStringLiteral("HPID")).AsInteger();
-    if (quantity == 0 || good == 0)
-        return;
-    const std::optional<StockGoods> goods = StockGoodsById(good);
-    if (!goods)
-        return;
-    const QString warning = StockLimitWarning(*goods, quantity, role->goodsGoOut, text(role->checkVerb),
-                                              mx.FieldByName(QStringLiteral("aPM")).AsString());
-    if (!warning.isEmpty())
-        QMetaObject::invokeMethod(
-            this, [warning] { AppMessages().warning(QStringLiteral("提醒你"), warning); }, Qt::QueuedConnection);
+    if (const TradeRoleTexts* role = desc_.RoleTexts())
+        WarnOfStockLimit(role->goodsGoOut, text(role->checkVerb));
 }
 
 double TfrmTradeDoc::lineAmount(double sl, double dj, double nsl) const {
@@ -795,33 +762,8 @@ double TfrmTradeDoc::lineAmount(double sl, double dj, double nsl) const {
 }
 
 void TfrmTradeDoc::TotalField(QChar kind, Field* field) {
-    static const QString names[] = {QStringLiteral("SL"), QStringLiteral("DJ"), QStringLiteral("NSL")};
-    ClientDataSet& mx = MxDataSet();
-    Field* inputs[3];
-    bool concerned = kind != u'E';
-    for (int i = 0; i < 3; ++i) {
-        inputs[i] = mx.FindField(names[i]);
-        concerned = concerned || (field && inputs[i] == field);
-    }
-    if (!concerned)
-        return;
-    auto before = [this](const Field* f) { return f ? GetMxOldValue(*f).toDouble() : 0.0; };
-    auto now = [](const Field* f) { return f ? f->AsFloat() : 0.0; };
-    const double old = lineAmount(before(inputs[0]), before(inputs[1]), before(inputs[2]));
-    const double current = kind == u'D' ? 0 : lineAmount(now(inputs[0]), now(inputs[1]), now(inputs[2]));
-    if (current != old) {
-        ClientDataSet& zb = ZbDataSet();
-        if (zb.State() == DataSetState::Browse)
-            zb.Edit();
-        Field& total = zb.FieldByName(QStringLiteral("JE"));
-        total.SetValue(RoundValue(total.AsFloat() + current - old, 2));
-    }
-    if (kind == u'E') {
-        for (const Field* f : inputs) {
-            if (f)
-                SetMxOldValue(*f, f->AsFloat());
-        }
-    }
+    KeepTotal(kind, field, {QStringLiteral("SL"), QStringLiteral("DJ"), QStringLiteral("NSL")},
+              [this](double sl, double dj, double nsl) { return lineAmount(sl, dj, nsl); });
 }
 
 // ---- Saving ---------------------------------------------------------------------------
@@ -1053,17 +995,7 @@ TfrmSettlementHistory::TfrmSettlementHistory(const TradeSide& side, QWidget* par
     edAmount = figure(side.amountCaption, "edAmount");
     edPaid = figure(side.paidCaption, "edPaid");
     edOpen = figure(side.openCaption, "edOpen");
-    pnlZt = new QFrame(this);
-    pnlZt->setObjectName(QStringLiteral("pnlZt"));
-    labZt = new QLabel(pnlZt);
-    auto* stampLayout = new QHBoxLayout(pnlZt);
-    stampLayout->setContentsMargins(14, 4, 14, 4);
-    stampLayout->addWidget(labZt);
-    QFont big = labZt->font();
-    big.setPointSizeF(big.pointSizeF() * 1.6);
-    big.setBold(true);
-    labZt->setFont(big);
-    pnlZt->hide();
+    pnlZt = new TStamp(this, Label1);
 
     const bool supplier = side.party == store::Party::Supplier;
     DBGrid1->AddColumn(EditGridColumn{.FieldName = QStringLiteral("DJBH"),
@@ -1080,7 +1012,7 @@ TfrmSettlementHistory::TfrmSettlementHistory(const TradeSide& side, QWidget* par
 }
 
 QString TfrmSettlementHistory::Stamp() const {
-    return pnlZt->isHidden() ? QString() : labZt->text();
+    return pnlZt->Text();
 }
 
 void TfrmSettlementHistory::IniRecord() {
@@ -1110,15 +1042,7 @@ void TfrmSettlementHistory::IniRecord() {
         stamp = text(side_.settledStamp);
         colour = kGreen;
     }
-    pnlZt->setVisible(!stamp.isEmpty());
-    if (stamp.isEmpty())
-        return;
-    labZt->setText(stamp);
-    pnlZt->setStyleSheet(QStringLiteral("#pnlZt { border: 3px solid %1; border-radius: 22px; } QLabel { color: %1; }")
-                             .arg(colour));
-    pnlZt->adjustSize();
-    pnlZt->move(width() - pnlZt->width() - 24, Label1->geometry().top());
-    pnlZt->raise();
+    pnlZt->Show(stamp, colour);
 }
 
 // ---- The lists --------------------------------------------------------------------------

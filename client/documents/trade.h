@@ -32,6 +32,21 @@ namespace sylvar::client {
 class TfrmTradeDoc;
 class TfrmTradeList;
 
+// The stamp over a document's header (中止执行, 执行完毕, 现款采购, 付款完毕 …):
+// its text in a coloured ellipse at the window's right, level with the title.
+class TStamp : public QFrame {
+public:
+    TStamp(QDialog* window, QWidget* title);
+    // An empty text hides the stamp.
+    void Show(const QString& text, const QString& colour);
+    // The text as shown, empty while hidden.
+    QString Text() const;
+
+private:
+    QLabel* label_;
+    QWidget* title_;
+};
+
 // The captions and the stock check of one role of a side.
 struct TradeRoleTexts {
     const char* warehouse;   // "进货仓:"
@@ -112,8 +127,7 @@ public:
     QLineEdit* edRQ;
     QLineEdit* edDJBH;
     QLineEdit* edBZ;
-    QFrame* pnlZt;    // the stamp: 中止执行, 执行完毕, 现款采购, 付款完毕 …
-    QLabel* labZt;    // its text
+    TStamp* pnlZt;
     const TradeDesc& Desc() const { return desc_; }
     const store::DocumentKind& Kind() const { return desc_.Kind(); }
     const TradeSide& Side() const { return *desc_.side; }
@@ -144,8 +158,6 @@ public:
     // afterwards the document's partner is the one of the document the
     // picker stood on, whether lines were taken or not.
     void TakeLines();
-    // The goods picker (选择货品) for the current line; true when a good was chosen.
-    virtual bool PickGoods(const QString& typed);
 
 protected:
     // Shows the picker of earlier documents modally (a test answers instead).
@@ -170,6 +182,7 @@ private:
     QHash<QString, QWidget*> boxes_;
     bool filling_ = false;
     bool partnerAsked_ = false; // the partner picker is on its way for a code typed
+    QString partnerFound_;      // the code last looked up and found: leaving its box again reads nothing
 };
 
 class TfrmCgdd : public TfrmTradeDoc {
@@ -251,8 +264,7 @@ public:
     QLineEdit* edAmount;
     QLineEdit* edPaid;
     QLineEdit* edOpen;
-    QFrame* pnlZt;
-    QLabel* labZt;
+    TStamp* pnlZt;
     QString Stamp() const;
 
     void IniRecord() override;
