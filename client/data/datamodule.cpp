@@ -587,6 +587,12 @@ void TData::setUpDataSets() {
     // The settlements of one goods document: their totals and shares.
     for (const char* n : {"CgFkgc", "XsSkgc"})
         amounts(QString::fromLatin1(n), {QStringLiteral("ZJE"), QStringLiteral("BCJE")});
+    // A settlement line's document: its amount, settled before and open without this settlement.
+    for (const store::DocumentKind& k : kinds) {
+        if (k.role == store::DocumentRole::Settlement)
+            amounts(k.lineDataSet(), {QStringLiteral("aDDJE"), QStringLiteral("aYFJE"), QStringLiteral("aMFJE"),
+                                      QStringLiteral("aYSJE"), QStringLiteral("aMSJE")});
+    }
     // A goods document's money settled and still open, as its list works them out.
     for (const store::DocumentKind& k : kinds) {
         if (k.role == store::DocumentRole::Goods && k.party != store::Party::None)

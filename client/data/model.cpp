@@ -8,6 +8,8 @@ namespace sylvar::client {
 DataSourceRowsModel::DataSourceRowsModel(DataSource* source, QObject* parent)
     : QAbstractTableModel(parent), source_(source) {
     recount();
+    if (!source)
+        return; // an empty model: the view's source was let go
     connect(source, &DataSource::aboutToReset, this, [this] { beginResetModel(); });
     connect(source, &DataSource::reset, this, [this] {
         sourceReset();
@@ -51,6 +53,8 @@ void DataSourceRowsModel::fetchMore(const QModelIndex& parent) {
 
 DataSetModel::DataSetModel(DataSource* source, QObject* parent) : DataSourceRowsModel(source, parent) {
     rebuildColumns();
+    if (!source)
+        return;
     connect(source, &DataSource::dataChanged, this, [this](Field* field) {
         ClientDataSet* ds = dataSet();
         if (!ds || rows() == 0 || columns_.isEmpty())

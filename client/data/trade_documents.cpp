@@ -31,7 +31,82 @@ QString codeTextOf(const QString& table, const QString& column) {
     return QStringLiteral("switch(%1)").arg(parts.join(QStringLiteral(", ")));
 }
 
+// What a settlement settles: the goods documents' table, their settled
+// column and its open twin, and how a line shows their date.
+struct Settles {
+    QString goods;      // CGSHZB
+    QString partner;    // GYSID
+    QString kind;       // CGLX: 2 on credit
+    QString settled;    // YFJE
+    QString open;       // MFJE
+    QString date;       // %1.RQ
+    QString dateColumn; // aDDRQ
+};
+
+Settles settlesOf(const store::DocumentKind& settlement) {
+    const store::DocumentKind& goods = goodsKindOf(settlement);
+    if (settlement.party == store::Party::Supplier)
+        return {goods.headerTable, goods.partyColumn, QStringLiteral("CGLX"), QStringLiteral("YFJE"),
+                QStringLiteral("MFJE"), QStringLiteral("%1.RQ"), QStringLiteral("aDDRQ")};
+    return {goods.headerTable, goods.partyColumn, QStringLiteral("XSLX"), QStringLiteral("YSJE"),
+            QStringLiteral("MSJE"), QStringLiteral("%1.RQ + %1.SKQX"), QStringLiteral("aSKQX")};
+}
+
+QList<SettledDocument> settledDocuments(const QString& sql) {
+    ClientDataSet& q = ScratchDataSet();
+    q.CommandText = sql;
+    q.Open();
+    q.FetchAll();
+    QList<SettledDocument> documents;
+    documents.reserve(q.RecordCount());
+    for (q.First(); !q.Eof(); q.Next()) {
+        SettledDocument d;
+        d.id = q[QStringLiteral("ID")].toLongLong();
+        d.number = q[QStringLiteral("DJBH")].toString();
+        d.date = q[QStringLiteral("DDRQ")];
+        d.amount = ToFloat(q[QStringLiteral("JE")]);
+        d.settled = ToFloat(q[QStringLiteral("SETTLED")]);
+        d.share = ToFloat(q[QStringLiteral("BDJE")]);
+        documents.append(d);
+    }
+    q.Close();
+    return documents;
+}
+
 } // namespace
+
+bool IsSettlementOf(const store::DocumentKind& settlement, qint64 settlementId, qint64 partnerId) {
+    return QueryScalar(QStringLiteral("select count(*) from %1 where ID = %2 and %3 = %4")
+                           .arg(settlement.headerTable)
+                           .arg(settlementId)
+                           .arg(settlement.partyColumn)
+                           .arg(partnerId))
+               .toInt() > 0;
+}
+
+QList<SettledDocument> SettlementShares(const store::DocumentKind& settlement, qint64 settlementId) {
+    const Settles s = settlesOf(settlement);
+    return settledDocuments(
+        QStringLiteral("select F.DDID as ID, F.JE as BDJE, S.DJBH, %1 as DDRQ, S.JE, nz(S.%2, 0) as SETTLED "
+                       "from %3 F inner join %4 S on F.DDID = S.ID where F.ZBID = %5 order by F.HH")
+            .arg(s.date.arg(QStringLiteral("S")), s.settled, settlement.lineTable, s.goods)
+            .arg(settlementId));
+}
+
+QList<SettledDocument> OpenDocuments(const store::DocumentKind& settlement, qint64 partnerId, qint64 settlementId) {
+    const Settles s = settlesOf(settlement);
+    // The opening balance is kept as a document of the partner's negative ID.
+    const QString share = QStringLiteral("nz((select sum(JE) from %1 where ZBID = %2 and DDID = S.ID), 0)")
+                              .arg(settlement.lineTable)
+                              .arg(settlementId);
+    return settledDocuments(
+        QStringLiteral("select S.ID, S.DJBH, %1 as DDRQ, S.JE, nz(S.%2, 0) as SETTLED, %3 as BDJE from %4 S "
+                       "where S.%5 = %6 and (S.%7 = 2 or S.ID < 0) and S.JE - nz(S.%2, 0) + %3 >= 0.005 "
+                       "order by S.ID")
+            .arg(s.date.arg(QStringLiteral("S")), s.settled, share, s.goods, s.partner)
+            .arg(partnerId)
+            .arg(s.kind));
+}
 
 QString TradeListQuery(const store::DocumentKind& kind) {
     const QString party = store::partyTable(kind.party);
@@ -64,7 +139,8 @@ QString TradeListQuery(const store::DocumentKind& kind) {
         columns << QStringLiteral("%1 as aTHLX").arg(codeTextOf(kind.headerTable, QStringLiteral("THLX")));
         break;
     case store::DocumentRole::Settlement:
-        columns << QStringLiteral("%1 as aFKLX").arg(codeTextOf(kind.headerTable, QStringLiteral("FKLX")));
+        columns << QStringLiteral("%1 as aFKLX").arg(codeTextOf(kind.headerTable, QStringLiteral("FKLX")))
+                << QStringLiteral("iif(Z.SYJY, '是', '否') as aSYJY");
         break;
     default:
         throw std::logic_error("not a trade document: " + kind.caption.toStdString());
@@ -86,6 +162,14 @@ QString TakenColumn(const store::DocumentKind& orderKind) {
 }
 
 QString TradeLinesQuery(const store::DocumentKind& kind, qint64 headerId) {
+    if (kind.role == store::DocumentRole::Settlement) {
+        const Settles s = settlesOf(kind);
+        return QStringLiteral("select M.*, D.DJBH as aDDBH, %1 as %2, D.JE as aDDJE, nz(D.%3, 0) - M.JE as a%3, "
+                              "D.JE - nz(D.%3, 0) + M.JE as a%4 from %5 M inner join %6 D on M.DDID = D.ID "
+                              "where M.ZBID = %7 order by M.HH")
+            .arg(s.date.arg(QStringLiteral("D")), s.dateColumn, s.settled, s.open, kind.lineTable, s.goods)
+            .arg(headerId);
+    }
     const QString goods = QStringLiteral("H.BH as aBH, H.PM as aPM, H.DW as aDW");
     if (kind.role != store::DocumentRole::Order)
         return QStringLiteral("select M.*, %1 from %2 M inner join HP H on M.HPID = H.ID where M.ZBID = %3 "

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <optional>
 
@@ -19,6 +20,9 @@ namespace sylvar::client {
 // The lines of a document with their goods' code, name and unit; an order's
 // lines also carry how much of them the side's goods documents took (aSHSL or
 // aYTSL, 0 when nothing was taken) and how much is still open (aMSSL or aMTSL).
+// A settlement's lines show the document each settles (aDDBH, its date aDDRQ
+// or due date aSKQX, aDDJE) with what was settled before this settlement and
+// what is open without it (aYFJE and aMFJE, aYSJE and aMSJE).
 QString TradeLinesQuery(const store::DocumentKind& kind, qint64 headerId);
 
 // A trade kind's documents as its list shows them (Z the header), without
@@ -44,6 +48,27 @@ struct TakenLine {
     qint64 order = 0; // 0: taken from a goods document, linked to nothing
 };
 QList<TakenLine> LinesToTake(const store::DocumentKind& source, qint64 headerId);
+
+// A goods document a settlement (a payment, a receipt of money) may put money
+// on: its amount, what all settlements put on it so far, and the share of the
+// settlement at hand (0 when it has none).
+struct SettledDocument {
+    qint64 id = 0;
+    QString number;
+    QVariant date; // the document's date, or when it falls due
+    double amount = 0;
+    double settled = 0;
+    double share = 0;
+};
+
+// Whether a saved settlement of this ID names this partner.
+bool IsSettlementOf(const store::DocumentKind& settlement, qint64 settlementId, qint64 partnerId);
+// What a saved settlement put on each document, in line order.
+QList<SettledDocument> SettlementShares(const store::DocumentKind& settlement, qint64 settlementId);
+// The partner's documents with money open (counting the settlement's own
+// share back in), oldest first: its opening balance, then its goods documents
+// on credit. Open means at least a cent.
+QList<SettledDocument> OpenDocuments(const store::DocumentKind& settlement, qint64 partnerId, qint64 settlementId);
 
 // The settlements (payments or receipts of money) that put money on one goods
 // document, each with its number, date and total (ZJE) and the share it put

@@ -439,7 +439,7 @@ void TfrmComDczl::DeleteLine() {
         if (Field* total = HeaderTotalField.isEmpty() ? nullptr : MainDataSet->FindField(HeaderTotalField);
             total && amount != 0) {
             MainDataSet->Edit();
-            total->SetValue(roundedAs(total->DisplayFormat, total->AsFloat() - amount));
+            total->SetValue(roundedAs(total->DisplayFormat, total->AsFloat() + HeaderTotalDirection * amount));
             MainDataSet->Post();
         }
         // The header first, then its lines: one transaction, all or nothing; a

@@ -35,6 +35,7 @@ public:
     // ---- Settings of the concrete list
     QString LineAmountField = QStringLiteral("JE");  // a line's share of the header total
     QString HeaderTotalField = QStringLiteral("JE"); // the header's total; empty: none kept
+    int HeaderTotalDirection = -1;                   // a deleted line's amount lowers (-1) or raises (1) it
     QString LineNoField = QStringLiteral("HH");      // numbered 1, 2, 3 … in a document; empty: none
 
     // The query of the lines of the header `headerId`; empty: no lines shown.

@@ -346,6 +346,18 @@ void TfrmComDj::WarnOfStockLimit(bool goodsGoOut, const QString& verb) {
 
 void TfrmComDj::KeepTotal(QChar kind, Field* field, const QStringList& inputs,
                           const std::function<double(double, double, double)>& share, const QString& totalField) {
+    const double change = TotalChange(kind, field, inputs, share);
+    if (change == 0)
+        return;
+    ClientDataSet& zb = ZbDataSet();
+    if (zb.State() == DataSetState::Browse)
+        zb.Edit();
+    Field& total = zb.FieldByName(totalField);
+    total.SetValue(RoundValue(total.AsFloat() + change, 2));
+}
+
+double TfrmComDj::TotalChange(QChar kind, Field* field, const QStringList& inputs,
+                              const std::function<double(double, double, double)>& share) {
     ClientDataSet& mx = MxDataSet();
     Field* fields[3] = {};
     bool concerned = kind != u'E';
@@ -354,24 +366,18 @@ void TfrmComDj::KeepTotal(QChar kind, Field* field, const QStringList& inputs,
         concerned = concerned || (field && fields[i] == field);
     }
     if (!concerned)
-        return;
+        return 0;
     auto before = [this](const Field* f) { return f ? GetMxOldValue(*f).toDouble() : 0.0; };
     auto now = [](const Field* f) { return f ? f->AsFloat() : 0.0; };
     const double old = share(before(fields[0]), before(fields[1]), before(fields[2]));
     const double current = kind == u'D' ? 0 : share(now(fields[0]), now(fields[1]), now(fields[2]));
-    if (current != old) {
-        ClientDataSet& zb = ZbDataSet();
-        if (zb.State() == DataSetState::Browse)
-            zb.Edit();
-        Field& total = zb.FieldByName(totalField);
-        total.SetValue(RoundValue(total.AsFloat() + current - old, 2));
-    }
     if (kind == u'E') {
         for (const Field* f : fields) {
             if (f)
                 SetMxOldValue(*f, f->AsFloat());
         }
     }
+    return current - old;
 }
 
 QAction* TfrmComDj::AddCommand(const QString& name, const QString& caption, const QKeySequence& key,

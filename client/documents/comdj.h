@@ -135,6 +135,10 @@ public:
     void KeepTotal(QChar kind, Field* field, const QStringList& inputs,
                    const std::function<double(double, double, double)>& share,
                    const QString& totalField = QStringLiteral("JE"));
+    // The same change of a line's share, answered instead of added to a
+    // header field (a total the header does not hold).
+    double TotalChange(QChar kind, Field* field, const QStringList& inputs,
+                       const std::function<double(double, double, double)>& share);
 
     // A command of the window besides the document's own: a named action
     // (the rights catalogue lists it, rights may withhold it) with its tool

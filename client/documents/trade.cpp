@@ -11,6 +11,7 @@
 #include "client/data/format.h"
 #include "client/data/trade_documents.h"
 #include "client/documents/cash.h"
+#include "client/documents/settlement.h"
 #include "client/forms/abort.h"
 #include "client/forms/bindings.h"
 #include "client/forms/editgrid.h"
@@ -32,6 +33,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
@@ -135,8 +137,28 @@ const TradeSide& PurchaseSide() {
                                 "采购单金额:",
                                 "已付金额:",
                                 "未付金额:",
+                                "aYFJE",
+                                "aMFJE",
                                 {"进货仓:", "付款方式:", "付款来源:", "收货后", false},
-                                {"退 货 仓:", "收款方式:", "收款帐户:", "退货后", true}};
+                                {"退 货 仓:", "收款方式:", "收款帐户:", "退货后", true},
+                                {"", "付款方式:", "付款来源:", "", false},
+                                {"收货单",
+                                 "收货日期",
+                                 "aDDRQ",
+                                 "付款",
+                                 "已付",
+                                 "未付",
+                                 "结余款(含预付款):",
+                                 "自动付款(所有)",
+                                 "自动付款(当前收货单)",
+                                 "查看购进单(&H)",
+                                 {"可用总金额 = 付款金额 + 结余款(含预付款)",
+                                  "付款后余额 = 可用总金额 - 付款总额（本次付款合计）"},
+                                 "可用总金额不能为零, 请输入'付款金额'或选择'使用结余额'!",
+                                 "付款金额没有付任何应付单据。（如果要进行预付付款，请选择'付款类型'为预付款）",
+                                 "本次付款总金额不应该大于可用总金额，请重新分配本次付款。",
+                                 "本次付款不应该大于收货单未付金额。",
+                                 "付款有结余，结余金额转入对应供应商预付款中?"}};
     return side;
 }
 
@@ -153,6 +175,8 @@ const TradeRoleTexts* TradeDesc::RoleTexts() const {
         return &side->goods;
     case store::DocumentRole::Return:
         return &side->returns;
+    case store::DocumentRole::Settlement:
+        return &side->settlements;
     default:
         return nullptr;
     }
@@ -167,7 +191,7 @@ const QList<TradeDesc>& TradeDescs() {
           {"交货日期:", "JHRQ"},
           {"交货地点:", "JHDD"},
           {"业 务 员:", "YWY", B::Salesman},
-          {"订单中止执行", "ZT", B::Tick}},
+          {"订单中止执行", "ZT", B::Tick, "中止执行"}},
          "ID,ZBID; RQ,RQ",
          "DJBH; RQ; AGYSBH",
          makeDocument<TfrmCgdd>,
@@ -200,6 +224,19 @@ const QList<TradeDesc>& TradeDescs() {
          "DJBH; RQ; AGYSBH; CKID; ATHLX",
          makeDocument<TfrmCgth>,
          makeList<TfrmCgthzb>},
+        {"CGFKZB",
+         &PurchaseSide(),
+         {{"", "aGYSBH", B::Party},
+          {"付款类型:", "FKLX", B::Choice},
+          {"付款金额:", "JE", B::Amount},
+          {"", "SFKFSID", B::Method},
+          {"", "ZHID", B::Account},
+          {"票    号:", "PH"},
+          {"使用结余款", "SYJY", B::Tick}},
+         "ID,ZBID; RQ,RQ",
+         "DJBH; RQ; AFKLX; AGYSBH; SFKFSID; ZHID",
+         makeDocument<TfrmCgfk>,
+         makeList<TfrmCgfkzb>},
     };
     return descs;
 }
@@ -259,27 +296,29 @@ TfrmTradeDoc::TfrmTradeDoc(const TradeDesc& desc, QWidget* parent, DocumentSourc
 
     pnlZt = new TStamp(this, Label1);
 
-    DBGrid1->AddColumn(EditGridColumn{.FieldName = QStringLiteral("aBH"),
-                                      .Title = QStringLiteral("货品编号"),
-                                      .Width = 90,
-                                      .ReadOnly = false,
-                                      .Picker = [this](const EditGridPick& pick) { PickGoods(pick.Text); }});
-    auto column = [this](const QString& field, const QString& title, int width, bool readOnly) {
-        DBGrid1->AddColumn(
-            EditGridColumn{.FieldName = field, .Title = title, .Width = width, .ReadOnly = readOnly, .Picker = {}});
-    };
-    column(QStringLiteral("aPM"), QStringLiteral("品名规格"), 180, true);
-    column(QStringLiteral("aDW"), QStringLiteral("单位"), 50, true);
-    column(QStringLiteral("SL"), {}, 80, false);
-    column(QStringLiteral("DJ"), {}, 80, false);
-    column(QStringLiteral("NSL"), QStringLiteral("折扣"), 60, false);
-    column(QStringLiteral("cJE"), {}, 100, true);
-    if (kind.role == store::DocumentRole::Order)
-        column(TakenColumn(kind), kind.party == store::Party::Supplier ? QStringLiteral("已收货")
-                                                                       : QStringLiteral("已提货"),
-               80, true);
-    if (kind.role == store::DocumentRole::Goods)
-        column(QStringLiteral("cDDBH"), {}, 100, true);
+    if (kind.role != store::DocumentRole::Settlement) {
+        DBGrid1->AddColumn(EditGridColumn{.FieldName = QStringLiteral("aBH"),
+                                          .Title = QStringLiteral("货品编号"),
+                                          .Width = 90,
+                                          .ReadOnly = false,
+                                          .Picker = [this](const EditGridPick& pick) { PickGoods(pick.Text); }});
+        auto column = [this](const QString& field, const QString& title, int width, bool readOnly) {
+            DBGrid1->AddColumn(EditGridColumn{
+                .FieldName = field, .Title = title, .Width = width, .ReadOnly = readOnly, .Picker = {}});
+        };
+        column(QStringLiteral("aPM"), QStringLiteral("品名规格"), 180, true);
+        column(QStringLiteral("aDW"), QStringLiteral("单位"), 50, true);
+        column(QStringLiteral("SL"), {}, 80, false);
+        column(QStringLiteral("DJ"), {}, 80, false);
+        column(QStringLiteral("NSL"), QStringLiteral("折扣"), 60, false);
+        column(QStringLiteral("cJE"), {}, 100, true);
+        if (kind.role == store::DocumentRole::Order)
+            column(TakenColumn(kind),
+                   kind.party == store::Party::Supplier ? QStringLiteral("已收货") : QStringLiteral("已提货"), 80,
+                   true);
+        if (kind.role == store::DocumentRole::Goods)
+            column(QStringLiteral("cDDBH"), {}, 100, true);
+    }
 
     if (kind.role == store::DocumentRole::Goods)
         aXzdd = AddCommand(QStringLiteral("aXzdd"), QStringLiteral("选择订单(&Z)"), QKeySequence(Qt::CTRL | Qt::Key_Z),
@@ -374,6 +413,13 @@ void TfrmTradeDoc::buildHeader() {
             control = combo;
             break;
         }
+        case TradeBox::Amount: {
+            const auto [row, column] = place(1);
+            QLineEdit* edit = AddHeaderEdit(caption, QStringLiteral("ed") + field, field, row, column);
+            edit->setAlignment(Qt::AlignRight);
+            control = edit;
+            break;
+        }
         case TradeBox::Days: {
             // The edit and its unit in one cell.
             const auto [row, column] = place(1);
@@ -409,7 +455,9 @@ void TfrmTradeDoc::buildHeader() {
     }
     edBZ = AddHeaderEdit(QStringLiteral("备注:"), QStringLiteral("edBZ"), QStringLiteral("BZ"), (position + 2) / 3, 0,
                          3);
-    AddTotal(QStringLiteral("总金额:"), QStringLiteral("edJE"), QStringLiteral("JE"));
+    // A settlement's amount is typed; the others' is the lines' total.
+    if (Kind().role != store::DocumentRole::Settlement)
+        AddTotal(QStringLiteral("总金额:"), QStringLiteral("edJE"), QStringLiteral("JE"));
 }
 
 QWidget* TfrmTradeDoc::Box(const QString& fieldName) const {
@@ -458,6 +506,9 @@ void TfrmTradeDoc::FormShow() {
 }
 
 void TfrmTradeDoc::IniRecord() {
+    // A saved partner is not looked up again when its box is left.
+    ClientDataSet& zb = ZbDataSet();
+    partnerFound_ = zb.Active() && !zb.IsEmpty() ? zb[QString::fromLatin1(desc_.side->partyCode)].toString() : QString();
     MxDataSet().CommandText = TradeLinesQuery(Kind(), DocumentId());
     TfrmComDj::IniRecord();
     ClientDataSet& mx = MxDataSet();
@@ -492,8 +543,12 @@ void TfrmTradeDoc::ZbOnNewRecord(ClientDataSet& ds) {
         ds.FieldByName(choiceField(b.field)).SetValue(first.text);
         ds.FieldByName(QString::fromLatin1(b.field)).SetValue(first.value);
     }
-    // A refund is paid by the first payment method.
-    if (Kind().role == store::DocumentRole::Return) {
+    for (const TradeBoxDesc& b : desc_.boxes) {
+        if (b.kind == TradeBox::Tick)
+            ds.FieldByName(QString::fromLatin1(b.field)).SetValue(false);
+    }
+    // A refund or a settlement goes through the first payment method.
+    if (Kind().role == store::DocumentRole::Return || Kind().role == store::DocumentRole::Settlement) {
         if (QComboBox* method = Combo(QStringLiteral("SFKFSID")); method && method->count() > 0)
             ds.FieldByName(QStringLiteral("SFKFSID")).SetValue(method->itemData(0));
     }
@@ -675,6 +730,7 @@ void TfrmTradeDoc::partnerTyped(const QString& code) {
         partnerFound_ = code;
         zb.SetIfDiffers(QString::fromLatin1(side.partyKey), partner->id);
         zb.SetIfDiffers(QString::fromLatin1(side.partyName), partner->name);
+        PartnerFound(*partner);
         return;
     }
     // An unknown code: the picker, once the typed value is in (and once only,
@@ -1083,17 +1139,20 @@ TfrmTradeList::TfrmTradeList(const TradeDesc& desc, QWidget* parent) : TfrmComDc
             break;
         case TradeBox::Tick:
             field = QStringLiteral("a") + field;
-            caption = QStringLiteral("中止执行");
             break;
         default:
             break;
         }
+        if (b.listCaption)
+            caption = text(b.listCaption);
         caption.remove(u' ');
         if (caption.endsWith(u':'))
             caption.chop(1);
         DBGrid1->AddColumn(field, caption, b.kind == TradeBox::Edit ? 110 : 80);
     }
-    DBGrid1->AddColumn(QStringLiteral("JE"), QStringLiteral("总金额"), 90);
+    // The lines' total, unless the amount is one of the boxes (typed).
+    if (!std::any_of(desc.boxes.begin(), desc.boxes.end(), [](const TradeBoxDesc& b) { return b.kind == TradeBox::Amount; }))
+        DBGrid1->AddColumn(QStringLiteral("JE"), QStringLiteral("总金额"), 90);
     if (kind.role == store::DocumentRole::Goods) {
         const QString settled = QString::fromLatin1(side.settled);
         const bool supplier = side.party == store::Party::Supplier;
@@ -1106,18 +1165,35 @@ TfrmTradeList::TfrmTradeList(const TradeDesc& desc, QWidget* parent) : TfrmComDc
 
     DBGrid2->SetDataSource(&TData::Instance().Source(QStringLiteral("s") + kind.lineDataSet()));
     DBGrid2->AddColumn(QStringLiteral("HH"), QStringLiteral("行号"), 40);
-    DBGrid2->AddColumn(QStringLiteral("aBH"), QStringLiteral("货品编号"), 90);
-    DBGrid2->AddColumn(QStringLiteral("aPM"), QStringLiteral("品名规格"), 180);
-    DBGrid2->AddColumn(QStringLiteral("aDW"), QStringLiteral("单位"), 50);
-    DBGrid2->AddColumn(QStringLiteral("SL"), {}, 80);
-    DBGrid2->AddColumn(QStringLiteral("DJ"), {}, 80);
-    DBGrid2->AddColumn(QStringLiteral("NSL"), QStringLiteral("折扣"), 60);
-    DBGrid2->AddColumn(QStringLiteral("cJE"), {}, 100);
-    if (kind.role == store::DocumentRole::Order)
-        DBGrid2->AddColumn(TakenColumn(kind), side.party == store::Party::Supplier ? QStringLiteral("已收货")
-                                                                                   : QStringLiteral("已提货"),
-                           80);
-    LineAmountField = QStringLiteral("cJE");
+    if (kind.role == store::DocumentRole::Settlement) {
+        const SettlementTexts& t = side.settlement;
+        const QString goods = text(t.goodsTitle);
+        DBGrid2->AddColumn(QStringLiteral("aDDBH"), goods + QStringLiteral("号"), 120);
+        DBGrid2->AddColumn(QString::fromLatin1(t.dateColumn), text(t.dateTitle), 90);
+        DBGrid2->AddColumn(QStringLiteral("aDDJE"), goods + QStringLiteral("金额"), 110);
+        DBGrid2->AddColumn(QString::fromLatin1(side.settledLine), text(t.paid) + QStringLiteral("金额"), 110);
+        DBGrid2->AddColumn(QString::fromLatin1(side.openLine), text(t.open) + QStringLiteral("金额"), 110);
+        DBGrid2->AddColumn(QStringLiteral("JE"), QStringLiteral("本次") + text(t.word), 110);
+        // A settlement's amount is typed, not the lines' total: an allocation
+        // deleted here moves its money to the partner's advance.
+        LineAmountField = QStringLiteral("JE");
+        HeaderTotalField = QStringLiteral("JEB");
+        HeaderTotalDirection = 1;
+    } else {
+        DBGrid2->AddColumn(QStringLiteral("aBH"), QStringLiteral("货品编号"), 90);
+        DBGrid2->AddColumn(QStringLiteral("aPM"), QStringLiteral("品名规格"), 180);
+        DBGrid2->AddColumn(QStringLiteral("aDW"), QStringLiteral("单位"), 50);
+        DBGrid2->AddColumn(QStringLiteral("SL"), {}, 80);
+        DBGrid2->AddColumn(QStringLiteral("DJ"), {}, 80);
+        DBGrid2->AddColumn(QStringLiteral("NSL"), QStringLiteral("折扣"), 60);
+        DBGrid2->AddColumn(QStringLiteral("cJE"), {}, 100);
+        if (kind.role == store::DocumentRole::Order)
+            DBGrid2->AddColumn(TakenColumn(kind),
+                               side.party == store::Party::Supplier ? QStringLiteral("已收货")
+                                                                    : QStringLiteral("已提货"),
+                               80);
+        LineAmountField = QStringLiteral("cJE");
+    }
     // A receipt paid by a payment stays while the payment names it.
     if (kind.role == store::DocumentRole::Goods) {
         const store::DocumentKind* settlement = store::findDocumentKind(kind.party, store::DocumentRole::Settlement);

@@ -9,6 +9,7 @@
 
 #include "client/basic/comhelp.h"
 #include "client/data/stock_documents.h"
+#include "client/data/trade_documents.h"
 #include "client/documents/comdclbzb.h"
 #include "client/documents/comdj.h"
 #include "client/documents/dispatcher.h"
@@ -56,6 +57,27 @@ struct TradeRoleTexts {
     bool goodsGoOut = false; // the warnings of goods leaving (negative, lower limit) or arriving (upper limit)
 };
 
+// The captions and messages of a side's settlements (payments, receipts of money).
+struct SettlementTexts {
+    const char* goodsTitle;  // "收货单": the goods document in column titles (收货单号, 收货单金额)
+    const char* dateTitle;   // "收货日期"
+    const char* dateColumn;  // "aDDRQ": the goods document's date, or its due date
+    const char* word;        // "付款": 付款总额, 付款后余额, 本次付款
+    const char* paid;        // "已付"
+    const char* open;        // "未付"
+    const char* balance;     // "结余款(含预付款):"
+    const char* allLines;    // "自动付款(所有)"
+    const char* currentLine; // "自动付款(当前收货单)"
+    const char* viewGoods;   // "查看购进单(&H)"
+    const char* explanation[2];
+    // The checks of a save, in their order; the last one asks.
+    const char* noMoney;
+    const char* nothingSettled;
+    const char* overAvailable;
+    const char* overOpen;
+    const char* remainder;
+};
+
 struct TradeSide {
     store::Party party;
     const char* partyCaption; // "供 应 商:"
@@ -72,8 +94,12 @@ struct TradeSide {
     const char* amountCaption; // "采购单金额:"
     const char* paidCaption;   // "已付金额:"
     const char* openCaption;   // "未付金额:"
+    const char* settledLine;   // "aYFJE": a settlement line's settled before it; "aMFJE" open without it
+    const char* openLine;
     TradeRoleTexts goods;
     TradeRoleTexts returns;
+    TradeRoleTexts settlements; // the method and account captions
+    SettlementTexts settlement;
 };
 
 const TradeSide& PurchaseSide();
@@ -88,6 +114,7 @@ enum class TradeBox {
     Method,    // the payment methods by name; choosing one proposes its account
     Account,   // the accounts by name
     Days,      // a number of days
+    Amount,    // an amount typed
     Tick,      // a yes/no box
 };
 
@@ -95,6 +122,7 @@ struct TradeBoxDesc {
     const char* caption; // "交货日期:"; empty: the side's caption of the box
     const char* field;   // "JHRQ"; for a Choice the coded column (CGLX)
     TradeBox kind = TradeBox::Edit;
+    const char* listCaption = nullptr; // the list's title of the column, when not the caption
 };
 
 struct TradeDesc {
@@ -163,7 +191,9 @@ protected:
     // Shows the picker of earlier documents modally (a test answers instead).
     virtual int ExecPicker(class TfrmDocumentPicker& picker);
     // Cash or credit, refund or advance: which of the payment boxes take typing.
-    void RefreshFieldStates();
+    virtual void RefreshFieldStates();
+    // The partner's code was looked up and found; its key and name are in.
+    virtual void PartnerFound(const TradePartner&) {}
     void RefreshStamp();
 
 private:

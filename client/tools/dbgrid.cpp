@@ -131,10 +131,13 @@ void TDBGrid::SetDataSource(DataSource* source) {
         removing_ = false;
         followDataSet();
     });
-    connect(source, &DataSource::dataChanged, this, [this](Field* field) {
-        if (!field)
-            followDataSet();
-    });
+    // A grid let go of its source (its window closing) follows nothing.
+    if (source) {
+        connect(source, &DataSource::dataChanged, this, [this](Field* field) {
+            if (!field)
+                followDataSet();
+        });
+    }
     ApplyColumns();
     followDataSet();
 }
