@@ -50,6 +50,7 @@ const struct {
      ", HPID, SL, DJ, NSL, CKID, DDID", ", 1, 2, 4, 100, 1, 0"},
     {"CGTHZB", ", GYSID, CKID, THLX, SFKFSID, ZHID", ", 1, 1, 2, 0, 0", "CGTH", ", HPID, SL, DJ, NSL, CKID",
      ", 1, 2, 4, 100, 1"},
+    {"CGFKZB", ", GYSID, FKLX, SFKFSID, ZHID", ", 1, 1, 1, 1", "CGFK", ", DDID, JE", ", 12, 1"},
     {"FYKZZB", ", SFKFSID, ZHID", ", 1, 1", "FYKZ", ", SRZCLBID, ZY, JE", ", 1, 'a', 8"},
     {"QTSRZB", ", SFKFSID, ZHID", ", 1, 1", "QTSR", ", SRZCLBID, ZY, JE", ", 2, 'b', 8"},
 };
@@ -172,6 +173,8 @@ TEST_F(DispatcherTest, AReportRowOpensItsDocumentReadOnlyAndAloneOrSaysItCannot)
         {"挂帐采购", 12, "TfrmCgsh", 3},
         {"采购退货", 12, "TfrmCgth", 3},
         {"采购退货", 13, nullptr, 0},
+        {"采购付款", 12, "TfrmCgfk", 3},
+        {"采购付款过程", 12, "TfrmCgFkgc", 6}, // the payments' lines on receipt 12
         {"帐户转入", 12, "TfrmYhckqkCk", -1},
         {"帐户转出", 12, "TfrmYhckqkCk", -1},
         // The id as a text of a number, or a number with a fraction of none.
@@ -223,7 +226,7 @@ TEST_F(DispatcherTest, AReportRowOpensItsDocumentReadOnlyAndAloneOrSaysItCannot)
 // The list of the kind, open on document 11 of the three, still shows the
 // three, on 11, with 11's lines, once document 12 was looked at.
 TEST_F(DispatcherTest, AnOpenListOfTheKindKeepsItsRowsAndItsCurrentRow) {
-    for (const char* text : {"领料", "退料", "产品进仓", "库存盘点", "仓库调入", "库存变动", "退还过程", "费用开支", "其它收入"}) {
+    for (const char* text : {"领料", "退料", "产品进仓", "库存盘点", "仓库调入", "库存变动", "退还过程", "费用开支", "其它收入", "采购付款"}) {
         SCOPED_TRACE(text);
         const QString kind = QString::fromUtf8(text);
         const WindowFactory factory = FindWindowFactory(sylvar::store::documentKindOfCaption(kind)->listWindow);
