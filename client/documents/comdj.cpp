@@ -1282,6 +1282,16 @@ bool TfrmComDj::handleKey(QObject* watched, QKeyEvent* key) {
     if (key->key() == Qt::Key_Escape && mods == Qt::NoModifier) {
         if (inGrid && DBGrid1->IsEditing())
             return false; // the grid drops the cell's typing first
+        // Then the line's changes, a new line with them; only then the window.
+        ClientDataSet& mx = MxDataSet();
+        if (inGrid && mx.IsEditing()) {
+            try {
+                mx.Cancel();
+            } catch (const EAbort&) {
+            }
+            SetButton();
+            return true;
+        }
         aExitExecute();
         return true;
     }

@@ -99,9 +99,11 @@ TfrmSettlementDoc::TfrmSettlementDoc(const TradeDesc& desc, QWidget* parent, Doc
         a->setEnabled(false);
         a->setVisible(false);
     }
-    for (QToolButton* b : ToolBar1->findChildren<QToolButton*>()) {
-        if (b->defaultAction() == aInsert || b->defaultAction() == aDelete)
-            b->hide();
+    // Their tool buttons go with them (the tool bar shows a widget through its own action).
+    for (QAction* a : ToolBar1->actions()) {
+        auto* b = qobject_cast<QToolButton*>(ToolBar1->widgetForAction(a));
+        if (b && (b->defaultAction() == aInsert || b->defaultAction() == aDelete))
+            a->setVisible(false);
     }
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { AllocateCurrent(); });
 
@@ -144,6 +146,8 @@ TfrmSettlementDoc::TfrmSettlementDoc(const TradeDesc& desc, QWidget* parent, Doc
 
     MxMustFields.clear();
     MxHelpFields.clear();
+    // Room on the tool bar for the allocation commands.
+    resize(1040, height());
 }
 
 bool TfrmSettlementDoc::SettlesDocuments() const {

@@ -60,6 +60,7 @@ public:
 
 protected:
     void PartnerFound(const TradePartner& partner) override;
+    QList<QAction*> EditingCommands() const override { return {aZdfk, aZdfkB}; }
 
 private:
     // The five checks of a save, in their order; false stops it.

@@ -501,6 +501,13 @@ void TfrmTradeDoc::FormShow() {
     }
     filling_ = false;
     TfrmComDj::FormShow();
+    // A document only looked at takes nothing in.
+    if (IsViewMode()) {
+        for (QAction* a : EditingCommands()) {
+            SetTag(a, 1);
+            a->setEnabled(false);
+        }
+    }
     RefreshFieldStates();
     RefreshStamp();
 }
@@ -747,6 +754,15 @@ void TfrmTradeDoc::partnerTyped(const QString& code) {
         Qt::QueuedConnection);
 }
 
+QList<QAction*> TfrmTradeDoc::EditingCommands() const {
+    QList<QAction*> commands;
+    for (QAction* a : {aXzdd, aShd}) {
+        if (a)
+            commands.append(a);
+    }
+    return commands;
+}
+
 bool TfrmTradeDoc::PickPartner(const QString& typed) {
     ClientDataSet& zb = ZbDataSet();
     if (IsViewMode() || zb.ReadOnly || !zb.Active())
@@ -981,6 +997,8 @@ void TfrmDocumentPicker::dsAfterScroll(ClientDataSet& ds) {
         return;
     lines_->CommandText = TradeLinesQuery(source_, ds[QStringLiteral("ID")].toLongLong());
     lines_->Open();
+    if (Field* rate = lines_->FindField(QStringLiteral("NSL")))
+        rate->OnGetText = NSLGetText; // "100%", as the documents show it
 }
 
 // Each line taken is appended and filled as if typed (the goods code first,

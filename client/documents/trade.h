@@ -188,6 +188,8 @@ public:
     void TakeLines();
 
 protected:
+    // The window's own commands that change the document: off in view mode.
+    virtual QList<QAction*> EditingCommands() const;
     // Shows the picker of earlier documents modally (a test answers instead).
     virtual int ExecPicker(class TfrmDocumentPicker& picker);
     // Cash or credit, refund or advance: which of the payment boxes take typing.

@@ -364,6 +364,12 @@ public:
             const int h = style->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, cell.widget);
             box.rect = QRect(cell.rect.center().x() - w / 2, cell.rect.center().y() - h / 2, w, h);
             style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, cell.widget);
+        } else if (index == grid_->currentIndex() && grid_->ColumnHasPicker(index.column())) {
+            // The current cell's text clear of the pick button over its right end
+            // (a number there would sit under it); the button covers the rest.
+            QStyleOptionViewItem cell = option;
+            cell.rect.setRight(option.rect.right() - pickWidth(option.rect));
+            QStyledItemDelegate::paint(painter, cell, index);
         } else {
             QStyledItemDelegate::paint(painter, option, index);
         }

@@ -338,6 +338,17 @@ TEST_F(DocumentTest, KeysJumpBetweenHeaderAndLinesAndEscAsksBeforeLeavingChanges
     key(number, Qt::Key_Return); // Enter moves on as Tab
     EXPECT_NE(w.focusWidget(), number);
 
+    // In the lines Esc drops the cell's typing, then the line begun; the window stays.
+    w.DBGrid1->setFocus();
+    w.aInsertExecute();
+    ASSERT_EQ(mx->State(), DataSetState::Insert);
+    if (w.DBGrid1->IsEditing())
+        key(w.DBGrid1, Qt::Key_Escape);
+    key(w.DBGrid1, Qt::Key_Escape);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(mx->State(), DataSetState::Browse);
+    EXPECT_EQ(mx->RecordCount(), 0);
+
     // Esc with changes asks; Cancel keeps the document, No drops it and closes.
     messages.answer(MessageButton::Cancel);
     key(number, Qt::Key_Escape);

@@ -21,6 +21,8 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolBar>
+#include <QToolButton>
 #include <QTest>
 
 using namespace sylvar::client;
@@ -312,6 +314,12 @@ TEST_F(PaymentTest, TheUserCannotAddOrDeleteLines) {
     EXPECT_FALSE(w->aInsert->isVisible());
     EXPECT_FALSE(w->aDelete->isVisible());
     EXPECT_FALSE(w->aInsert->isEnabled());
+    for (QAction* a : w->ToolBar1->actions()) {
+        auto* b = qobject_cast<QToolButton*>(w->ToolBar1->widgetForAction(a));
+        if (b && (b->defaultAction() == w->aInsert || b->defaultAction() == w->aDelete)) {
+            EXPECT_FALSE(b->isVisible()) << "its tool button is hidden too";
+        }
+    }
     ClientDataSet& mx = w->MxDataSet();
     EXPECT_ANY_THROW(mx.Append());
     EXPECT_ANY_THROW(mx.Delete());

@@ -320,6 +320,9 @@ TEST_F(TradeTest, StampsShowAnOrdersAndAReceiptsState) {
         Doc w(desc);
         w.OpenMode = QStringLiteral("V");
         w.show();
+        if (w.aXzdd) {
+            EXPECT_FALSE(w.aXzdd->isEnabled()) << "a document looked at takes no lines in";
+        }
         const QString stamp = w.Stamp();
         w.close();
         return stamp;
