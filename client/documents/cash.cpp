@@ -10,31 +10,12 @@
 #include "client/forms/editgrid.h"
 #include "client/forms/fieldchoices.h"
 #include "common/values.h"
+#include "store/documents.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 
 namespace sylvar::client {
-
-void ReplaceEmployeeCode(Field* field) {
-    if (!field || field->IsNull())
-        return;
-    const DataSetState state = field->DataSet().State();
-    if (state != DataSetState::Edit && state != DataSetState::Insert)
-        return;
-    const QString name = EmployeeNameOfCode(field->AsString());
-    if (!name.isEmpty() && name != field->AsString())
-        field->SetValue(name);
-}
-
-void ReplaceEmployeeCodeOnLeave(QComboBox* box, std::function<Field*()> field) {
-    QObject::connect(box->lineEdit(), &QLineEdit::editingFinished, box,
-                     [field = std::move(field)] { ReplaceEmployeeCode(field()); });
-}
-
-bool IsTypingInto(const QComboBox* box) {
-    return box->lineEdit() && box->lineEdit()->hasFocus();
-}
 
 const CashDesc& ExpenseDesc() {
     static const CashDesc desc{"frmFykz", "费用开支", "Fykzzb",    "Fykz",        "FYKZ", "KZ", "付款方式:", "付款来源:",
@@ -54,17 +35,14 @@ TfrmCashDoc::TfrmCashDoc(const CashDesc& desc, QWidget* parent, DocumentSources 
       desc_(desc) {
     setObjectName(QString::fromLatin1(desc.name));
     setWindowTitle(QString::fromUtf8(desc.caption));
-    edRQ = AddHeaderEdit(QStringLiteral("日    期:"), QStringLiteral("edRQ"), QStringLiteral("RQ"), 0, 0);
-    AddHeaderEdit(QStringLiteral("单    号:"), QStringLiteral("edDJBH"), QStringLiteral("DJBH"), 0, 1);
-    cbJSR = AddHeaderCombo(QStringLiteral("经办人:"), QStringLiteral("cbJSR"), QStringLiteral("JSR"), 0, 2);
-    cbJSR->setEditable(true);
-    ReplaceEmployeeCodeOnLeave(cbJSR, [this] { return ZbDataSet().FindField(QStringLiteral("JSR")); });
-    cbSFKFS = AddHeaderCombo(QString::fromUtf8(desc.methodCaption), QStringLiteral("cbSFKFS"),
-                             QStringLiteral("SFKFSID"), 1, 0, 1, ComboValue::ItemData);
-    cbZH = AddHeaderCombo(QString::fromUtf8(desc.accountCaption), QStringLiteral("cbZH"), QStringLiteral("ZHID"), 1, 1,
-                          1, ComboValue::ItemData);
-    AddHeaderEdit(QStringLiteral("票  号:"), QStringLiteral("edPH"), QStringLiteral("PH"), 1, 2);
-    AddHeaderEdit(QStringLiteral("备注:"), QStringLiteral("edBZ"), QStringLiteral("BZ"), 2, 0, 3);
+    BuildHeader(*store::findDocumentKind(QString::fromLatin1(desc.lineTable) + QStringLiteral("ZB")),
+                {{"经办人:", "JSR", BoxKind::Employee},
+                 {desc.methodCaption, "SFKFSID", BoxKind::Method},
+                 {desc.accountCaption, "ZHID", BoxKind::Account},
+                 {"票  号:", "PH"}});
+    cbJSR = Combo(QStringLiteral("JSR"));
+    cbSFKFS = Combo(QStringLiteral("SFKFSID"));
+    cbZH = Combo(QStringLiteral("ZHID"));
     AddTotal(QStringLiteral("总金额:"), QStringLiteral("edJE"), QStringLiteral("JE"));
 
     DBGrid1->AddColumn(EditGridColumn{.FieldName = QStringLiteral("aBH"),
@@ -83,53 +61,11 @@ TfrmCashDoc::TfrmCashDoc(const CashDesc& desc, QWidget* parent, DocumentSources 
     MxLineNoField = QStringLiteral("HH");
 }
 
-void TfrmCashDoc::FormShow() {
-    filling_ = true;
-    cbJSR->clear();
-    cbJSR->addItems(EmployeeNames());
-    FillIdCombo(cbSFKFS, QStringLiteral("Sfkfs"));
-    FillIdCombo(cbZH, QStringLiteral("Zh"));
-    filling_ = false;
-    TfrmComDj::FormShow();
-}
-
 void TfrmCashDoc::IniRecord() {
     ClientDataSet& zb = ZbDataSet();
     const qint64 id = zb.Active() && !zb.IsEmpty() ? zb[QStringLiteral("ID")].toLongLong() : 0;
     MxDataSet().CommandText = CashLinesQuery(QString::fromLatin1(desc_.lineTable), id);
     TfrmComDj::IniRecord();
-}
-
-void TfrmCashDoc::ZbOnNewRecord(ClientDataSet& ds) {
-    TfrmComDj::ZbOnNewRecord(ds);
-    ds.FieldByName(QStringLiteral("RQ")).SetValue(QDate::currentDate());
-    ds.FieldByName(QStringLiteral("CZY")).SetValue(CurrentUser.Name);
-}
-
-void TfrmCashDoc::sZbDataChange(Field* field) {
-    TfrmComDj::sZbDataChange(field);
-    ClientDataSet& zb = ZbDataSet();
-    if (!field || filling_ || (zb.State() != DataSetState::Edit && zb.State() != DataSetState::Insert))
-        return;
-    const QString name = field->FieldName().toUpper();
-    if (name == QStringLiteral("RQ") && !field->IsNull()) {
-        zb.FieldByName(QStringLiteral("DJBH"))
-            .SetValue(NewDjbh(QString::fromLatin1(desc_.prefix), QString::fromLatin1(desc_.header).toUpper(),
-                              field->AsDate()));
-    } else if (name == QStringLiteral("SFKFSID") && !field->IsNull()) {
-        ShowNameOf(zb, QStringLiteral("SFKFSID"), QStringLiteral("aSFKFSMC"), QStringLiteral("SFKFS"));
-        if (const qint64 account = MethodAccount(field->AsInteger()))
-            zb.FieldByName(QStringLiteral("ZHID")).SetValue(account);
-    } else if (name == QStringLiteral("ZHID") && !field->IsNull()) {
-        ShowNameOf(zb, QStringLiteral("ZHID"), QStringLiteral("aZHMC"), QStringLiteral("ZH"));
-    } else if (name == QStringLiteral("JSR") && !IsTypingInto(cbJSR)) {
-        ReplaceEmployeeCode(field);
-    }
-}
-
-void TfrmCashDoc::ZbBeforePost(ClientDataSet& ds) {
-    ReplaceEmployeeCode(ds.FindField(QStringLiteral("JSR")));
-    TfrmComDj::ZbBeforePost(ds);
 }
 
 void TfrmCashDoc::sMxDataChange(Field* field) {

@@ -36,17 +36,12 @@ public:
     // sources: the data module's pair of the kind where not given.
     TfrmCashDoc(const CashDesc& desc, QWidget* parent = nullptr, DocumentSources sources = {});
 
-    QLineEdit* edRQ;
     QComboBox* cbJSR;
     QComboBox* cbSFKFS;
     QComboBox* cbZH;
     const CashDesc& Desc() const { return desc_; }
 
-    void FormShow() override;
     void IniRecord() override;
-    void ZbOnNewRecord(ClientDataSet& dataSet) override;
-    void sZbDataChange(Field* field) override;
-    void ZbBeforePost(ClientDataSet& dataSet) override;
     void sMxDataChange(Field* field) override;
     void TotalField(QChar kind, Field* field) override;
 
@@ -55,16 +50,8 @@ public:
 
 private:
     const CashDesc& desc_;
-    bool filling_ = false;
 };
 
-// The 经办人 box of the cash documents and of the transfer dialog: an employee
-// code typed into it becomes the employee's name when the box is left or the
-// row is posted, not at every keystroke, where "1" would turn into the name of
-// employee 1 before "10" is typed.
-void ReplaceEmployeeCode(Field* field);
-void ReplaceEmployeeCodeOnLeave(QComboBox* box, std::function<Field*()> field);
-bool IsTypingInto(const QComboBox* box);
 
 // The list of saved documents of one kind (费用开支总表, 其它收入总表), with
 // the lines of the current one under it.

@@ -461,6 +461,7 @@ void TfrmComDj::showEvent(QShowEvent* event) {
 
 void TfrmComDj::FormShow() {
     WaitCursor wait;
+    fillHeaderLists();
     ClientDataSet& zb = ZbDataSet();
     ClientDataSet& mx = MxDataSet();
     // 1. The borrowed datasets get this window's handlers.
@@ -644,7 +645,9 @@ void TfrmComDj::sZbStateChange() {
         SetCanSave(true);
 }
 
-void TfrmComDj::sZbDataChange(Field*) {}
+void TfrmComDj::sZbDataChange(Field* field) {
+    headerBoxChanged(field);
+}
 
 void TfrmComDj::ZbOnNewRecord(ClientDataSet& ds) {
     for (int i = 0; i < ds.FieldCount(); ++i) {
@@ -657,11 +660,13 @@ void TfrmComDj::ZbOnNewRecord(ClientDataSet& ds) {
                 f.SetValue(*date);
         }
     }
+    headerBoxDefaults(ds);
 }
 
 void TfrmComDj::ZbBeforeEdit(ClientDataSet&) {}
 
 void TfrmComDj::ZbBeforePost(ClientDataSet& ds) {
+    headerBoxesBeforePost(ds);
     rules_->RoundNumbers();
     rules_->CheckRequired();
     if (AutoID && ds.State() == DataSetState::Insert)

@@ -19,6 +19,7 @@
 // modally and frees it.
 
 #include "client/data/dataset.h"
+#include "client/documents/headerboxes.h"
 #include "client/forms/bindings.h"
 
 #include <QDialog>
@@ -38,6 +39,10 @@ class QMenu;
 class QToolBar;
 class QFrame;
 class QHBoxLayout;
+
+namespace sylvar::store {
+struct DocumentKind;
+}
 
 namespace sylvar::client {
 
@@ -117,6 +122,23 @@ public:
     // A header edit that opens a lookup on F4, a double click, and (when its
     // field is in ZbHelpFields) when it is left empty.
     void SetHeaderLookup(QLineEdit* edit, std::function<void()> lookup);
+    // ---- A header described as data (headerboxes.h)
+    // Lays out 日期 and 单号, the boxes three to a row (one that would not fit
+    // its row starts the next), then 备注 on a row of its own. The boxes of
+    // kind Party are made by `party` at the row and column given. The kind's
+    // header table holds the choices' texts; a date changed renumbers the
+    // document in the kind's numbering.
+    void BuildHeader(const store::DocumentKind& kind, const QList<HeaderBox>& boxes,
+                     const std::function<QWidget*(const HeaderBox&, int row, int column)>& party = {});
+    const QList<HeaderBox>& HeaderBoxes() const { return headerBoxes_; }
+    // The header box of a field (CKID, aGYSBH, CGLX …), or nullptr.
+    QWidget* Box(const QString& fieldName) const;
+    QComboBox* Combo(const QString& fieldName) const;
+    // The header's ID: 0 until a new document is first saved.
+    qint64 DocumentId() const;
+    QLineEdit* edRQ = nullptr;
+    QLineEdit* edDJBH = nullptr;
+    QLineEdit* edBZ = nullptr;
     // A total shown in the 合计 strip: a read-only box over a header field.
     QLineEdit* AddTotal(const QString& label, const QString& objectName, const QString& fieldName);
     // ---- Goods lines (documents whose lines carry a good: aBH, HPID, aPM, SL)
@@ -209,6 +231,11 @@ public:
     static bool Names(const QString& list, const QString& fieldName);
 
 protected:
+    // While the window fills its boxes' lists: the changes are no user's.
+    bool FillingHeaderLists() const { return fillingLists_; }
+    // A text chosen in a Choice box, its code stored already.
+    virtual void HeaderChoiceMade(const HeaderBox&) {}
+
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void reject() override; // Esc and the close box go through the closing sequence
@@ -217,6 +244,10 @@ protected:
 private:
     void createActions();
     void createLayout();
+    void fillHeaderLists();
+    void headerBoxDefaults(ClientDataSet& header);
+    void headerBoxChanged(Field* field);
+    void headerBoxesBeforePost(ClientDataSet& header);
     void installHandlers();
     void restoreHandlers();
     void applyRights();
@@ -260,6 +291,10 @@ private:
     QMetaObject::Connection zbStateConnection_;
     QMetaObject::Connection zbDataConnection_;
     QMetaObject::Connection mxDataConnection_;
+    const store::DocumentKind* headerKind_ = nullptr;
+    QList<HeaderBox> headerBoxes_;
+    QHash<QString, QWidget*> boxes_;
+    bool fillingLists_ = false;
 };
 
 } // namespace sylvar::client

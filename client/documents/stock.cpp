@@ -31,16 +31,6 @@ namespace sylvar::client {
 
 namespace {
 
-
-
-// "领料仓:" as a column title or in a message: "领料仓".
-QString bareCaption(const char* caption) {
-    QString text = QString::fromUtf8(caption).trimmed();
-    if (text.endsWith(u':') || text.endsWith(QChar(0xFF1A)))
-        text.chop(1);
-    return text;
-}
-
 HeaderBox box(const char* caption, const char* field, BoxKind kind = BoxKind::Edit, int span = 1) {
     return HeaderBox{caption, field, kind, span};
 }
@@ -67,15 +57,6 @@ const QString kNeedsReturn = QStringLiteral("需要");
 const QString kNoReturn = QStringLiteral("不需要");
 
 } // namespace
-
-QString HeaderBox::NameField() const {
-    QString name = QString::fromLatin1(field);
-    if (kind != BoxKind::Warehouse && kind != BoxKind::ChangeType)
-        return name;
-    if (name.endsWith(QStringLiteral("ID"), Qt::CaseInsensitive))
-        name.chop(2);
-    return QStringLiteral("a") + name + QStringLiteral("MC");
-}
 
 const store::DocumentKind& StockDesc::Kind() const {
     const store::DocumentKind* kind = store::findDocumentKind(QString::fromLatin1(headerTable));
@@ -157,46 +138,7 @@ TfrmStockDoc::TfrmStockDoc(const StockDesc& desc, QWidget* parent, DocumentSourc
     setObjectName(kind.window);
     setWindowTitle(kind.title);
 
-    // 日期 and 单号 first, the kind's boxes three to a row, 备注 on a row of its own.
-    edRQ = AddHeaderEdit(QStringLiteral("日    期:"), QStringLiteral("edRQ"), QStringLiteral("RQ"), 0, 0);
-    edDJBH = AddHeaderEdit(QStringLiteral("单    号:"), QStringLiteral("edDJBH"), QStringLiteral("DJBH"), 0, 1);
-    int position = 2;
-    for (const HeaderBox& b : desc.boxes) {
-        if (position % 3 + b.span > 3)
-            position += 3 - position % 3;
-        const int row = position / 3;
-        const int column = position % 3;
-        const QString field = QString::fromLatin1(b.field);
-        const QString caption = QString::fromUtf8(b.caption);
-        QWidget* control = nullptr;
-        switch (b.kind) {
-        case BoxKind::Edit:
-            control = AddHeaderEdit(caption, QStringLiteral("ed") + field, field, row, column, b.span);
-            break;
-        case BoxKind::Shown: {
-            QLineEdit* edit = AddHeaderEdit(caption, QStringLiteral("ed") + field, field, row, column, b.span);
-            SetDisplayOnly(edit);
-            control = edit;
-            break;
-        }
-        case BoxKind::Employee: {
-            QComboBox* combo = AddHeaderCombo(caption, QStringLiteral("cb") + field, field, row, column, b.span);
-            combo->setEditable(true);
-            ReplaceEmployeeCodeOnLeave(combo, [this, field] { return ZbDataSet().FindField(field); });
-            control = combo;
-            break;
-        }
-        case BoxKind::Warehouse:
-        case BoxKind::ChangeType:
-            control = AddHeaderCombo(caption, QStringLiteral("cb") + field, field, row, column, b.span,
-                                     ComboValue::ItemData);
-            break;
-        }
-        boxes_.insert(field.toUpper(), control);
-        position += b.span;
-    }
-    edBZ = AddHeaderEdit(QStringLiteral("备注:"), QStringLiteral("edBZ"), QStringLiteral("BZ"), (position + 2) / 3, 0,
-                         3);
+    BuildHeader(kind, desc.boxes);
     AddTotal(QStringLiteral("总金额:"), QStringLiteral("edJE"), QStringLiteral("JE"));
 
     auto column = [this](const char* field, const QString& title, int width, bool readOnly) {
@@ -233,43 +175,6 @@ TfrmStockDoc::TfrmStockDoc(const StockDesc& desc, QWidget* parent, DocumentSourc
     FitGridName = QStringLiteral("DBGrid1");
 }
 
-QWidget* TfrmStockDoc::Box(const QString& fieldName) const {
-    return boxes_.value(fieldName.toUpper());
-}
-
-QComboBox* TfrmStockDoc::Combo(const QString& fieldName) const {
-    return qobject_cast<QComboBox*>(Box(fieldName));
-}
-
-qint64 TfrmStockDoc::DocumentId() const {
-    ClientDataSet& zb = ZbDataSet();
-    return zb.Active() && !zb.IsEmpty() ? zb[QStringLiteral("ID")].toLongLong() : 0;
-}
-
-void TfrmStockDoc::FormShow() {
-    filling_ = true;
-    for (const HeaderBox& b : desc_.boxes) {
-        QComboBox* combo = Combo(QString::fromLatin1(b.field));
-        switch (b.kind) {
-        case BoxKind::Employee:
-            combo->clear();
-            combo->addItems(EmployeeNames());
-            break;
-        case BoxKind::Warehouse:
-            FillIdCombo(combo, QStringLiteral("Ck"));
-            break;
-        case BoxKind::ChangeType:
-            FillIdCombo(combo, QStringLiteral("Qtkcbdlx"));
-            break;
-        case BoxKind::Edit:
-        case BoxKind::Shown:
-            break;
-        }
-    }
-    filling_ = false;
-    TfrmComDj::FormShow();
-}
-
 void TfrmStockDoc::IniRecord() {
     ClientDataSet& mx = MxDataSet();
     mx.CommandText = StockLinesQuery(Kind().lineTable, DocumentId());
@@ -282,47 +187,14 @@ void TfrmStockDoc::IniRecord() {
     }
 }
 
-void TfrmStockDoc::ZbOnNewRecord(ClientDataSet& ds) {
-    TfrmComDj::ZbOnNewRecord(ds);
-    ds.FieldByName(QStringLiteral("RQ")).SetValue(QDate::currentDate());
-    // The warehouse first in the list, where the header names a single one.
-    if (Field* warehouse = ds.FindField(QStringLiteral("CKID"))) {
-        if (const qint64 first = FirstWarehouseId())
-            warehouse->SetValue(first);
-    }
-    ds.FieldByName(QStringLiteral("CZY")).SetValue(CurrentUser.Name);
-}
-
 void TfrmStockDoc::sZbDataChange(Field* field) {
     TfrmComDj::sZbDataChange(field);
     ClientDataSet& zb = ZbDataSet();
-    if (!field || filling_ || !zb.IsEditing())
+    if (!field || FillingHeaderLists() || !zb.IsEditing())
         return;
-    const QString name = field->FieldName().toUpper();
-    if (name == QStringLiteral("RQ")) {
-        if (!field->IsNull())
-            zb.FieldByName(QStringLiteral("DJBH")).SetValue(NewDjbh(Kind(), field->AsDate()));
-        return;
-    }
     for (const HeaderBox& b : desc_.boxes) {
-        if (name != QString::fromLatin1(b.field).toUpper())
-            continue;
-        switch (b.kind) {
-        case BoxKind::Warehouse:
-            ShowNameOf(zb, name, b.NameField(), QStringLiteral("CK"));
-            break;
-        case BoxKind::ChangeType:
+        if (b.kind == BoxKind::ChangeType && field->FieldName().compare(QLatin1String(b.field), Qt::CaseInsensitive) == 0)
             ChangeTypeChosen(StockChangeTypeOf(field->AsInteger()));
-            break;
-        case BoxKind::Employee:
-            // Replaced when the box is left, not at every keystroke.
-            if (!IsTypingInto(Combo(name)))
-                ReplaceEmployeeCode(field);
-            break;
-        case BoxKind::Edit:
-        case BoxKind::Shown:
-            break;
-        }
     }
 }
 
@@ -342,10 +214,6 @@ void TfrmStockDoc::ChangeTypeChosen(const std::optional<StockChangeType>& type) 
 }
 
 void TfrmStockDoc::ZbBeforePost(ClientDataSet& ds) {
-    for (const HeaderBox& b : desc_.boxes) {
-        if (b.kind == BoxKind::Employee)
-            ReplaceEmployeeCode(ds.FindField(QString::fromLatin1(b.field)));
-    }
     TfrmComDj::ZbBeforePost(ds);
     checkTransfer(ds);
 }
@@ -364,9 +232,9 @@ void TfrmStockDoc::checkTransfer(ClientDataSet& header) {
     QString toCaption = legs[1].warehouse;
     for (const HeaderBox& b : desc_.boxes) {
         if (legs[0].warehouse.compare(QLatin1String(b.field), Qt::CaseInsensitive) == 0)
-            fromCaption = bareCaption(b.caption);
+            fromCaption = BareCaption(QString::fromUtf8(b.caption));
         if (legs[1].warehouse.compare(QLatin1String(b.field), Qt::CaseInsensitive) == 0)
-            toCaption = bareCaption(b.caption);
+            toCaption = BareCaption(QString::fromUtf8(b.caption));
     }
     AppMessages().warning(QStringLiteral("录入错误"),
                           QStringLiteral("'%1'与'%2'不能相同, 请重新录入!").arg(fromCaption, toCaption));
@@ -542,8 +410,7 @@ TfrmStockList::TfrmStockList(const StockDesc& desc, QWidget* parent) : TfrmComDc
     DBGrid1->AddColumn(QStringLiteral("DJBH"), {}, 100);
     DBGrid1->AddColumn(QStringLiteral("RQ"), {}, 80);
     // The header's boxes as the document captions them; warehouses and types by name.
-    for (const HeaderBox& b : desc.boxes)
-        DBGrid1->AddColumn(b.NameField(), bareCaption(b.caption), b.kind == BoxKind::Edit ? 120 : 90);
+    AddHeaderBoxColumns(*DBGrid1, desc.boxes);
     DBGrid1->AddColumn(QStringLiteral("JE"), {}, 90);
     DBGrid1->AddColumn(QStringLiteral("BZ"), {}, 160);
     DBGrid1->AddColumn(QStringLiteral("CZY"), {}, 70);

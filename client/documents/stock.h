@@ -45,27 +45,6 @@ enum class StockCheck {
     Rises, // the stock would rise above the upper limit (SX)
 };
 
-enum class BoxKind {
-    Edit,       // text typed
-    Employee,   // the employees' names to choose from; a code typed becomes the name
-    Warehouse,  // the warehouses by name, the field holding the ID
-    ChangeType, // the kinds of other stock change by name, the field holding the ID
-    Shown,      // a text the window fills in, never typed
-};
-
-// A header box between 单号 and 备注.
-struct HeaderBox {
-    const char* caption; // "领料仓:"
-    const char* field;   // "CKID"
-    BoxKind kind = BoxKind::Edit;
-    int span = 1; // columns of the header's grid of three
-
-    // The field that names what the box refers to, shown in the list and kept
-    // beside the ID (CKID: aCKMC, QTKCBDLXID: aQTKCBDLXMC); the field itself
-    // for any other box.
-    QString NameField() const;
-};
-
 // Makes a kind's document window, over the data module's sources unless
 // others are given.
 struct NewStockDocument {
@@ -106,22 +85,12 @@ class TfrmStockDoc : public TfrmComDj {
 public:
     TfrmStockDoc(const StockDesc& desc, QWidget* parent = nullptr, DocumentSources sources = {});
 
-    QLineEdit* edRQ;
-    QLineEdit* edDJBH;
-    QLineEdit* edBZ;
     const StockDesc& Desc() const { return desc_; }
     const store::DocumentKind& Kind() const { return desc_.Kind(); }
-    // The header box of a field (CKID, JSR, DCCID, QTKCBDLXID, aCRLX …), or nullptr.
-    QWidget* Box(const QString& fieldName) const;
-    QComboBox* Combo(const QString& fieldName) const;
     // The header's source: the data module's, or the viewer's own.
     DataSource* HeaderSource() const { return headerSource_; }
-    // The header's ID: 0 until a new document is first saved.
-    qint64 DocumentId() const;
 
-    void FormShow() override;
     void IniRecord() override;
-    void ZbOnNewRecord(ClientDataSet& dataSet) override;
     void sZbDataChange(Field* field) override;
     void ZbBeforePost(ClientDataSet& dataSet) override;
     void sMxDataChange(Field* field) override;
@@ -144,8 +113,6 @@ private:
 
     const StockDesc& desc_;
     DataSource* headerSource_;
-    QHash<QString, QWidget*> boxes_;
-    bool filling_ = false;
 };
 
 // 领料单, the model of the family.

@@ -41,32 +41,8 @@ namespace sylvar::client {
 
 namespace {
 
-
-
 QString text(const char* utf8) {
     return QString::fromUtf8(utf8);
-}
-
-// "付款方式:" as a message names it: "付款方式".
-QString bare(const char* caption) {
-    QString t = text(caption).trimmed();
-    if (t.endsWith(u':'))
-        t.chop(1);
-    return t;
-}
-
-// The text field a coded column is chosen by: CGLX → aCGLX.
-QString choiceField(const char* column) {
-    return QStringLiteral("a") + QString::fromLatin1(column);
-}
-
-// The texts of a coded column of a header table, in code order.
-QList<store::CodeText> codeTexts(const store::DocumentKind& kind, const char* column) {
-    const store::Table* table = store::findTable(kind.headerTable);
-    const store::Column* c = table ? table->column(QString::fromLatin1(column)) : nullptr;
-    if (!c || c->codes.isEmpty())
-        throw std::logic_error(std::string("a choice without texts: ") + column);
-    return c->codes;
 }
 
 template <typename Window>
@@ -182,8 +158,34 @@ const TradeRoleTexts* TradeDesc::RoleTexts() const {
     }
 }
 
+QList<HeaderBox> TradeDesc::Boxes() const {
+    QList<HeaderBox> resolved = boxes;
+    const TradeRoleTexts* role = RoleTexts();
+    for (HeaderBox& b : resolved) {
+        if (*b.caption)
+            continue;
+        switch (b.kind) {
+        case BoxKind::Party:
+            b.caption = side->partyCaption;
+            break;
+        case BoxKind::Warehouse:
+            b.caption = role ? role->warehouse : "";
+            break;
+        case BoxKind::Method:
+            b.caption = role ? role->method : "";
+            break;
+        case BoxKind::Account:
+            b.caption = role ? role->account : "";
+            break;
+        default:
+            break;
+        }
+    }
+    return resolved;
+}
+
 const QList<TradeDesc>& TradeDescs() {
-    using B = TradeBox;
+    using B = BoxKind;
     static const QList<TradeDesc> descs = {
         {"CGDDZB",
          &PurchaseSide(),
@@ -191,7 +193,7 @@ const QList<TradeDesc>& TradeDescs() {
           {"交货日期:", "JHRQ"},
           {"交货地点:", "JHDD"},
           {"业 务 员:", "YWY", B::Salesman},
-          {"订单中止执行", "ZT", B::Tick, "中止执行"}},
+          {"订单中止执行", "ZT", B::Tick, 1, "中止执行"}},
          "ID,ZBID; RQ,RQ",
          "DJBH; RQ; AGYSBH",
          makeDocument<TfrmCgdd>,
@@ -292,7 +294,11 @@ TfrmTradeDoc::TfrmTradeDoc(const TradeDesc& desc, QWidget* parent, DocumentSourc
     const store::DocumentKind& kind = desc.Kind();
     setObjectName(kind.window);
     setWindowTitle(kind.title);
-    buildHeader();
+    BuildHeader(kind, desc.Boxes(),
+                [this](const HeaderBox& b, int row, int column) { return makePartyBox(b, row, column); });
+    // A settlement's amount is typed; the others' is the lines' total.
+    if (kind.role != store::DocumentRole::Settlement)
+        AddTotal(QStringLiteral("总金额:"), QStringLiteral("edJE"), QStringLiteral("JE"));
 
     pnlZt = new TStamp(this, Label1);
 
@@ -343,134 +349,22 @@ TfrmTradeDoc::TfrmTradeDoc(const TradeDesc& desc, QWidget* parent, DocumentSourc
     FitGridName = QStringLiteral("DBGrid1");
 }
 
-void TfrmTradeDoc::buildHeader() {
+// The partner's code with its picker, the name beside it (shown only).
+QWidget* TfrmTradeDoc::makePartyBox(const HeaderBox& b, int row, int column) {
     const TradeSide& side = *desc_.side;
-    const TradeRoleTexts* role = desc_.RoleTexts();
-    DataSource* header = headerSource_;
-    edRQ = AddHeaderEdit(QStringLiteral("日    期:"), QStringLiteral("edRQ"), QStringLiteral("RQ"), 0, 0);
-    edDJBH = AddHeaderEdit(QStringLiteral("单    号:"), QStringLiteral("edDJBH"), QStringLiteral("DJBH"), 0, 1);
-    int position = 2;
-    auto place = [&position](int span) {
-        if (position % 3 + span > 3)
-            position += 3 - position % 3;
-        const std::pair<int, int> at{position / 3, position % 3};
-        position += span;
-        return at;
-    };
-    for (const TradeBoxDesc& b : desc_.boxes) {
-        const QString field = QString::fromLatin1(b.field);
-        QString caption = text(b.caption);
-        QWidget* control = nullptr;
-        switch (b.kind) {
-        case TradeBox::Edit: {
-            const auto [row, column] = place(1);
-            control = AddHeaderEdit(caption, QStringLiteral("ed") + field, field, row, column);
-            break;
-        }
-        case TradeBox::Party: {
-            // The code with its picker, the name beside it (shown only).
-            const auto [row, column] = place(2);
-            QLineEdit* code = AddHeaderEdit(text(side.partyCaption), QStringLiteral("ed") + field, field, row, column);
-            SetHeaderLookup(code, [this, code] { PickPartner(code->text()); });
-            // The code is looked up once typed, when the box is left, not at every key.
-            connect(code, &QLineEdit::editingFinished, this, [this, code] {
-                if (ZbDataSet().IsEditing() && !code->text().isEmpty() && code->text() != partnerFound_)
-                    partnerTyped(code->text());
-            });
-            code->setToolTip(QStringLiteral("按 F4 或双击选择"));
-            const QString nameField = QString::fromLatin1(side.partyName);
-            QLineEdit* name = AddHeaderEdit(QString(), QStringLiteral("ed") + nameField, nameField, row, column + 1);
-            SetDisplayOnly(name);
-            boxes_.insert(nameField.toUpper(), name);
-            control = code;
-            break;
-        }
-        case TradeBox::Salesman: {
-            const auto [row, column] = place(1);
-            QComboBox* combo = AddHeaderCombo(caption, QStringLiteral("cb") + field, field, row, column);
-            combo->setEditable(true);
-            ReplaceEmployeeCodeOnLeave(combo, [this, field] { return ZbDataSet().FindField(field); });
-            control = combo;
-            break;
-        }
-        case TradeBox::Warehouse:
-        case TradeBox::Method:
-        case TradeBox::Account: {
-            if (caption.isEmpty() && role)
-                caption = text(b.kind == TradeBox::Warehouse ? role->warehouse
-                               : b.kind == TradeBox::Method  ? role->method
-                                                             : role->account);
-            const auto [row, column] = place(1);
-            control = AddHeaderCombo(caption, QStringLiteral("cb") + field, field, row, column, 1, ComboValue::ItemData);
-            break;
-        }
-        case TradeBox::Choice: {
-            const auto [row, column] = place(1);
-            QComboBox* combo =
-                AddHeaderCombo(caption, QStringLiteral("cb") + field, choiceField(b.field), row, column);
-            for (const store::CodeText& c : codeTexts(Kind(), b.field))
-                combo->addItem(c.text, c.value);
-            control = combo;
-            break;
-        }
-        case TradeBox::Amount: {
-            const auto [row, column] = place(1);
-            QLineEdit* edit = AddHeaderEdit(caption, QStringLiteral("ed") + field, field, row, column);
-            edit->setAlignment(Qt::AlignRight);
-            control = edit;
-            break;
-        }
-        case TradeBox::Days: {
-            // The edit and its unit in one cell.
-            const auto [row, column] = place(1);
-            auto* label = new QLabel(caption, Panel3);
-            auto* cell = new QWidget(Panel3);
-            auto* cellLayout = new QHBoxLayout(cell);
-            cellLayout->setContentsMargins(0, 0, 0, 0);
-            auto* edit = new QLineEdit(cell);
-            edit->setObjectName(QStringLiteral("ed") + field);
-            edit->setAlignment(Qt::AlignRight);
-            cellLayout->addWidget(edit, 1);
-            cellLayout->addWidget(new QLabel(QStringLiteral("天"), cell));
-            label->setBuddy(edit);
-            HeaderLayout->addWidget(label, row, column * 2, Qt::AlignRight);
-            HeaderLayout->addWidget(cell, row, column * 2 + 1);
-            BindLineEdit(edit, header, field);
-            Rules()->AddControl(edit, field);
-            edit->setProperty("sylvarField", field);
-            control = edit;
-            break;
-        }
-        case TradeBox::Tick: {
-            const auto [row, column] = place(1);
-            auto* tick = new QCheckBox(caption, Panel3);
-            tick->setObjectName(QStringLiteral("cb") + field);
-            HeaderLayout->addWidget(tick, row, column * 2 + 1);
-            BindCheckBox(tick, header, field);
-            control = tick;
-            break;
-        }
-        }
-        boxes_.insert(field.toUpper(), control);
-    }
-    edBZ = AddHeaderEdit(QStringLiteral("备注:"), QStringLiteral("edBZ"), QStringLiteral("BZ"), (position + 2) / 3, 0,
-                         3);
-    // A settlement's amount is typed; the others' is the lines' total.
-    if (Kind().role != store::DocumentRole::Settlement)
-        AddTotal(QStringLiteral("总金额:"), QStringLiteral("edJE"), QStringLiteral("JE"));
-}
-
-QWidget* TfrmTradeDoc::Box(const QString& fieldName) const {
-    return boxes_.value(fieldName.toUpper());
-}
-
-QComboBox* TfrmTradeDoc::Combo(const QString& fieldName) const {
-    return qobject_cast<QComboBox*>(Box(fieldName));
-}
-
-qint64 TfrmTradeDoc::DocumentId() const {
-    ClientDataSet& zb = ZbDataSet();
-    return zb.Active() && !zb.IsEmpty() ? zb[QStringLiteral("ID")].toLongLong() : 0;
+    const QString field = QString::fromLatin1(b.field);
+    QLineEdit* code = AddHeaderEdit(text(b.caption), QStringLiteral("ed") + field, field, row, column);
+    SetHeaderLookup(code, [this, code] { PickPartner(code->text()); });
+    // The code is looked up once typed, when the box is left, not at every key.
+    connect(code, &QLineEdit::editingFinished, this, [this, code] {
+        if (ZbDataSet().IsEditing() && !code->text().isEmpty() && code->text() != partnerFound_)
+            partnerTyped(code->text());
+    });
+    code->setToolTip(QStringLiteral("按 F4 或双击选择"));
+    const QString nameField = QString::fromLatin1(side.partyName);
+    QLineEdit* name = AddHeaderEdit(QString(), QStringLiteral("ed") + nameField, nameField, row, column + 1);
+    SetDisplayOnly(name);
+    return code;
 }
 
 QString TfrmTradeDoc::Stamp() const {
@@ -478,28 +372,6 @@ QString TfrmTradeDoc::Stamp() const {
 }
 
 void TfrmTradeDoc::FormShow() {
-    filling_ = true;
-    for (const TradeBoxDesc& b : desc_.boxes) {
-        QComboBox* combo = Combo(QString::fromLatin1(b.field));
-        switch (b.kind) {
-        case TradeBox::Salesman:
-            combo->clear();
-            combo->addItems(SalespeopleNames());
-            break;
-        case TradeBox::Warehouse:
-            FillIdCombo(combo, QStringLiteral("Ck"));
-            break;
-        case TradeBox::Method:
-            FillIdCombo(combo, QStringLiteral("Sfkfs"));
-            break;
-        case TradeBox::Account:
-            FillIdCombo(combo, QStringLiteral("Zh"));
-            break;
-        default:
-            break;
-        }
-    }
-    filling_ = false;
     TfrmComDj::FormShow();
     // A document only looked at takes nothing in.
     if (IsViewMode()) {
@@ -536,24 +408,6 @@ void TfrmTradeDoc::ZbAfterScroll(ClientDataSet& ds) {
 
 void TfrmTradeDoc::ZbOnNewRecord(ClientDataSet& ds) {
     TfrmComDj::ZbOnNewRecord(ds);
-    ds.FieldByName(QStringLiteral("RQ")).SetValue(QDate::currentDate());
-    ds.FieldByName(QStringLiteral("CZY")).SetValue(CurrentUser.Name);
-    if (Field* warehouse = ds.FindField(QStringLiteral("CKID"))) {
-        if (const qint64 first = FirstWarehouseId())
-            warehouse->SetValue(first);
-    }
-    // Each choice starts at its first text: cash, a receipt, a refund in cash.
-    for (const TradeBoxDesc& b : desc_.boxes) {
-        if (b.kind != TradeBox::Choice)
-            continue;
-        const store::CodeText first = codeTexts(Kind(), b.field).first();
-        ds.FieldByName(choiceField(b.field)).SetValue(first.text);
-        ds.FieldByName(QString::fromLatin1(b.field)).SetValue(first.value);
-    }
-    for (const TradeBoxDesc& b : desc_.boxes) {
-        if (b.kind == TradeBox::Tick)
-            ds.FieldByName(QString::fromLatin1(b.field)).SetValue(false);
-    }
     // A refund or a settlement goes through the first payment method.
     if (Kind().role == store::DocumentRole::Return || Kind().role == store::DocumentRole::Settlement) {
         if (QComboBox* method = Combo(QStringLiteral("SFKFSID")); method && method->count() > 0)
@@ -569,52 +423,26 @@ void TfrmTradeDoc::sZbDataChange(Field* field) {
         RefreshStamp();
         return;
     }
-    if (filling_ || !zb.IsEditing())
+    if (FillingHeaderLists() || !zb.IsEditing())
         return;
     const QString& name = field->FieldName();
     auto is = [&name](const QString& other) { return name.compare(other, Qt::CaseInsensitive) == 0; };
-    const TradeSide& side = *desc_.side;
-    if (is(QStringLiteral("RQ"))) {
-        if (!field->IsNull())
-            zb.FieldByName(QStringLiteral("DJBH")).SetValue(NewDjbh(Kind(), field->AsDate()));
-    } else if (is(QString::fromLatin1(side.partyCode))) {
+    if (is(QString::fromLatin1(desc_.side->partyCode))) {
         // Typed into its box: looked up when the box is left.
         const QWidget* box = Box(field->FieldName());
         if (!box || !box->hasFocus())
             partnerTyped(field->AsString());
-    } else if (is(QStringLiteral("YWY"))) {
-        if (!IsTypingInto(Combo(QStringLiteral("YWY"))))
-            ReplaceEmployeeCode(field);
-    } else if (is(QStringLiteral("CKID"))) {
-        ShowNameOf(zb, QStringLiteral("CKID"), QStringLiteral("aCKMC"), QStringLiteral("CK"));
-    } else if (is(QStringLiteral("SFKFSID"))) {
-        ShowNameOf(zb, QStringLiteral("SFKFSID"), QStringLiteral("aSFKFSMC"), QStringLiteral("SFKFS"));
-        if (field->AsInteger() != 0) {
-            if (const qint64 account = MethodAccount(field->AsInteger()))
-                zb.FieldByName(QStringLiteral("ZHID")).SetValue(account);
-        }
-    } else if (is(QStringLiteral("ZHID"))) {
-        ShowNameOf(zb, QStringLiteral("ZHID"), QStringLiteral("aZHMC"), QStringLiteral("ZH"));
     } else if (is(QStringLiteral("ZT"))) {
         RefreshStamp();
     } else if (is(QStringLiteral("JE"))) {
         updateOpenAmounts();
         RefreshStamp();
     }
-    for (const TradeBoxDesc& b : desc_.boxes) {
-        if (b.kind == TradeBox::Choice && is(choiceField(b.field)))
-            choiceChosen(b, field);
-    }
 }
 
-// A text chosen from a fixed list stores its code; the kind of settlement
-// decides which payment boxes take typing.
-void TfrmTradeDoc::choiceChosen(const TradeBoxDesc& box, Field* field) {
+// The kind of settlement decides which payment boxes take typing.
+void TfrmTradeDoc::HeaderChoiceMade(const HeaderBox& box) {
     ClientDataSet& zb = ZbDataSet();
-    for (const store::CodeText& c : codeTexts(Kind(), box.field)) {
-        if (c.text == field->AsString())
-            zb.SetIfDiffers(QString::fromLatin1(box.field), c.value);
-    }
     const QString column = QString::fromLatin1(box.field);
     if (column.compare(QString::fromLatin1(desc_.side->settleKind), Qt::CaseInsensitive) == 0 ||
         column.compare(QStringLiteral("THLX"), Qt::CaseInsensitive) == 0) {
@@ -841,7 +669,6 @@ void TfrmTradeDoc::TotalField(QChar kind, Field* field) {
 // ---- Saving ---------------------------------------------------------------------------
 
 void TfrmTradeDoc::ZbBeforePost(ClientDataSet& ds) {
-    ReplaceEmployeeCode(ds.FindField(QStringLiteral("YWY")));
     checkPayment(ds);
     TfrmComDj::ZbBeforePost(ds);
 }
@@ -854,7 +681,7 @@ void TfrmTradeDoc::checkPayment(ClientDataSet& header) {
     if (header[QStringLiteral("SFKFSID")].toLongLong() != 0 && header[QStringLiteral("ZHID")].toLongLong() != 0)
         return;
     AppMessages().warning(QStringLiteral("录入错误"), QStringLiteral("'%1'或'%2'未录入, 请继续录入!")
-                                                          .arg(bare(role->method), bare(role->account)));
+                                                          .arg(BareCaption(text(role->method)), BareCaption(text(role->account))));
     if (QWidget* method = Box(QStringLiteral("SFKFSID")))
         method->setFocus();
     throw EAbort();
@@ -1124,52 +951,18 @@ void TfrmSettlementHistory::IniRecord() {
 TfrmTradeList::TfrmTradeList(const TradeDesc& desc, QWidget* parent) : TfrmComDclbzb(parent), desc_(desc) {
     const store::DocumentKind& kind = desc.Kind();
     const TradeSide& side = *desc.side;
-    const TradeRoleTexts* role = desc.RoleTexts();
     setObjectName(kind.listWindow);
     SetCaption(kind.title + QStringLiteral("总表"));
     DBGrid1->SetDataSource(&TData::Instance().Source(QStringLiteral("s") + kind.headerDataSet()));
-    const QString partner = bare(side.partyCaption).remove(u' ');
+    const QString partner = BareCaption(text(side.partyCaption));
     DBGrid1->AddColumn(QStringLiteral("DJBH"), {}, 100);
     DBGrid1->AddColumn(QStringLiteral("RQ"), {}, 80);
     DBGrid1->AddColumn(QString::fromLatin1(side.partyCode), partner + QStringLiteral("编号"), 80);
     DBGrid1->AddColumn(QString::fromLatin1(side.partyName), partner + QStringLiteral("名称"), 160);
     // The header's boxes as the document captions them; what they refer to by name.
-    for (const TradeBoxDesc& b : desc.boxes) {
-        QString caption = text(b.caption);
-        QString field = QString::fromLatin1(b.field);
-        switch (b.kind) {
-        case TradeBox::Party:
-            continue;
-        case TradeBox::Warehouse:
-            caption = text(role ? role->warehouse : b.caption);
-            field = QStringLiteral("aCKMC");
-            break;
-        case TradeBox::Method:
-            caption = text(role ? role->method : b.caption);
-            field = QStringLiteral("aSFKFSMC");
-            break;
-        case TradeBox::Account:
-            caption = text(role ? role->account : b.caption);
-            field = QStringLiteral("aZHMC");
-            break;
-        case TradeBox::Choice:
-            field = choiceField(b.field);
-            break;
-        case TradeBox::Tick:
-            field = QStringLiteral("a") + field;
-            break;
-        default:
-            break;
-        }
-        if (b.listCaption)
-            caption = text(b.listCaption);
-        caption.remove(u' ');
-        if (caption.endsWith(u':'))
-            caption.chop(1);
-        DBGrid1->AddColumn(field, caption, b.kind == TradeBox::Edit ? 110 : 80);
-    }
+    AddHeaderBoxColumns(*DBGrid1, desc.Boxes());
     // The lines' total, unless the amount is one of the boxes (typed).
-    if (!std::any_of(desc.boxes.begin(), desc.boxes.end(), [](const TradeBoxDesc& b) { return b.kind == TradeBox::Amount; }))
+    if (!std::any_of(desc.boxes.begin(), desc.boxes.end(), [](const HeaderBox& b) { return b.kind == BoxKind::Amount; }))
         DBGrid1->AddColumn(QStringLiteral("JE"), QStringLiteral("总金额"), 90);
     if (kind.role == store::DocumentRole::Goods) {
         const QString settled = QString::fromLatin1(side.settled);

@@ -104,31 +104,10 @@ struct TradeSide {
 
 const TradeSide& PurchaseSide();
 
-// How a header box is entered.
-enum class TradeBox {
-    Edit,      // typed
-    Party,     // the partner's code, looked up, with its name beside it
-    Salesman,  // the salespeople's names to choose from; a code typed becomes the name
-    Warehouse, // the warehouses by name, the field holding the ID
-    Choice,    // a fixed list (a coded column's texts), the text field beside the code ("aCGLX" for CGLX)
-    Method,    // the payment methods by name; choosing one proposes its account
-    Account,   // the accounts by name
-    Days,      // a number of days
-    Amount,    // an amount typed
-    Tick,      // a yes/no box
-};
-
-struct TradeBoxDesc {
-    const char* caption; // "交货日期:"; empty: the side's caption of the box
-    const char* field;   // "JHRQ"; for a Choice the coded column (CGLX)
-    TradeBox kind = TradeBox::Edit;
-    const char* listCaption = nullptr; // the list's title of the column, when not the caption
-};
-
 struct TradeDesc {
     const char* headerTable; // "CGSHZB": the kind
     const TradeSide* side;
-    QList<TradeBoxDesc> boxes; // between 单号 and 备注, three to a row
+    QList<HeaderBox> boxes; // between 单号 and 备注; a list box without caption takes the side's
     const char* zbToMxFields;
     const char* zbMustFields;
     TfrmTradeDoc* (*newDocument)(QWidget* parent, DocumentSources sources);
@@ -137,6 +116,8 @@ struct TradeDesc {
     const store::DocumentKind& Kind() const;
     // The side's captions of the kind's role.
     const TradeRoleTexts* RoleTexts() const;
+    // The boxes with the side's captions filled in.
+    QList<HeaderBox> Boxes() const;
 };
 
 const QList<TradeDesc>& TradeDescs();
@@ -152,17 +133,10 @@ class TfrmTradeDoc : public TfrmComDj {
 public:
     TfrmTradeDoc(const TradeDesc& desc, QWidget* parent = nullptr, DocumentSources sources = {});
 
-    QLineEdit* edRQ;
-    QLineEdit* edDJBH;
-    QLineEdit* edBZ;
     TStamp* pnlZt;
     const TradeDesc& Desc() const { return desc_; }
     const store::DocumentKind& Kind() const { return desc_.Kind(); }
     const TradeSide& Side() const { return *desc_.side; }
-    // The header box of a field (aGYSBH, CKID, CGLX, SFKFSID, ZT …), or nullptr.
-    QWidget* Box(const QString& fieldName) const;
-    QComboBox* Combo(const QString& fieldName) const;
-    qint64 DocumentId() const;
     // The stamp's text as shown, empty while hidden.
     QString Stamp() const;
 
@@ -194,13 +168,13 @@ protected:
     virtual int ExecPicker(class TfrmDocumentPicker& picker);
     // Cash or credit, refund or advance: which of the payment boxes take typing.
     virtual void RefreshFieldStates();
+    void HeaderChoiceMade(const HeaderBox& box) override;
     // The partner's code was looked up and found; its key and name are in.
     virtual void PartnerFound(const TradePartner&) {}
     void RefreshStamp();
 
 private:
-    void buildHeader();
-    void choiceChosen(const TradeBoxDesc& box, Field* field);
+    QWidget* makePartyBox(const HeaderBox& box, int row, int column);
     void partnerTyped(const QString& code);
     void goodsTyped(const QString& code);
     void checkQuantity();
@@ -211,8 +185,6 @@ private:
 
     const TradeDesc& desc_;
     DataSource* headerSource_;
-    QHash<QString, QWidget*> boxes_;
-    bool filling_ = false;
     bool partnerAsked_ = false; // the partner picker is on its way for a code typed
     QString partnerFound_;      // the code last looked up and found: leaving its box again reads nothing
 };
