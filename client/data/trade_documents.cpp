@@ -242,6 +242,26 @@ std::optional<TradePartner> TradePartnerByCode(store::Party party, const QString
     return found;
 }
 
+CreditLimit CustomerCredit(qint64 customerId) {
+    ClientDataSet& q = ScratchDataSet();
+    q.CommandText = QStringLiteral("select XYED, QMJE from KH where ID = %1").arg(customerId);
+    q.Open();
+    CreditLimit credit;
+    if (!q.IsEmpty()) {
+        credit.limit = ToFloat(q[QStringLiteral("XYED")]);
+        credit.balance = ToFloat(q[QStringLiteral("QMJE")]);
+    }
+    q.Close();
+    return credit;
+}
+
+QString OrderDeliveriesQuery(qint64 orderId) {
+    return QStringLiteral("select Z.DJBH, Z.RQ, H.BH, H.PM, H.DW, M.SL, M.DJ, M.NSL, M.SL * M.DJ * (M.NSL / 100) as JE "
+                          "from (XSKDZB Z inner join XSKD M on Z.ID = M.ZBID) inner join HP H on M.HPID = H.ID "
+                          "where M.DDID = %1 order by Z.RQ, Z.DJBH, M.HH")
+        .arg(orderId);
+}
+
 QStringList SalespeopleNames() {
     QStringList names;
     FillListFromQuery(names, QStringLiteral("select XM from YG where YWYBZ order by BH"));

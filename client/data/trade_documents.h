@@ -84,6 +84,17 @@ struct TradePartner {
 };
 std::optional<TradePartner> TradePartnerByCode(store::Party party, const QString& code);
 
+// A customer's credit limit (XYED, 0: none) and what the customer owes now (QMJE).
+struct CreditLimit {
+    double limit = 0;
+    double balance = 0;
+};
+CreditLimit CustomerCredit(qint64 customerId);
+
+// The delivery lines taken from a sales order, with their delivery's number
+// and date, the good's code, name and unit, and the line's amount (JE).
+QString OrderDeliveriesQuery(qint64 orderId);
+
 // The employees marked as salespeople (业务员), by code.
 QStringList SalespeopleNames();
 

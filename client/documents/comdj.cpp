@@ -711,8 +711,10 @@ void TfrmComDj::MxOnNewRecord(ClientDataSet& ds) {
         if (f.IsNumeric() && f.Kind() != FieldKind::Calculated)
             f.SetInitialValue(0);
     }
+    // A date column typed into starts at the date last typed there; one only
+    // shown (a settled document's date) has none to remember.
     for (const EditGridColumn& c : DBGrid1->Columns()) {
-        Field* f = ds.FindField(c.FieldName);
+        Field* f = c.ReadOnly ? nullptr : ds.FindField(c.FieldName);
         if (f && f->DataType() == FieldType::Date) {
             if (const std::optional<QVariant> date = DefaultDate(CurrentUser.ID, ds.Name(), f->FieldName()))
                 f->SetValue(*date);
@@ -748,7 +750,7 @@ void TfrmComDj::MxBeforePost(ClientDataSet& ds) {
 
 void TfrmComDj::MxAfterPost(ClientDataSet& ds) {
     for (const EditGridColumn& c : DBGrid1->Columns()) {
-        const Field* f = ds.FindField(c.FieldName);
+        const Field* f = c.ReadOnly ? nullptr : ds.FindField(c.FieldName);
         if (f && f->DataType() == FieldType::Date && !f->IsNull())
             RememberDate(CurrentUser.ID, ds.Name(), f->FieldName(), f->AsDate());
     }

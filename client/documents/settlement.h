@@ -83,6 +83,19 @@ public:
         : TfrmSettlementDoc(TradeDescOf(QStringLiteral("CGFKZB")), parent, sources) {}
 };
 
+class TfrmXssk : public TfrmSettlementDoc {
+    Q_OBJECT
+public:
+    explicit TfrmXssk(QWidget* parent = nullptr, DocumentSources sources = {})
+        : TfrmSettlementDoc(TradeDescOf(QStringLiteral("XSSKZB")), parent, sources) {}
+};
+
+class TfrmXsskzb : public TfrmTradeList {
+    Q_OBJECT
+public:
+    explicit TfrmXsskzb(QWidget* parent = nullptr) : TfrmTradeList(TradeDescOf(QStringLiteral("XSSKZB")), parent) {}
+};
+
 class TfrmCgfkzb : public TfrmTradeList {
     Q_OBJECT
 public:

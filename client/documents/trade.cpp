@@ -1,5 +1,6 @@
 #include "client/documents/trade.h"
 
+#include "client/basic/masterdata/kh.h"
 #include "client/basic/masterdata/lookups.h"
 #include "client/data/app_state.h"
 #include "client/data/cash_documents.h"
@@ -59,6 +60,9 @@ TfrmTradeList* makeList(QWidget* parent) {
     return new List(parent);
 }
 
+// The dispatcher's type text of an order's deliveries.
+const char* const kOrderDeliveries = "销售订单提货过程";
+
 // The stamp's colours.
 const QString kRed = QStringLiteral("#d00000");
 const QString kGreen = QStringLiteral("#008000");
@@ -98,43 +102,95 @@ QString TStamp::Text() const {
 }
 
 const TradeSide& PurchaseSide() {
-    static const TradeSide side{store::Party::Supplier,
-                                "供 应 商:",
-                                "aGYSBH",
-                                "aGYSMC",
-                                "GYSID",
-                                "CGLX",
-                                "YFJE",
-                                "FKQX",
-                                "现款采购",
-                                "付款完毕",
-                                "采购单付款过程",
-                                "采购付款过程",
-                                "采购单金额:",
-                                "已付金额:",
-                                "未付金额:",
-                                "aYFJE",
-                                "aMFJE",
-                                {"进货仓:", "付款方式:", "付款来源:", "收货后", false},
-                                {"退 货 仓:", "收款方式:", "收款帐户:", "退货后", true},
-                                {"", "付款方式:", "付款来源:", "", false},
-                                {"收货单",
-                                 "收货日期",
-                                 "aDDRQ",
-                                 "付款",
-                                 "已付",
-                                 "未付",
-                                 "结余款(含预付款):",
-                                 "自动付款(所有)",
-                                 "自动付款(当前收货单)",
-                                 "查看购进单(&H)",
-                                 {"可用总金额 = 付款金额 + 结余款(含预付款)",
-                                  "付款后余额 = 可用总金额 - 付款总额（本次付款合计）"},
-                                 "可用总金额不能为零, 请输入'付款金额'或选择'使用结余额'!",
-                                 "付款金额没有付任何应付单据。（如果要进行预付付款，请选择'付款类型'为预付款）",
-                                 "本次付款总金额不应该大于可用总金额，请重新分配本次付款。",
-                                 "本次付款不应该大于收货单未付金额。",
-                                 "付款有结余，结余金额转入对应供应商预付款中?"}};
+    static const TradeSide side{
+        .party = store::Party::Supplier,
+        .partyCaption = "供 应 商:",
+        .partyCode = "aGYSBH",
+        .partyName = "aGYSMC",
+        .partyKey = "GYSID",
+        .settleKind = "CGLX",
+        .settled = "YFJE",
+        .term = "FKQX",
+        .cashStamp = "现款采购",
+        .settledStamp = "付款完毕",
+        .historyTitle = "采购单付款过程",
+        .historyKind = "采购付款过程",
+        .amountCaption = "采购单金额:",
+        .paidCaption = "已付金额:",
+        .openCaption = "未付金额:",
+        .settledLine = "aYFJE",
+        .openLine = "aMFJE",
+        .historyAction = "aFkgc",
+        .historyCaption = "付款过程(&H)",
+        .returnPick = "引用收货单(&Z)",
+        .sells = false,
+        .goods = {"进货仓:", "付款方式:", "付款来源:", "收货后", false},
+        .returns = {"退 货 仓:", "收款方式:", "收款帐户:", "退货后", true},
+        .settlements = {"", "付款方式:", "付款来源:", "", false},
+        .settlement = {"收货单",
+                       "收货日期",
+                       "aDDRQ",
+                       "付款",
+                       "已付",
+                       "未付",
+                       "结余款(含预付款):",
+                       "自动付款(所有)",
+                       "自动付款(当前收货单)",
+                       "查看购进单(&H)",
+                       {"可用总金额 = 付款金额 + 结余款(含预付款)", "付款后余额 = 可用总金额 - 付款总额（本次付款合计）"},
+                       "可用总金额不能为零, 请输入'付款金额'或选择'使用结余额'!",
+                       "付款金额没有付任何应付单据。（如果要进行预付付款，请选择'付款类型'为预付款）",
+                       "本次付款总金额不应该大于可用总金额，请重新分配本次付款。",
+                       "本次付款不应该大于收货单未付金额。",
+                       "付款有结余，结余金额转入对应供应商预付款中?"},
+    };
+    return side;
+}
+
+const TradeSide& SalesSide() {
+    static const TradeSide side{
+        .party = store::Party::Customer,
+        .partyCaption = "客    户:",
+        .partyCode = "aKHBH",
+        .partyName = "aKHMC",
+        .partyKey = "KHID",
+        .settleKind = "XSLX",
+        .settled = "YSJE",
+        .term = "SKQX",
+        .cashStamp = "现款销售",
+        .settledStamp = "收款完毕",
+        .historyTitle = "销售单收款过程",
+        .historyKind = "销售收款过程",
+        .amountCaption = "销售单金额:",
+        .paidCaption = "已收金额:",
+        .openCaption = "未收金额:",
+        .settledLine = "aYSJE",
+        .openLine = "aMSJE",
+        .historyAction = "aSkgc",
+        .historyCaption = "收款过程(&H)",
+        .returnPick = "引用销售单(&Z)",
+        .sells = true,
+        // Deliveries warn of nothing; goods coming back may pass the upper limit.
+        .goods = {"送 货 仓:", "收款方式:", "收款去向:", "", false},
+        .returns = {"退 入 仓:", "付款方式:", "退款帐户:", "退入后", false},
+        .settlements = {"", "收款方式:", "收款去向:", "", false},
+        .settlement = {"销售单",
+                       "收款期限",
+                       "aSKQX",
+                       "收款",
+                       "已收",
+                       "未收",
+                       "结余款(含预收款):",
+                       "自动收款(所有)",
+                       "自动收款(当前销售单)",
+                       "查看销售单(&H)",
+                       {"可用总金额 = 收款金额 + 结余款(含预收款)", "收款后余额 = 可用总金额 - 收款总额（本次收款合计）"},
+                       "可用总金额不能为零, 请输入'收款金额'或选择'使用结余额'!",
+                       "收款金额没有付任何应收单据。（如果要进行预收收款，请选择'收款类型'为预收款）",
+                       "本次收款总金额不应该大于可用总金额，请重新分配本次收款。",
+                       "本次收款不应该大于销售单未收金额。",
+                       "收款有结余，结余金额转入对应客户预收款中?"},
+    };
     return side;
 }
 
@@ -239,6 +295,59 @@ const QList<TradeDesc>& TradeDescs() {
          "DJBH; RQ; AFKLX; AGYSBH; SFKFSID; ZHID",
          makeDocument<TfrmCgfk>,
          makeList<TfrmCgfkzb>},
+        {"XSDDZB",
+         &SalesSide(),
+         {{"", "aKHBH", B::Party},
+          {"交货日期:", "JHRQ"},
+          {"交货地点:", "JHDD"},
+          {"业 务 员:", "YWY", B::Salesman},
+          {"订单中止执行", "ZT", B::Tick, 1, "中止执行"}},
+         "ID,ZBID; RQ,RQ",
+         "DJBH; RQ; AKHBH",
+         makeDocument<TfrmXsdd>,
+         makeList<TfrmXsddzb>},
+        {"XSKDZB",
+         &SalesSide(),
+         {{"", "aKHBH", B::Party},
+          {"业 务 员:", "YWY", B::Salesman},
+          {"", "CKID", B::Warehouse},
+          {"发票类型:", "FPLX", B::Choice},
+          {"送货地址:", "JHDD"},
+          {"销售类型:", "XSLX", B::Choice},
+          {"", "SFKFSID", B::Method},
+          {"", "ZHID", B::Account},
+          {"票    号:", "PH"},
+          {"收款期限:", "SKQX", B::Days}},
+         "ID,ZBID; RQ,RQ; CKID,CKID",
+         "DJBH; RQ; AKHBH; CKID; AXSLX; AFPLX",
+         makeDocument<TfrmXskd>,
+         makeList<TfrmXskdzb>},
+        {"XSTHZB",
+         &SalesSide(),
+         {{"", "aKHBH", B::Party},
+          {"业 务 员:", "YWY", B::Salesman},
+          {"", "CKID", B::Warehouse},
+          {"退款类型:", "THLX", B::Choice},
+          {"", "SFKFSID", B::Method},
+          {"", "ZHID", B::Account},
+          {"票    号:", "PH"}},
+         "ID,ZBID; RQ,RQ; CKID,CKID",
+         "DJBH; RQ; AKHBH; CKID; ATHLX",
+         makeDocument<TfrmXSth>,
+         makeList<TfrmXsthzb>},
+        {"XSSKZB",
+         &SalesSide(),
+         {{"", "aKHBH", B::Party},
+          {"收款类型:", "FKLX", B::Choice},
+          {"收款金额:", "JE", B::Amount},
+          {"", "SFKFSID", B::Method},
+          {"", "ZHID", B::Account},
+          {"票    号:", "PH"},
+          {"使用结余款", "SYJY", B::Tick}},
+         "ID,ZBID; RQ,RQ",
+         "DJBH; RQ; AFKLX; AKHBH; SFKFSID; ZHID",
+         makeDocument<TfrmXssk>,
+         makeList<TfrmXsskzb>},
     };
     return descs;
 }
@@ -270,20 +379,28 @@ void RegisterTradeWindows() {
             .message = kind->viewMessage,
         });
     }
-    // The settlements of one goods document, over its header.
-    const TradeSide* side = &PurchaseSide();
-    const store::DocumentKind* goods = store::findDocumentKind(side->party, store::DocumentRole::Goods);
-    const store::DocumentKind* settlement = store::findDocumentKind(side->party, store::DocumentRole::Settlement);
-    RegisterDocumentViewer(DocumentViewer{
-        .kinds = {text(side->historyKind)},
-        .headerDataSet = goods->headerDataSet(),
-        .lineDataSet = QStringLiteral("CgFkgc"),
-        .headerQuery = [goods](qint64 id) { return DocumentQuery(TradeListQuery(*goods), id, true); },
-        .window = [](qint64, const DocumentSources& sources, QWidget* parent) -> QDialog* {
-            return new TfrmCgFkgc(parent, sources);
-        },
-        .message = settlement->viewMessage,
-    });
+    // The settlements of a goods document and the deliveries of an order, over its header.
+    const QList<std::pair<const HistoryDesc*, QDialog* (*)(QWidget*, DocumentSources)>> histories = {
+        {&SettlementHistoryOf(PurchaseSide()),
+         [](QWidget* parent, DocumentSources sources) -> QDialog* { return new TfrmCgFkgc(parent, sources); }},
+        {&SettlementHistoryOf(SalesSide()),
+         [](QWidget* parent, DocumentSources sources) -> QDialog* { return new TfrmXsSkgc(parent, sources); }},
+        {&OrderDeliveriesHistory(),
+         [](QWidget* parent, DocumentSources sources) -> QDialog* { return new TfrmXsThgc(parent, sources); }},
+    };
+    for (const auto& [history, make] : histories) {
+        const store::DocumentKind* document = history->document;
+        RegisterDocumentViewer(DocumentViewer{
+            .kinds = {history->kind},
+            .headerDataSet = document->headerDataSet(),
+            .lineDataSet = history->lineDataSet,
+            .headerQuery = [document](qint64 id) { return DocumentQuery(TradeListQuery(*document), id, true); },
+            .window = [make = make](qint64, const DocumentSources& sources, QWidget* parent) -> QDialog* {
+                return make(parent, sources);
+            },
+            .message = history->message,
+        });
+    }
 }
 
 // ---- The document -----------------------------------------------------------------------
@@ -326,18 +443,31 @@ TfrmTradeDoc::TfrmTradeDoc(const TradeDesc& desc, QWidget* parent, DocumentSourc
             column(QStringLiteral("cDDBH"), {}, 100, true);
     }
 
-    if (kind.role == store::DocumentRole::Goods)
+    const TradeSide& side = *desc.side;
+    if (side.sells)
+        aKhXx = AddCommand(QStringLiteral("aKhXx"), QStringLiteral("客户资料(&K)"), QKeySequence(Qt::CTRL | Qt::Key_K),
+                           QStringLiteral("客户资料"), [this] { ShowPartnerCard(); });
+    if (kind.role == store::DocumentRole::Order && side.sells)
+        aGc = AddCommand(QStringLiteral("aGc"), QStringLiteral("提货过程(&H)"), QKeySequence(Qt::CTRL | Qt::Key_H),
+                         QStringLiteral("提货过程"), [this] {
+                             if (const qint64 id = DocumentId())
+                                 OpenOrderDeliveries(id);
+                         });
+    if (kind.role == store::DocumentRole::Goods) {
         aXzdd = AddCommand(QStringLiteral("aXzdd"), QStringLiteral("选择订单(&Z)"), QKeySequence(Qt::CTRL | Qt::Key_Z),
                            QStringLiteral("选择订单"), [this] { TakeLines(); });
-    if (kind.role == store::DocumentRole::Goods)
-        aFkgc = AddCommand(QStringLiteral("aFkgc"), QStringLiteral("付款过程(&H)"), QKeySequence(Qt::CTRL | Qt::Key_H),
-                           QStringLiteral("付款过程"), [this] {
-                               if (const qint64 id = DocumentId())
-                                   OpenDocument(text(desc_.side->historyKind), id);
-                           });
-    if (kind.role == store::DocumentRole::Return)
-        aShd = AddCommand(QStringLiteral("aShd"), QStringLiteral("引用收货单(&Z)"), QKeySequence(Qt::CTRL | Qt::Key_Z),
-                          QStringLiteral("引用收货单"), [this] { TakeLines(); });
+        const QString history = text(side.historyCaption);
+        aSettlements = AddCommand(QString::fromLatin1(side.historyAction), history, QKeySequence(Qt::CTRL | Qt::Key_H),
+                                  QString(history).remove(QStringLiteral("(&H)")), [this] {
+                                      if (const qint64 id = DocumentId())
+                                          OpenDocument(text(desc_.side->historyKind), id);
+                                  });
+    }
+    if (kind.role == store::DocumentRole::Return) {
+        const QString pick = text(side.returnPick);
+        aShd = AddCommand(QStringLiteral("aShd"), pick, QKeySequence(Qt::CTRL | Qt::Key_Z),
+                          QString(pick).remove(QStringLiteral("(&Z)")), [this] { TakeLines(); });
+    }
 
     ZbToMxFields = QString::fromLatin1(desc.zbToMxFields);
     ZbMustFields = QString::fromLatin1(desc.zbMustFields);
@@ -639,9 +769,17 @@ void TfrmTradeDoc::goodsTyped(const QString& code) {
         mx.SetIfDiffers(QStringLiteral("HPID"), goods->id);
         mx.SetIfDiffers(QStringLiteral("aPM"), goods->name);
         mx.SetIfDiffers(QStringLiteral("aDW"), goods->unit);
-        // A price typed before the code is kept.
-        if (mx.FieldByName(QStringLiteral("DJ")).AsFloat() == 0)
+        if (desc_.side->sells) {
+            // Sold at the first price kind's price, whatever was typed before;
+            // goods leaving or coming back carry their cost.
+            const qint64 priceKind = AppDefaults.PriceKindID ? AppDefaults.PriceKindID : FirstPriceKindId();
+            mx.SetIfDiffers(QStringLiteral("DJ"), SellingPrice(goods->id, priceKind));
+            if (mx.FindField(QStringLiteral("CBDJ")))
+                mx.SetIfDiffers(QStringLiteral("CBDJ"), goods->cost);
+        } else if (mx.FieldByName(QStringLiteral("DJ")).AsFloat() == 0) {
+            // A price typed before the code is kept.
             mx.SetIfDiffers(QStringLiteral("DJ"), goods->purchasePrice);
+        }
         checkQuantity();
         return;
     }
@@ -653,7 +791,8 @@ void TfrmTradeDoc::goodsTyped(const QString& code) {
 
 // The advisory warning of a quantity on a new line; the entry goes on.
 void TfrmTradeDoc::checkQuantity() {
-    if (const TradeRoleTexts* role = desc_.RoleTexts())
+    const TradeRoleTexts* role = desc_.RoleTexts();
+    if (role && *role->checkVerb)
         WarnOfStockLimit(role->goodsGoOut, text(role->checkVerb));
 }
 
@@ -671,6 +810,38 @@ void TfrmTradeDoc::TotalField(QChar kind, Field* field) {
 void TfrmTradeDoc::ZbBeforePost(ClientDataSet& ds) {
     checkPayment(ds);
     TfrmComDj::ZbBeforePost(ds);
+    checkCredit(ds);
+}
+
+// A new delivery on credit that takes the customer past the credit limit is
+// made only when the clerk says so. A saved one raised later is not asked.
+void TfrmTradeDoc::checkCredit(ClientDataSet& header) {
+    if (!desc_.side->sells || Kind().role != store::DocumentRole::Goods || header.State() != DataSetState::Insert ||
+        paidInCash())
+        return;
+    const CreditLimit credit = CustomerCredit(header[QString::fromLatin1(desc_.side->partyKey)].toLongLong());
+    if (credit.limit == 0)
+        return;
+    const double owed = RoundValue(header[QStringLiteral("JE")].toDouble() + credit.balance, 2);
+    if (owed <= RoundValue(credit.limit, 2))
+        return;
+    if (AppMessages().question(QStringLiteral("提醒你"),
+                               QStringLiteral("客户欠款金额已经超过其信用额度, 是否续销售这批货品给该客户?"),
+                               MessageButton::Yes | MessageButton::No) != MessageButton::Yes)
+        throw EAbort();
+}
+
+void TfrmTradeDoc::ShowPartnerCard() {
+    ClientDataSet& zb = ZbDataSet();
+    const qint64 customer = zb.Active() && !zb.IsEmpty() ? zb[QStringLiteral("KHID")].toLongLong() : 0;
+    if (customer == 0)
+        return;
+    masterdata::TfrmKhXx card(customer, this);
+    card.exec();
+}
+
+void OpenOrderDeliveries(qint64 orderId) {
+    OpenDocument(text(kOrderDeliveries), orderId);
 }
 
 // Money paid or refunded at once needs the method and the account it goes through.
@@ -857,33 +1028,87 @@ TfrmCgddHelp::TfrmCgddHelp(QWidget* parent)
 TfrmCgshHelp::TfrmCgshHelp(QWidget* parent)
     : TfrmDocumentPicker(*store::findDocumentKind(QStringLiteral("CGSHZB")), parent) {}
 
-// ---- The settlements of one goods document ------------------------------------------------
+TfrmXsddHelp::TfrmXsddHelp(QWidget* parent)
+    : TfrmDocumentPicker(*store::findDocumentKind(QStringLiteral("XSDDZB")), parent) {}
+
+TfrmXskdHelp::TfrmXskdHelp(QWidget* parent)
+    : TfrmDocumentPicker(*store::findDocumentKind(QStringLiteral("XSKDZB")), parent) {}
+
+// ---- What later documents did to one document ------------------------------------------------
+
+const HistoryDesc& SettlementHistoryOf(const TradeSide& side) {
+    static const auto make = [](const TradeSide& s) {
+        const bool supplier = s.party == store::Party::Supplier;
+        const QString settlement = supplier ? QStringLiteral("付款") : QStringLiteral("收款");
+        return HistoryDesc{
+            .window = supplier ? QStringLiteral("frmCgFkgc") : QStringLiteral("frmXsSkgc"),
+            .title = text(s.historyTitle),
+            .kind = text(s.historyKind),
+            .document = store::findDocumentKind(s.party, store::DocumentRole::Goods),
+            .lineDataSet = supplier ? QStringLiteral("CgFkgc") : QStringLiteral("XsSkgc"),
+            .header = {{"单    号:", "DJBH"}, {"日    期:", "RQ"}, {s.partyCaption, s.partyName}},
+            .columns = {{QStringLiteral("DJBH"), settlement + QStringLiteral("单号"), 120},
+                        {QStringLiteral("RQ"), QStringLiteral("日期"), 90},
+                        {QStringLiteral("ZJE"), settlement + QStringLiteral("单金额"), 110},
+                        {QStringLiteral("BCJE"), QStringLiteral("本单") + settlement, 110}},
+            .share = QStringLiteral("BCJE"),
+            .figures = {text(s.amountCaption), text(s.paidCaption), text(s.openCaption)},
+            .side = &s,
+            .query = [](const store::DocumentKind& goods, qint64 id) { return SettlementHistoryQuery(goods, id); },
+            .message = store::findDocumentKind(s.party, store::DocumentRole::Settlement)->viewMessage,
+        };
+    };
+    static const HistoryDesc purchases = make(PurchaseSide());
+    static const HistoryDesc sales = make(SalesSide());
+    return side.party == store::Party::Supplier ? purchases : sales;
+}
+
+const HistoryDesc& OrderDeliveriesHistory() {
+    static const HistoryDesc desc{
+        .window = QStringLiteral("frmXsThgc"),
+        .title = QStringLiteral("销售订单提货过程"),
+        .kind = text(kOrderDeliveries),
+        .document = store::findDocumentKind(store::Party::Customer, store::DocumentRole::Order),
+        .lineDataSet = QStringLiteral("XsThgc"),
+        .header = {{"订购单号:", "DJBH"}, {"日期:", "RQ"}, {"客户:", "aKHMC"}},
+        .columns = {{QStringLiteral("RQ"), QStringLiteral("日期"), 90},
+                    {QStringLiteral("DJBH"), QStringLiteral("单号"), 110},
+                    {QStringLiteral("BH"), QStringLiteral("货品编号"), 90},
+                    {QStringLiteral("PM"), QStringLiteral("品名规格"), 160},
+                    {QStringLiteral("DW"), QStringLiteral("单位"), 50},
+                    {QStringLiteral("SL"), QStringLiteral("数量"), 80},
+                    {QStringLiteral("DJ"), QStringLiteral("单价"), 80},
+                    {QStringLiteral("NSL"), QStringLiteral("折扣"), 60},
+                    {QStringLiteral("JE"), QStringLiteral("金额"), 100}},
+        .share = QStringLiteral("JE"),
+        .figures = {QStringLiteral("订单金额:"), QStringLiteral("已提金额:"), QStringLiteral("未提金额:")},
+        .side = nullptr,
+        .query = [](const store::DocumentKind&, qint64 id) { return OrderDeliveriesQuery(id); },
+        .message = QStringLiteral("要查看销售销售提货单，请在“销售提货”状态下查询"),
+    };
+    return desc;
+}
 
 namespace {
 
-// The goods document's header and the settlements' view ("CgFkgc", "XsSkgc").
-DocumentSources historySources(const TradeSide& side, const DocumentSources& given) {
-    const store::DocumentKind* goods = store::findDocumentKind(side.party, store::DocumentRole::Goods);
-    return given.Or(goods->headerDataSet(), side.party == store::Party::Supplier ? QStringLiteral("CgFkgc")
-                                                                                 : QStringLiteral("XsSkgc"));
+DocumentSources historySources(const HistoryDesc& desc, const DocumentSources& given) {
+    return given.Or(desc.document->headerDataSet(), desc.lineDataSet);
 }
 
 } // namespace
 
-TfrmSettlementHistory::TfrmSettlementHistory(const TradeSide& side, QWidget* parent, DocumentSources sources)
-    : TfrmComDj(historySources(side, sources).header, historySources(side, sources).lines, parent),
-      side_(side), goods_(*store::findDocumentKind(side.party, store::DocumentRole::Goods)) {
-    setObjectName(side.party == store::Party::Supplier ? QStringLiteral("frmCgFkgc") : QStringLiteral("frmXsSkgc"));
-    setWindowTitle(text(side.historyTitle));
-    AddHeaderEdit(QStringLiteral("单    号:"), QStringLiteral("edDJBH"), QStringLiteral("DJBH"), 0, 0);
-    AddHeaderEdit(QStringLiteral("日    期:"), QStringLiteral("edRQ"), QStringLiteral("RQ"), 0, 1);
-    AddHeaderEdit(text(side.partyCaption), QStringLiteral("ed") + QString::fromLatin1(side.partyName),
-                  QString::fromLatin1(side.partyName), 0, 2);
-    for (QLineEdit* e : Panel3->findChildren<QLineEdit*>())
-        SetDisplayOnly(e);
-    // What the settlements listed put on the document: worked out here, no field holds it.
-    auto figure = [this](const char* caption, const char* name) {
-        auto* label = new QLabel(text(caption), Panel2);
+TfrmDocumentHistory::TfrmDocumentHistory(const HistoryDesc& desc, QWidget* parent, DocumentSources sources)
+    : TfrmComDj(historySources(desc, sources).header, historySources(desc, sources).lines, parent), desc_(desc) {
+    setObjectName(desc.window);
+    setWindowTitle(desc.title);
+    int column = 0;
+    for (const auto& [caption, field] : desc.header) {
+        const QString name = QString::fromLatin1(field);
+        SetDisplayOnly(AddHeaderEdit(text(caption), QStringLiteral("ed") + name, name, 0, column++));
+    }
+    // What the later documents put on the document: worked out here, no field holds it.
+    auto figure = [this](const QString& caption, const char* name) {
+        auto* label = new QLabel(caption, Panel2);
         auto* box = new QLineEdit(Panel2);
         box->setObjectName(QString::fromLatin1(name));
         box->setReadOnly(true);
@@ -893,55 +1118,49 @@ TfrmSettlementHistory::TfrmSettlementHistory(const TradeSide& side, QWidget* par
         TotalLayout->insertWidget(TotalLayout->count() - 1, box);
         return box;
     };
-    edAmount = figure(side.amountCaption, "edAmount");
-    edPaid = figure(side.paidCaption, "edPaid");
-    edOpen = figure(side.openCaption, "edOpen");
+    edAmount = figure(desc.figures[0], "edAmount");
+    edPaid = figure(desc.figures[1], "edPaid");
+    edOpen = figure(desc.figures[2], "edOpen");
     pnlZt = new TStamp(this, Label1);
-
-    const bool supplier = side.party == store::Party::Supplier;
-    DBGrid1->AddColumn(EditGridColumn{.FieldName = QStringLiteral("DJBH"),
-                                      .Title = supplier ? QStringLiteral("付款单号") : QStringLiteral("收款单号"),
-                                      .Width = 120, .ReadOnly = true, .Picker = {}});
-    DBGrid1->AddColumn(EditGridColumn{.FieldName = QStringLiteral("RQ"), .Title = QStringLiteral("日期"), .Width = 90,
-                                      .ReadOnly = true, .Picker = {}});
-    DBGrid1->AddColumn(EditGridColumn{.FieldName = QStringLiteral("ZJE"),
-                                      .Title = supplier ? QStringLiteral("付款单金额") : QStringLiteral("收款单金额"),
-                                      .Width = 110, .ReadOnly = true, .Picker = {}});
-    DBGrid1->AddColumn(EditGridColumn{.FieldName = QStringLiteral("BCJE"),
-                                      .Title = supplier ? QStringLiteral("本单付款") : QStringLiteral("本单收款"),
-                                      .Width = 110, .ReadOnly = true, .Picker = {}});
+    for (const HistoryColumn& c : desc.columns)
+        DBGrid1->AddColumn(
+            EditGridColumn{.FieldName = c.field, .Title = c.title, .Width = c.width, .ReadOnly = true, .Picker = {}});
 }
 
-QString TfrmSettlementHistory::Stamp() const {
+QString TfrmDocumentHistory::Stamp() const {
     return pnlZt->Text();
 }
 
-void TfrmSettlementHistory::IniRecord() {
+void TfrmDocumentHistory::IniRecord() {
     ClientDataSet& zb = ZbDataSet();
     const qint64 id = zb.Active() && !zb.IsEmpty() ? zb[QStringLiteral("ID")].toLongLong() : 0;
-    MxDataSet().CommandText = SettlementHistoryQuery(goods_, id);
+    MxDataSet().CommandText = desc_.query(*desc_.document, id);
     TfrmComDj::IniRecord();
     ClientDataSet& mx = MxDataSet();
-    double paid = 0;
-    if (const Field* share = mx.FindField(QStringLiteral("BCJE"))) {
+    if (Field* rate = mx.FindField(QStringLiteral("NSL")))
+        rate->OnGetText = NSLGetText;
+    double done = 0;
+    if (const Field* share = mx.FindField(desc_.share)) {
         for (int row = 0; row < mx.RecordCount(); ++row)
-            paid += ToFloat(mx.ValueAt(row, share->Index()));
+            done += ToFloat(mx.ValueAt(row, share->Index()));
     }
-    paid = RoundValue(paid, 2);
+    done = RoundValue(done, 2);
     const double amount = id ? RoundValue(zb[QStringLiteral("JE")].toDouble(), 2) : 0;
     const QString pattern = QStringLiteral("#,0.00");
     edAmount->setText(FormatFloat(pattern, amount));
-    edPaid->setText(FormatFloat(pattern, paid));
-    edOpen->setText(FormatFloat(pattern, RoundValue(amount - paid, 2)));
-    // Paid in cash at once, or on credit and paid in full by the settlements listed.
+    edPaid->setText(FormatFloat(pattern, done));
+    edOpen->setText(FormatFloat(pattern, RoundValue(amount - done, 2)));
+    // A goods document paid in cash at once, or on credit and settled in full by the documents listed.
     QString stamp;
     QString colour;
-    if (id && zb[QString::fromLatin1(side_.settleKind)].toInt() == 1) {
-        stamp = text(side_.cashStamp);
-        colour = kBlue;
-    } else if (id && amount != 0 && paid == amount) {
-        stamp = text(side_.settledStamp);
-        colour = kGreen;
+    if (const TradeSide* side = desc_.side) {
+        if (id && zb[QString::fromLatin1(side->settleKind)].toInt() == 1) {
+            stamp = text(side->cashStamp);
+            colour = kBlue;
+        } else if (id && amount != 0 && done == amount) {
+            stamp = text(side->settledStamp);
+            colour = kGreen;
+        }
     }
     pnlZt->Show(stamp, colour);
 }

@@ -96,6 +96,14 @@ struct TradeSide {
     const char* openCaption;   // "未付金额:"
     const char* settledLine;   // "aYFJE": a settlement line's settled before it; "aMFJE" open without it
     const char* openLine;
+    const char* historyAction;  // "aFkgc": the goods document's command opening its settlements
+    const char* historyCaption; // "付款过程(&H)"
+    const char* returnPick;     // "引用收货单(&Z)": the return's picker of goods documents
+    // Sales: a goods code typed sets the price kind's selling price (a typed
+    // price gives way) and, on goods documents and returns, the cost price;
+    // a new credit delivery asks past the customer's credit limit; the
+    // partner's card and an order's deliveries are a command away.
+    bool sells = false;
     TradeRoleTexts goods;
     TradeRoleTexts returns;
     TradeRoleTexts settlements; // the method and account captions
@@ -103,6 +111,7 @@ struct TradeSide {
 };
 
 const TradeSide& PurchaseSide();
+const TradeSide& SalesSide();
 
 struct TradeDesc {
     const char* headerTable; // "CGSHZB": the kind
@@ -123,6 +132,9 @@ struct TradeDesc {
 const QList<TradeDesc>& TradeDescs();
 // The row of a header table (CGSHZB); raises std::logic_error for any other.
 const TradeDesc& TradeDescOf(const QString& headerTable);
+
+// The deliveries taken from a sales order (销售订单提货过程), shown only.
+void OpenOrderDeliveries(qint64 orderId);
 
 // Registers the trade documents and their lists under the kinds' window names,
 // and the viewers of the kinds' report rows.
@@ -150,10 +162,14 @@ public:
     void sMxDataChange(Field* field) override;
     void TotalField(QChar kind, Field* field) override;
 
-    QAction* aXzdd = nullptr; // goods documents: 选择订单(&Z), the lines still open of an order
-    QAction* aFkgc = nullptr; // goods documents: 付款过程(&H), the settlements of this document
-    QAction* aShd = nullptr;  // returns: 引用收货单(&Z), the lines of a goods document
+    QAction* aXzdd = nullptr;        // goods documents: 选择订单(&Z), the lines still open of an order
+    QAction* aSettlements = nullptr; // goods documents: 付款过程(&H) aFkgc, 收款过程(&H) aSkgc
+    QAction* aShd = nullptr;         // returns: 引用收货单(&Z), 引用销售单(&Z), the lines of a goods document
+    QAction* aKhXx = nullptr;        // sales: 客户资料(&K), the customer's card
+    QAction* aGc = nullptr;          // sales orders: 提货过程(&H), the deliveries taken from the order
 
+    // The customer's card (客户资料) of the document's customer.
+    virtual void ShowPartnerCard();
     // The partner picker (选择供应商 …) offered the code typed so far; true when one was chosen.
     virtual bool PickPartner(const QString& typed);
     // The lines of an earlier document (选择订单, 选择收货单) into this one;
@@ -179,6 +195,7 @@ private:
     void goodsTyped(const QString& code);
     void checkQuantity();
     void checkPayment(ClientDataSet& header);
+    void checkCredit(ClientDataSet& header);
     void updateOpenAmounts();
     bool paidInCash() const; // a cash receipt or delivery, a refund paid out
     double lineAmount(double sl, double dj, double nsl) const;
@@ -208,6 +225,27 @@ class TfrmCgth : public TfrmTradeDoc {
 public:
     explicit TfrmCgth(QWidget* parent = nullptr, DocumentSources sources = {})
         : TfrmTradeDoc(TradeDescOf(QStringLiteral("CGTHZB")), parent, sources) {}
+};
+
+class TfrmXsdd : public TfrmTradeDoc {
+    Q_OBJECT
+public:
+    explicit TfrmXsdd(QWidget* parent = nullptr, DocumentSources sources = {})
+        : TfrmTradeDoc(TradeDescOf(QStringLiteral("XSDDZB")), parent, sources) {}
+};
+
+class TfrmXskd : public TfrmTradeDoc {
+    Q_OBJECT
+public:
+    explicit TfrmXskd(QWidget* parent = nullptr, DocumentSources sources = {})
+        : TfrmTradeDoc(TradeDescOf(QStringLiteral("XSKDZB")), parent, sources) {}
+};
+
+class TfrmXSth : public TfrmTradeDoc {
+    Q_OBJECT
+public:
+    explicit TfrmXSth(QWidget* parent = nullptr, DocumentSources sources = {})
+        : TfrmTradeDoc(TradeDescOf(QStringLiteral("XSTHZB")), parent, sources) {}
 };
 
 // 选择订单 and 选择收货单: the documents of one kind in a date range, the lines
@@ -257,13 +295,47 @@ public:
     explicit TfrmCgshHelp(QWidget* parent = nullptr);
 };
 
-// 采购单付款过程: the settlements that put money on one goods document, shown
-// only, over the document's header: its number, date, partner, amount, what
-// the settlements listed paid of it and what is still open, and its stamp.
-class TfrmSettlementHistory : public TfrmComDj {
+class TfrmXsddHelp : public TfrmDocumentPicker {
     Q_OBJECT
 public:
-    TfrmSettlementHistory(const TradeSide& side, QWidget* parent = nullptr, DocumentSources sources = {});
+    explicit TfrmXsddHelp(QWidget* parent = nullptr);
+};
+
+class TfrmXskdHelp : public TfrmDocumentPicker {
+    Q_OBJECT
+public:
+    explicit TfrmXskdHelp(QWidget* parent = nullptr);
+};
+
+// What later documents did to one document, shown only over its header: the
+// settlements that put money on a goods document (采购单付款过程,
+// 销售单收款过程) or the deliveries taken from a sales order (销售订单提货过程).
+struct HistoryColumn {
+    QString field;
+    QString title;
+    int width;
+};
+struct HistoryDesc {
+    QString window;                        // "frmCgFkgc"
+    QString title;                         // "采购单付款过程"
+    QString kind;                          // "采购付款过程": the dispatcher's type text
+    const store::DocumentKind* document;   // whose header the view shows
+    QString lineDataSet;                   // "CgFkgc"
+    QList<std::pair<const char*, const char*>> header; // captions and fields shown above the lines
+    QList<HistoryColumn> columns;
+    QString share;                         // "BCJE": what each line did to the document
+    QString figures[3];                    // the document's amount, what the lines did, what is left
+    const TradeSide* side;                 // the stamp of a goods document's settlement; none without
+    QString (*query)(const store::DocumentKind& document, qint64 id);
+    QString message;                       // when the view cannot be read
+};
+const HistoryDesc& SettlementHistoryOf(const TradeSide& side);
+const HistoryDesc& OrderDeliveriesHistory();
+
+class TfrmDocumentHistory : public TfrmComDj {
+    Q_OBJECT
+public:
+    TfrmDocumentHistory(const HistoryDesc& desc, QWidget* parent = nullptr, DocumentSources sources = {});
 
     QLineEdit* edAmount;
     QLineEdit* edPaid;
@@ -274,15 +346,28 @@ public:
     void IniRecord() override;
 
 private:
-    const TradeSide& side_;
-    const store::DocumentKind& goods_;
+    const HistoryDesc& desc_;
 };
 
-class TfrmCgFkgc : public TfrmSettlementHistory {
+class TfrmCgFkgc : public TfrmDocumentHistory {
     Q_OBJECT
 public:
     explicit TfrmCgFkgc(QWidget* parent = nullptr, DocumentSources sources = {})
-        : TfrmSettlementHistory(PurchaseSide(), parent, sources) {}
+        : TfrmDocumentHistory(SettlementHistoryOf(PurchaseSide()), parent, sources) {}
+};
+
+class TfrmXsSkgc : public TfrmDocumentHistory {
+    Q_OBJECT
+public:
+    explicit TfrmXsSkgc(QWidget* parent = nullptr, DocumentSources sources = {})
+        : TfrmDocumentHistory(SettlementHistoryOf(SalesSide()), parent, sources) {}
+};
+
+class TfrmXsThgc : public TfrmDocumentHistory {
+    Q_OBJECT
+public:
+    explicit TfrmXsThgc(QWidget* parent = nullptr, DocumentSources sources = {})
+        : TfrmDocumentHistory(OrderDeliveriesHistory(), parent, sources) {}
 };
 
 // The list of saved documents of one trade kind (采购订单总表 …) with the
@@ -317,6 +402,24 @@ class TfrmCgthzb : public TfrmTradeList {
     Q_OBJECT
 public:
     explicit TfrmCgthzb(QWidget* parent = nullptr) : TfrmTradeList(TradeDescOf(QStringLiteral("CGTHZB")), parent) {}
+};
+
+class TfrmXsddzb : public TfrmTradeList {
+    Q_OBJECT
+public:
+    explicit TfrmXsddzb(QWidget* parent = nullptr) : TfrmTradeList(TradeDescOf(QStringLiteral("XSDDZB")), parent) {}
+};
+
+class TfrmXskdzb : public TfrmTradeList {
+    Q_OBJECT
+public:
+    explicit TfrmXskdzb(QWidget* parent = nullptr) : TfrmTradeList(TradeDescOf(QStringLiteral("XSKDZB")), parent) {}
+};
+
+class TfrmXsthzb : public TfrmTradeList {
+    Q_OBJECT
+public:
+    explicit TfrmXsthzb(QWidget* parent = nullptr) : TfrmTradeList(TradeDescOf(QStringLiteral("XSTHZB")), parent) {}
 };
 
 } // namespace sylvar::client

@@ -51,6 +51,12 @@ const struct {
     {"CGTHZB", ", GYSID, CKID, THLX, SFKFSID, ZHID", ", 1, 1, 2, 0, 0", "CGTH", ", HPID, SL, DJ, NSL, CKID",
      ", 1, 2, 4, 100, 1"},
     {"CGFKZB", ", GYSID, FKLX, SFKFSID, ZHID", ", 1, 1, 1, 1", "CGFK", ", DDID, JE", ", 12, 1"},
+    {"XSDDZB", ", KHID, ZT", ", 1, false", "XSDD", ", HPID, SL, DJ, NSL", ", 1, 2, 4, 100"},
+    {"XSKDZB", ", KHID, CKID, XSLX, FPLX, SFKFSID, ZHID, SKQX", ", 1, 1, 2, 1, 0, 0, 30", "XSKD",
+     ", HPID, SL, DJ, NSL, CKID, DDID", ", 1, 2, 4, 100, 1, 12"},
+    {"XSTHZB", ", KHID, CKID, THLX, SFKFSID, ZHID", ", 1, 1, 2, 0, 0", "XSTH", ", HPID, SL, DJ, NSL, CKID",
+     ", 1, 2, 4, 100, 1"},
+    {"XSSKZB", ", KHID, FKLX, SFKFSID, ZHID", ", 1, 1, 1, 1", "XSSK", ", DDID, JE", ", 12, 1"},
     {"FYKZZB", ", SFKFSID, ZHID", ", 1, 1", "FYKZ", ", SRZCLBID, ZY, JE", ", 1, 'a', 8"},
     {"QTSRZB", ", SFKFSID, ZHID", ", 1, 1", "QTSR", ", SRZCLBID, ZY, JE", ", 2, 'b', 8"},
 };
@@ -79,6 +85,9 @@ protected:
         exec(QStringLiteral("insert into QTKCBDLX (ID, MC, RKL, THBZ) values (1, '借出', false, true)"));
         exec(QStringLiteral("insert into GYS (ID, BH, MC, QCJE, YXJE, QMJE, ZT) values (1, 'G01', '华联五金', 0, 0, 0, "
                             "false)"));
+        exec(QStringLiteral("insert into DQ (ID, MC) values (1, '华东')"));
+        exec(QStringLiteral("insert into KH (ID, BH, MC, DQID, QCJE, QMJE, YXJE, XYED, ZT) "
+                            "values (1, 'K01', '东方贸易', 1, 0, 0, 0, 0, false)"));
         exec(QStringLiteral("insert into ZH (ID, MC, YHL, QCJE, QMJE) values (1, '现金', 0, 5000, 5000)"));
         exec(QStringLiteral("insert into ZH (ID, MC, YHL, QCJE, QMJE) values (2, '工商银行', 1, 20000, 20000)"));
         exec(QStringLiteral("insert into SFKFS (ID, MC, ZHID) values (1, '现金', 1)"));
@@ -175,6 +184,15 @@ TEST_F(DispatcherTest, AReportRowOpensItsDocumentReadOnlyAndAloneOrSaysItCannot)
         {"采购退货", 13, nullptr, 0},
         {"采购付款", 12, "TfrmCgfk", 3},
         {"采购付款过程", 12, "TfrmCgFkgc", 6}, // the payments' lines on receipt 12
+        {"销售订单", 12, "TfrmXsdd", 3},
+        {"销售开单", 12, "TfrmXskd", 3},
+        {"现金销售", 12, "TfrmXskd", 3},
+        {"挂帐销售", 12, "TfrmXskd", 3},
+        {"挂帐销售", -3, nullptr, 0},
+        {"销售退货", 12, "TfrmXSth", 3},
+        {"销售收款", 12, "TfrmXssk", 3},
+        {"销售收款过程", 12, "TfrmXsSkgc", 6},
+        {"销售订单提货过程", 12, "TfrmXsThgc", 6}, // the deliveries' lines taken from order 12
         {"帐户转入", 12, "TfrmYhckqkCk", -1},
         {"帐户转出", 12, "TfrmYhckqkCk", -1},
         // The id as a text of a number, or a number with a fraction of none.
@@ -226,7 +244,7 @@ TEST_F(DispatcherTest, AReportRowOpensItsDocumentReadOnlyAndAloneOrSaysItCannot)
 // The list of the kind, open on document 11 of the three, still shows the
 // three, on 11, with 11's lines, once document 12 was looked at.
 TEST_F(DispatcherTest, AnOpenListOfTheKindKeepsItsRowsAndItsCurrentRow) {
-    for (const char* text : {"领料", "退料", "产品进仓", "库存盘点", "仓库调入", "库存变动", "退还过程", "费用开支", "其它收入", "采购付款"}) {
+    for (const char* text : {"领料", "退料", "产品进仓", "库存盘点", "仓库调入", "库存变动", "退还过程", "费用开支", "其它收入", "采购付款", "销售开单", "销售收款"}) {
         SCOPED_TRACE(text);
         const QString kind = QString::fromUtf8(text);
         const WindowFactory factory = FindWindowFactory(sylvar::store::documentKindOfCaption(kind)->listWindow);

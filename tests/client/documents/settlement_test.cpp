@@ -374,4 +374,104 @@ TEST_F(PaymentTest, TheListAndTheReceiptOfALine) {
     list->close();
 }
 
+// The receipt of money is the payment's twin: a customer's credit deliveries
+// with money open (not cash ones, not another customer's), the opening
+// receivable first, each with its due date; the same allocation and checks
+// with the sales texts.
+TEST_F(PaymentTest, AReceiptOfMoneyMirrorsThePayment) {
+    exec(QStringLiteral("insert into DQ (ID, MC) values (1, '华东')"));
+    for (int id : {1, 2})
+        exec(QStringLiteral("insert into KH (ID, BH, MC, DQID, QCJE, QMJE, YXJE, XYED, ZT) "
+                            "values (%1, 'K0%1', '客户%1', 1, 0, 0, 0, 0, false)")
+                 .arg(id));
+    auto delivery = [this](int id, int customer, int kind, double amount, double received) {
+        exec(QStringLiteral("insert into XSKDZB (ID, DJBH, RQ, KHID, CKID, XSLX, FPLX, SFKFSID, ZHID, JE, YSJE, SKQX) "
+                            "values (%1, 'XD%1', '2026-03-0%1', %2, 1, %3, 1, 0, 0, %4, %5, 30)")
+                 .arg(id)
+                 .arg(customer)
+                 .arg(kind)
+                 .arg(amount)
+                 .arg(received));
+    };
+    delivery(1, 1, 2, 60, 0);
+    delivery(2, 1, 2, 80, 30);
+    delivery(3, 1, 1, 70, 0);  // cash
+    delivery(4, 2, 2, 70, 0);  // another customer's
+    delivery(5, 1, 2, 20, 20); // received in full
+    exec(QStringLiteral("insert into XSKDZB (ID, DJBH, KHID, JE, YSJE, XSLX, BZ) values (-1, '期初应收', 1, 15, 0, 0, "
+                        "'客户期初应收款')"));
+    exec(QStringLiteral("update KH set QMJE = 125 where ID = 1"));
+
+    auto receipt = [this](double amount) {
+        ClientDataSet& zb = ds(QStringLiteral("Xsskzb"));
+        zb.Close();
+        zb.CommandText.clear();
+        zb.Open();
+        auto w = std::make_unique<TfrmXssk>();
+        w->OpenMode = QStringLiteral("A");
+        w->show();
+        ClientDataSet& header = w->ZbDataSet();
+        header.FieldByName(QStringLiteral("aKHBH")).SetValue(QStringLiteral("K01"));
+        header.FieldByName(QStringLiteral("JE")).SetValue(amount);
+        return w;
+    };
+    auto linesOf = [](TfrmXssk& w) {
+        QStringList seen;
+        ClientDataSet& mx = w.MxDataSet();
+        for (int row = 0; row < mx.RecordCount(); ++row) {
+            mx.SetRecNo(row);
+            seen.append(QStringLiteral("%1 %2 %3 %4")
+                            .arg(mx[QStringLiteral("aDDBH")].toString(), mx[QStringLiteral("aSKQX")].toString(),
+                                 mx.FieldByName(QStringLiteral("aMSJE")).DisplayText(),
+                                 mx.FieldByName(QStringLiteral("JE")).DisplayText()));
+        }
+        return seen;
+    };
+
+    // The five checks with the sales texts.
+    const struct {
+        double amount;
+        QList<std::pair<int, double>> shares;
+        const char* message;
+    } checks[] = {
+        {0, {}, "可用总金额不能为零, 请输入'收款金额'或选择'使用结余额'!"},
+        {50, {}, "收款金额没有付任何应收单据。（如果要进行预收收款，请选择'收款类型'为预收款）"},
+        {50, {{1, 60}}, "本次收款总金额不应该大于可用总金额，请重新分配本次收款。"},
+        {100, {{2, 50.01}}, "本次收款不应该大于销售单未收金额。"},
+        {100, {{1, 60}}, "收款有结余，结余金额转入对应客户预收款中?"},
+    };
+    for (const auto& c : checks) {
+        SCOPED_TRACE(c.message);
+        messages.shown.clear();
+        auto w = receipt(c.amount);
+        for (const auto& [row, amount] : c.shares) {
+            ClientDataSet& mx = w->MxDataSet();
+            mx.SetRecNo(row);
+            mx.Edit();
+            mx.FieldByName(QStringLiteral("JE")).SetValue(amount);
+            mx.Post();
+        }
+        messages.answer(MessageButton::No);
+        EXPECT_FALSE(w->aSaveExecute());
+        ASSERT_EQ(messages.shown.size(), 1);
+        EXPECT_EQ(lastMessage(), QString::fromUtf8(c.message));
+        messages.answers.clear();
+        w->aCancelExecute();
+        w->close();
+    }
+
+    auto w = receipt(100);
+    EXPECT_EQ(linesOf(*w), (QStringList{QStringLiteral("期初应收  15.00 0.00"), QStringLiteral("XD1 2026-03-31 60.00 0.00"),
+                                        QStringLiteral("XD2 2026-04-01 50.00 0.00")}));
+    w->AllocateAll();
+    EXPECT_EQ(linesOf(*w), (QStringList{QStringLiteral("期初应收  15.00 15.00"),
+                                        QStringLiteral("XD1 2026-03-31 60.00 60.00"),
+                                        QStringLiteral("XD2 2026-04-01 50.00 25.00")}));
+    ASSERT_TRUE(w->aSaveExecute()) << lastMessage().toStdString();
+    EXPECT_DOUBLE_EQ(QueryScalar(QStringLiteral("select YSJE from XSKDZB where ID = -1")).toDouble(), 15);
+    EXPECT_DOUBLE_EQ(QueryScalar(QStringLiteral("select YSJE from XSKDZB where ID = 2")).toDouble(), 55);
+    EXPECT_DOUBLE_EQ(QueryScalar(QStringLiteral("select QMJE from KH where ID = 1")).toDouble(), 25);
+    EXPECT_DOUBLE_EQ(QueryScalar(QStringLiteral("select QMJE from ZH where ID = 1")).toDouble(), 1100);
+}
+
 } // namespace

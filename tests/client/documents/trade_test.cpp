@@ -84,6 +84,14 @@ protected:
         exec(QStringLiteral("insert into ZH (ID, MC, YHL, QCJE, QMJE) values (1, '现金', false, 1000, 1000)"));
         exec(QStringLiteral("insert into SFKFS (ID, MC, ZHID) values (1, '现金', 1)"));
         exec(QStringLiteral("insert into YG (ID, BH, XM, LZ, YWYBZ) values (1, '001', '王五', false, true)"));
+        // The sales side: a customer with a credit limit, the first price kind with a price for 螺丝 only.
+        exec(QStringLiteral("insert into DQ (ID, MC) values (1, '华东')"));
+        exec(QStringLiteral("insert into KH (ID, BH, MC, DQID, QCJE, QMJE, YXJE, XYED, ZT) "
+                            "values (1, 'K01', '东方贸易', 1, 0, 900, 0, 1000, false)"));
+        exec(QStringLiteral("insert into SJZL (ID, XH, MC) values (2, 2, '批发价')"));
+        exec(QStringLiteral("insert into SJZL (ID, XH, MC) values (1, 1, '零售价')"));
+        exec(QStringLiteral("insert into HPSJ (SJZLID, HPID, SJ) values (1, 1, 1.2)"));
+        exec(QStringLiteral("insert into HPSJ (SJZLID, HPID, SJ) values (2, 1, 1.1)"));
     }
 
     // A window on a new document of the kind, shown.
@@ -556,7 +564,7 @@ TEST_F(TradeTest, TheSettlementsOfAReceiptShowWhatWasPaidAndWhatIsOpen) {
     };
     std::optional<Seen> seen;
     const ShowDocumentStep before = SetShowDocumentStep([&seen](QDialog& window) {
-        auto* w = qobject_cast<TfrmSettlementHistory*>(&window);
+        auto* w = qobject_cast<TfrmDocumentHistory*>(&window);
         ASSERT_TRUE(w);
         w->show();
         Seen s;
@@ -584,6 +592,228 @@ TEST_F(TradeTest, TheSettlementsOfAReceiptShowWhatWasPaidAndWhatIsOpen) {
     EXPECT_TRUE(seen->lines.isEmpty());
     EXPECT_EQ(seen->stamp, QStringLiteral("现款采购"));
     SetShowDocumentStep(before);
+}
+
+// ---- The sales side -----------------------------------------------------------------
+
+// A goods code sets the first price kind's selling price, whatever was typed
+// before (0 without a price); a price typed after it stays. Deliveries and
+// returns carry the cost price; a picker's copied price wins.
+TEST_F(TradeTest, SalesLinesTakeTheSellingPriceAndTheCost) {
+    const struct {
+        const char* table;
+        const char* code;
+        std::optional<double> typedFirst;
+        double price;
+        bool costed;
+    } cases[] = {
+        {"XSDDZB", "L01", 9.0, 1.2, false},
+        {"XSKDZB", "L01", {}, 1.2, true},
+        {"XSKDZB", "L02", 9.0, 0, true}, // no price of its kind
+        {"XSTHZB", "L01", 9.0, 1.2, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.table) + " " + c.code);
+        auto w = open(c.table);
+        setHeader(*w, QStringLiteral("aKHBH"), QStringLiteral("K01"));
+        EXPECT_EQ(w->ZbDataSet()[QStringLiteral("aKHMC")].toString(), QStringLiteral("东方贸易"));
+        line(*w, QString::fromLatin1(c.code), 2, c.typedFirst);
+        ClientDataSet& mx = w->MxDataSet();
+        EXPECT_DOUBLE_EQ(mx[QStringLiteral("DJ")].toDouble(), c.price);
+        EXPECT_EQ(mx[QStringLiteral("NSL")].toDouble(), 100);
+        EXPECT_EQ(mx.FindField(QStringLiteral("CBDJ")) != nullptr, c.costed);
+        if (c.costed) {
+            EXPECT_DOUBLE_EQ(mx[QStringLiteral("CBDJ")].toDouble(), QString::fromLatin1(c.code) == QStringLiteral("L01") ? 0.5 : 0.3);
+        }
+        // A price typed after the code stays.
+        mx.Edit();
+        mx.FieldByName(QStringLiteral("DJ")).SetValue(1.5);
+        mx.Post();
+        EXPECT_DOUBLE_EQ(w->ZbDataSet()[QStringLiteral("JE")].toDouble(), 3.0);
+        w->aCancelExecute();
+        w->close();
+    }
+}
+
+// A new credit delivery past the customer's limit (1000, owing 900) asks;
+// No saves nothing. Cash, a saved delivery raised, no limit, or exactly the
+// limit do not ask.
+TEST_F(TradeTest, ANewCreditDeliveryPastTheLimitAsks) {
+    const struct {
+        const char* name;
+        double limit;
+        bool credit;
+        double quantity; // at 1.20
+        std::optional<MessageButton> answer; // none: not asked
+        bool saved;
+    } cases[] = {
+        {"past the limit, no", 1000, true, 125, MessageButton::No, false},
+        {"past the limit, yes", 1000, true, 125, MessageButton::Yes, true},
+        {"cash", 1000, false, 125, {}, true},
+        {"no limit", 0, true, 125, {}, true},
+        {"exactly the limit", 1000, true, 83.3333, {}, true}, // 100.00
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(QStringLiteral("delete from XSKDZB"));
+        exec(QStringLiteral("delete from XSKD"));
+        exec(QStringLiteral("update KH set XYED = %1, QMJE = 900").arg(c.limit));
+        messages.shown.clear();
+        auto w = open("XSKDZB");
+        setHeader(*w, QStringLiteral("aKHBH"), QStringLiteral("K01"));
+        if (c.credit)
+            setHeader(*w, QStringLiteral("aXSLX"), QStringLiteral("挂帐"));
+        else
+            setHeader(*w, QStringLiteral("SFKFSID"), 1);
+        line(*w, QStringLiteral("L01"), c.quantity);
+        if (c.answer)
+            messages.answer(*c.answer);
+        EXPECT_EQ(w->aSaveExecute(), c.saved);
+        if (c.answer) {
+            ASSERT_FALSE(messages.shown.isEmpty());
+            EXPECT_EQ(messages.shown.last().text, QStringLiteral("客户欠款金额已经超过其信用额度, 是否续销售这批货品给该客户?"));
+            EXPECT_EQ(messages.shown.last().title, QStringLiteral("提醒你"));
+        } else {
+            EXPECT_TRUE(messages.shown.isEmpty()) << lastMessage().toStdString();
+        }
+        EXPECT_EQ(QueryScalar(QStringLiteral("select count(*) from XSKDZB")).toInt(), c.saved ? 1 : 0);
+        if (!c.saved) {
+            w->aCancelExecute();
+            continue;
+        }
+        // Raised later to more: saved without a word.
+        messages.shown.clear();
+        ClientDataSet& mx = w->MxDataSet();
+        mx.First();
+        mx.Edit();
+        mx.FieldByName(QStringLiteral("SL")).SetValue(300);
+        mx.Post();
+        EXPECT_TRUE(w->aSaveExecute());
+        EXPECT_TRUE(messages.shown.isEmpty());
+        w->close();
+    }
+}
+
+// Sales orders and deliveries number apart under one prefix; a delivery holds
+// a date alone; cash needs a method and an account.
+TEST_F(TradeTest, SalesNumbersDatesAndTheCashDeliverysMethod) {
+    QStringList numbers;
+    for (const char* table : {"XSDDZB", "XSKDZB"}) {
+        auto w = open(table);
+        setHeader(*w, QStringLiteral("aKHBH"), QStringLiteral("K01"));
+        line(*w, QStringLiteral("L01"), 1);
+        if (QString::fromLatin1(table) == QStringLiteral("XSKDZB")) {
+            setHeader(*w, QStringLiteral("ZHID"), 0);
+            EXPECT_FALSE(w->aSaveExecute());
+            EXPECT_EQ(lastMessage(), QStringLiteral("'收款方式'或'收款去向'未录入, 请继续录入!"));
+            setHeader(*w, QStringLiteral("SFKFSID"), 1);
+            EXPECT_EQ(w->Stamp(), QStringLiteral("现款销售"));
+        }
+        ASSERT_TRUE(w->aSaveExecute()) << lastMessage().toStdString();
+        numbers.append(QueryScalar(QStringLiteral("select DJBH from %1").arg(QLatin1String(table))).toString());
+        w->close();
+    }
+    const QString expected = QStringLiteral("XD") + QDate::currentDate().toString(QStringLiteral("yyMMdd")) +
+                             QStringLiteral("0001");
+    EXPECT_EQ(numbers, (QStringList{expected, expected}));
+    EXPECT_EQ(QueryScalar(QStringLiteral("select RQ from XSKDZB")).toString(),
+              QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+}
+
+// A refund to the customer's advance has no method or account; a refund in
+// cash must name them; goods coming back past the upper limit are warned of.
+TEST_F(TradeTest, ASalesReturnsRefundAndItsWarning) {
+    auto w = open("XSTHZB");
+    ClientDataSet& zb = w->ZbDataSet();
+    EXPECT_EQ(zb[QStringLiteral("aTHLX")].toString(), QStringLiteral("退现款给客户"));
+    setHeader(*w, QStringLiteral("aKHBH"), QStringLiteral("K01"));
+    line(*w, QStringLiteral("L02"), 6); // 10 in stock, upper limit 15
+    QCoreApplication::processEvents();
+    EXPECT_EQ(lastMessage(), QStringLiteral("退入后，货品'螺母'的总库存量已经超过设定的库存上限。"));
+    EXPECT_EQ(w->MxDataSet()[QStringLiteral("SL")].toDouble(), 6);
+    setHeader(*w, QStringLiteral("ZHID"), 0);
+    EXPECT_FALSE(w->aSaveExecute());
+    EXPECT_EQ(lastMessage(), QStringLiteral("'付款方式'或'退款帐户'未录入, 请继续录入!"));
+    setHeader(*w, QStringLiteral("aTHLX"), QStringLiteral("退款转入客户预收款"));
+    EXPECT_EQ(zb[QStringLiteral("SFKFSID")].toInt(), 0);
+    EXPECT_FALSE(w->Box(QStringLiteral("SFKFSID"))->isEnabled());
+    EXPECT_FALSE(w->Box(QStringLiteral("ZHID"))->isEnabled());
+    ASSERT_TRUE(w->aSaveExecute()) << lastMessage().toStdString();
+    EXPECT_EQ(QueryScalar(QStringLiteral("select THLX from XSTHZB")).toInt(), 2);
+    EXPECT_DOUBLE_EQ(QueryScalar(QStringLiteral("select YXJE from KH")).toDouble(), 0); // no price: 0.00
+    EXPECT_EQ(QueryScalar(QStringLiteral("select JCS from HPKC where HPID = 2")).toDouble(), 16);
+}
+
+// 选择订单 on a delivery takes the open rest of a sales order at the order's
+// price (over the selling price); the order's 提货过程 lists the delivery
+// lines with what was delivered and what is left. A delivery paid by a
+// receipt of money stays while the receipt names it.
+TEST_F(TradeTest, ADeliveryFromAnOrderItsDeliveriesAndItsGuard) {
+    RegisterDocumentWindows();
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    exec(QStringLiteral("insert into XSDDZB (ID, DJBH, RQ, KHID, JE, ZT) values (1, 'XD1', '%1', 1, 35, false)").arg(today));
+    exec(QStringLiteral("insert into XSDD (ZBID, HH, RQ, HPID, SL, DJ, NSL) values (1, 1, '%1', 1, 10, 2.5, 100)").arg(today));
+    exec(QStringLiteral("insert into XSDD (ZBID, HH, RQ, HPID, SL, DJ, NSL) values (1, 2, '%1', 2, 5, 2, 100)").arg(today));
+    qint64 delivery = 0;
+    {
+        auto w = open("XSKDZB");
+        setHeader(*w, QStringLiteral("aKHBH"), QStringLiteral("K01"));
+        setHeader(*w, QStringLiteral("aXSLX"), QStringLiteral("挂帐"));
+        w->pickNumber = QStringLiteral("XD1");
+        w->TakeLines();
+        ClientDataSet& mx = w->MxDataSet();
+        ASSERT_EQ(mx.RecordCount(), 2);
+        mx.First();
+        EXPECT_DOUBLE_EQ(mx[QStringLiteral("DJ")].toDouble(), 2.5) << "the order's price, not the selling price";
+        EXPECT_DOUBLE_EQ(mx[QStringLiteral("CBDJ")].toDouble(), 0.5);
+        mx.Edit();
+        mx.FieldByName(QStringLiteral("SL")).SetValue(6);
+        mx.Post();
+        ASSERT_TRUE(w->aSaveExecute()) << lastMessage().toStdString();
+        delivery = w->DocumentId();
+        w->close();
+    }
+    struct Seen {
+        QString window;
+        int lines = 0;
+        QString amount, done, open;
+    };
+    std::optional<Seen> seen;
+    const ShowDocumentStep before = SetShowDocumentStep([&seen](QDialog& window) {
+        auto* w = qobject_cast<TfrmDocumentHistory*>(&window);
+        ASSERT_TRUE(w);
+        w->show();
+        seen = Seen{QString::fromLatin1(w->metaObject()->className()), w->MxDataSet().RecordCount(),
+                    w->edAmount->text(), w->edPaid->text(), w->edOpen->text()};
+        w->close();
+    });
+    OpenOrderDeliveries(1);
+    SetShowDocumentStep(before);
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(seen->window, QStringLiteral("sylvar::client::TfrmXsThgc"));
+    EXPECT_EQ(seen->lines, 2);
+    EXPECT_EQ(seen->amount, QStringLiteral("35.00"));
+    EXPECT_EQ(seen->done, QStringLiteral("25.00"));
+    EXPECT_EQ(seen->open, QStringLiteral("10.00"));
+
+    // The delivery list keeps a delivery a receipt of money settles.
+    exec(QStringLiteral("insert into XSSKZB (ID, DJBH, RQ, KHID, FKLX, SFKFSID, ZHID, JE) "
+                        "values (7, 'XS1', '%1', 1, 1, 1, 1, 5)").arg(today));
+    exec(QStringLiteral("insert into XSSK (ZBID, HH, RQ, DDID, JE) values (7, 1, '%1', %2, 5)").arg(today).arg(delivery));
+    std::unique_ptr<TfrmTradeList> list(qobject_cast<TfrmTradeList*>(FindWindowFactory(QStringLiteral("frmXskdzb"))(nullptr)));
+    ASSERT_TRUE(list);
+    list->show();
+    ASSERT_EQ(list->MainDataSet->RecordCount(), 1);
+    EXPECT_EQ((*list->MainDataSet)[QStringLiteral("aXSLX")].toString(), QStringLiteral("挂帐"));
+    messages.answer(MessageButton::Yes);
+    list->aDelExecute();
+    EXPECT_EQ(lastMessage(), QStringLiteral("已有明细资料,不能删除!"));
+    EXPECT_EQ(QueryScalar(QStringLiteral("select count(*) from XSKDZB")).toInt(), 1);
+    exec(QStringLiteral("update XSSK set JE = 0"));
+    messages.answer(MessageButton::Yes);
+    list->aDelExecute();
+    EXPECT_EQ(QueryScalar(QStringLiteral("select count(*) from XSKDZB")).toInt(), 0);
+    list->close();
 }
 
 } // namespace
