@@ -59,6 +59,8 @@ struct TradeRoleTexts {
 
 // The captions and messages of a side's settlements (payments, receipts of money).
 struct SettlementTexts {
+    const char* kindCaption;   // "付款类型:": payable or an advance
+    const char* amountCaption; // "付款金额:"
     const char* goodsTitle;  // "收货单": the goods document in column titles (收货单号, 收货单金额)
     const char* dateTitle;   // "收货日期"
     const char* dateColumn;  // "aDDRQ": the goods document's date, or its due date
@@ -85,6 +87,7 @@ struct TradeSide {
     const char* partyName;    // "aGYSMC"
     const char* partyKey;     // "GYSID"
     const char* settleKind;   // "CGLX": 1 cash, 2 credit
+    const char* settleKindCaption; // "采购类型:"
     const char* settled;      // "YFJE": money settled so far of a goods document
     const char* term;         // "FKQX": days to pay or be paid
     const char* cashStamp;    // "现款采购"
