@@ -8,13 +8,16 @@
 #include "client/data/app_state.h"
 #include "client/data/common.h"
 #include "client/data/datamodule.h"
+#include "client/data/error_text.h"
 #include "client/data/messages.h"
 #include "client/data/rights_tables.h"
 #include "client/tools/column_layout.h"
 #include "client/tools/dbgrid.h"
+#include "client/tools/filter.h"
 #include "client/tools/folders.h"
 #include "client/tools/setcolumn.h"
 #include "client/tools/setsort.h"
+#include "client/forms/waitcursor.h"
 #include "common/inifile.h"
 #include "common/text.h"
 
@@ -164,7 +167,6 @@ void TfrmComJbzl::createActions() {
          {aPreview, aPrinterSetup, aExit, aSetColumn, aSetSort, nbFirst, nbPrior, nbNext, nbLast, nbRefresh})
         SetUnrestricted(a);
     // 查找 opens the query window, which this build does not have yet.
-    aSearch->setEnabled(false);
     aSearch->setToolTip(QStringLiteral("数据查询 (F3)"));
 }
 
@@ -564,6 +566,8 @@ void TfrmComJbzl::SetButton() {
     aModify->setEnabled(TagOf(aModify) == 0 && rows);
     aDel->setEnabled(TagOf(aDel) == 0 && rows);
     aTotal->setEnabled(TagOf(aTotal) == 0);
+    aSearch->setEnabled(TagOf(aSearch) == 0 && MainDataSet && MainDataSet->Active());
+    aAll->setEnabled(aSearch->isEnabled());
 }
 
 void TfrmComJbzl::dsAfterScroll(ClientDataSet&) {}
@@ -676,8 +680,36 @@ void TfrmComJbzl::aRefreshExecute() {
     MainDataSet->Refresh();
 }
 
+int TfrmComJbzl::ExecQueryWindow(TfrmFilter& window) {
+    return window.exec();
+}
+
+// The conditions of the query window narrow the list's rows on the server;
+// the list starts again at its first row and names what it was searched by.
 void TfrmComJbzl::aSearchExecute() {
-    // The query window comes with a later build; 查找 stays disabled until then.
+    if (!MainDataSet || !aSearch->isEnabled())
+        return;
+    TfrmFilter& window = QueryWindow();
+    window.SourceGrid = DBGrid1;
+    window.SourceDataSet = SearchAllFields ? MainDataSet : nullptr;
+    window.WindowName = objectName();
+    if (ExecQueryWindow(window) != QDialog::Accepted || window.FilterText.isEmpty())
+        return;
+    WaitCursor wait;
+    TData::Instance().SetFilter(QueryName(), window.FilterText);
+    try {
+        if (MainDataSet->Active())
+            MainDataSet->Refresh();
+    } catch (const std::exception& e) {
+        // A filter the server cannot apply: the list stays as it was.
+        TData::Instance().SetFilter(QueryName(), QString());
+        AppMessages().warning(QStringLiteral("资料查询"), TranslateErrorMessage(QString::fromUtf8(e.what())));
+        return;
+    }
+    if (MainDataSet->Active())
+        MainDataSet->First();
+    labSearch_->setText(QStringLiteral("查询项目: ") + window.UsedLabels.join(u';'));
+    SetButton();
 }
 
 void TfrmComJbzl::aAllExecute() {
@@ -686,8 +718,10 @@ void TfrmComJbzl::aAllExecute() {
     WaitCursor wait;
     labSearch_->setText(kSearchAtRest);
     TData::Instance().SetFilter(QueryName(), QString());
-    if (MainDataSet->Active())
+    if (MainDataSet->Active()) {
         MainDataSet->Refresh();
+        MainDataSet->First();
+    }
     SetButton();
 }
 

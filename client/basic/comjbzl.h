@@ -92,6 +92,8 @@ public:
     QString ReferenceConditions; // matched to the tables by position
     QString FitGridName;         // grids whose name contains it are stretched to the window
     QString ReportName;
+    // 查找 offers every eligible field of MainDataSet, not only what the grid shows.
+    bool SearchAllFields = false;
     TfrmComEdit* EditForm = nullptr;
     QPointer<QToolButton> WindowButton;
 
@@ -121,6 +123,9 @@ public:
     virtual void aPrinterSetupExecute();
     // The navigator's buttons, before they act ("refresh" before re-reading).
     virtual void NavigatorBeforeAction(const QString& button);
+
+    // Shows the query window modally (a test answers it instead).
+    virtual int ExecQueryWindow(class TfrmFilter& window);
 
     // Every grid of the window, DBGrid1 first.
     QList<TDBGrid*> Grids() const;

@@ -261,6 +261,11 @@ void TfrmComLbzl::aSearchExecute() {
     FillValues();
 }
 
+void TfrmComLbzl::aAllExecute() {
+    TfrmComJbzl::aAllExecute();
+    FillValues();
+}
+
 void TfrmComLbzl::NavigatorBeforeAction(const QString& button) {
     TfrmComJbzl::NavigatorBeforeAction(button);
     if (button == QStringLiteral("refresh"))

@@ -93,6 +93,7 @@ public:
     void LoadEditForm(const QString& editKind) override;
     void aRefreshExecute() override;
     void aSearchExecute() override;
+    void aAllExecute() override;
     void NavigatorBeforeAction(const QString& button) override;
     virtual void aListExecute();
 

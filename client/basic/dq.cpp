@@ -10,6 +10,7 @@ namespace sylvar::client {
 
 TfrmDq::TfrmDq(QWidget* parent) : TfrmComJbzl(parent) {
     setObjectName(QStringLiteral("frmDq"));
+    SearchAllFields = true;
     SetCaption(QStringLiteral("地区资料"));
     DBGrid1->SetDataSource(&TData::Instance().Source(QStringLiteral("sDq")));
     Columns({{"MC", 100}});

@@ -64,6 +64,11 @@ void TfrmComDclbzb::aSearchExecute() {
     FillValues();
 }
 
+void TfrmComDclbzb::aAllExecute() {
+    TfrmComDczb::aAllExecute();
+    FillValues();
+}
+
 void TfrmComDclbzb::NavigatorBeforeAction(const QString& button) {
     TfrmComDczb::NavigatorBeforeAction(button);
     if (button == QStringLiteral("refresh"))

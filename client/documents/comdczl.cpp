@@ -55,6 +55,8 @@ private:
 
 TfrmComDczl::TfrmComDczl(QWidget* parent) : TfrmComJbzl(parent) {
     setObjectName(QStringLiteral("frmComDczl"));
+    // A document list is searched by any column of its headers.
+    SearchAllFields = true;
 
     // The lines under the list, a splitter between them.
     splDetail = new QSplitter(Qt::Vertical, this);

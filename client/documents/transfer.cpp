@@ -22,6 +22,7 @@ namespace sylvar::client {
 
 TfrmYhckqk::TfrmYhckqk(QWidget* parent) : TfrmComJbzl(parent) {
     setObjectName(QStringLiteral("frmYhckqk"));
+    SearchAllFields = true;
     SetCaption(QStringLiteral("银行存款/取款"));
     DBGrid1->SetDataSource(&TData::Instance().Source(QStringLiteral("sYhckqk")));
     Columns({{"RQ", 80},

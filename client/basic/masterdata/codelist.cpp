@@ -190,6 +190,7 @@ const CodeListDesc* FindCodeList(const QString& name) {
 TfrmCodeList::TfrmCodeList(const CodeListDesc& desc, QWidget* parent) : TfrmComJbzl(parent), desc_(desc) {
     setObjectName(QString::fromLatin1(desc.name));
     SetCaption(QString::fromUtf8(desc.caption));
+    SearchAllFields = true;
     DBGrid1->SetDataSource(&TData::Instance().Source(QString::fromLatin1(desc.dataSet)));
     Columns(desc.columns);
     if (desc.fitGrid)

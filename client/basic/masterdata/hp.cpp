@@ -129,6 +129,7 @@ TEditGrid* makeGrid(const GoodsRows& kind, const char* name, const char* valueTi
 
 TfrmHp::TfrmHp(QWidget* parent) : TfrmComLbzl(parent) {
     setObjectName(QStringLiteral("frmHp"));
+    SearchAllFields = true;
     SetCaption(QStringLiteral("货品资料"));
     RadioGroup1 = new StatusChoice(this,
                                    {QStringLiteral("&1.使用中"), QStringLiteral("&2.非使用中"), QStringLiteral("&3.全部")});
@@ -204,6 +205,11 @@ void TfrmHp::dsAfterScroll(ClientDataSet& ds) {
 
 void TfrmHp::aSearchExecute() {
     TfrmComLbzl::aSearchExecute();
+    FillStockAndPrices();
+}
+
+void TfrmHp::aAllExecute() {
+    TfrmComLbzl::aAllExecute();
     FillStockAndPrices();
 }
 

@@ -37,6 +37,7 @@ public:
     void aDelExecute() override;
     void dsAfterScroll(ClientDataSet& dataSet) override;
     void aSearchExecute() override;
+    void aAllExecute() override;
     void aListExecute() override;
     void FormShow() override;
 

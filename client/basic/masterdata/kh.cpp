@@ -53,6 +53,7 @@ const PartnerDesc& SupplierDesc() {
 TfrmPartner::TfrmPartner(const PartnerDesc& desc, QWidget* parent) : TfrmComLbzl(parent), desc_(desc) {
     setObjectName(QString::fromLatin1(desc.name));
     SetCaption(QString::fromUtf8(desc.caption));
+    SearchAllFields = true;
     RadioGroup1 = new StatusChoice(this,
                                    {QStringLiteral("&1.使用中"), QStringLiteral("&2.非使用中"), QStringLiteral("&3.全部")});
     DBGrid1->SetDataSource(&TData::Instance().Source(QString::fromLatin1(desc.dataSet)));

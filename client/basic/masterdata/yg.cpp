@@ -13,6 +13,7 @@ namespace sylvar::client::masterdata {
 
 TfrmYg::TfrmYg(QWidget* parent) : TfrmComLbzl(parent) {
     setObjectName(QStringLiteral("frmYg"));
+    SearchAllFields = true;
     SetCaption(QStringLiteral("员工资料"));
     RadioGroup1 = new StatusChoice(this, {QStringLiteral("&1.在职"), QStringLiteral("&2.已离职"), QStringLiteral("&3.全部")});
     DBGrid1->SetDataSource(&TData::Instance().Source(QStringLiteral("sYg")));

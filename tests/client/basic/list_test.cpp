@@ -243,7 +243,7 @@ TEST_F(ListTest, AnEmptyListOffersOnlyAdding) {
     w.aDelExecute();
     pressKey(w.DBGrid1, Qt::Key_Delete);
     EXPECT_TRUE(messages.shown.isEmpty());
-    EXPECT_FALSE(w.aSearch->isEnabled()); // the query window is not part of this build
+    EXPECT_TRUE(w.aSearch->isEnabled()); // an empty list may be one a search left empty
     w.close();
 }
 
