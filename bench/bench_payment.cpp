@@ -1,58 +1,47 @@
-// A payment to a supplier with 2,000 open credit receipts, on a real server on
-// loopback, the payment window (TfrmCgfk) shown off screen over the data
-// module's datasets:
-//   BM_Payment  each round opens the window on a new payment, then:
-//     build_s     the supplier's code set on the header: the supplier looked
-//                 up and the lines built, one per open receipt (BuildLines
+// A settlement of a partner with 2,000 open credit goods documents, on each
+// side of the twins: a payment to a supplier (采购付款单 TfrmCgfk) over its
+// purchase receipts, a receipt of money from a customer (TfrmXssk) over its
+// sales deliveries. A real server on loopback, the window shown off screen
+// over the data module's datasets:
+//   BM_Payment/purchase, BM_Payment/sales  each round opens the window on a
+//   new settlement, then:
+//     build_s     the partner's code set on the header: the partner looked
+//                 up and the lines built, one per open document (BuildLines
 //                 reads them from the server), the events run after
-//     lines_s     of build_s, the window's reaction to the supplier found
+//     lines_s     of build_s, the window's reaction to the partner found
 //                 (its advance and BuildLines)
-//     allocate_s  自动付款(所有) (AllocateAll) with the amount set to about
-//                 half of what is open (setting it is not timed): the oldest
-//                 receipts paid in full, the one where the money runs out in
-//                 part, the rest nothing; the events run after
+//     allocate_s  自动付款(所有) or 自动收款(所有) (AllocateAll) with the amount
+//                 set to about half of what is open (setting it is not
+//                 timed): the oldest documents settled in full, the one where
+//                 the money runs out in part, the rest nothing; the events
+//                 run after
 //     sum_s       build_s + allocate_s, the figure the aim (1 s) is set for
 //     save_s      保存 (aSaveExecute) and the events after it
 //     …_line_events_s  of build_s, allocate_s and save_s, the lines'
-//                 new-record and after-post reactions (a request each for
-//                 the date column's default and for remembering the date)
-//   After the save the receipts' paid amounts (YFJE) are checked against an
-//   allocation worked out here from the data; the payment is then deleted
-//   through the server (lines, then header, one request), so every receipt
-//   is open again as before, which is checked too; none of it is timed. The
-//   figures are medians of the rounds; the process's first round, which also
-//   warms the heap and the server's statements, is reported apart as cold_….
-//   A round that goes wrong fails the program.
+//                 new-record and after-post reactions
+//   After the save the documents' settled amounts (YFJE, YSJE) are checked
+//   against an allocation worked out here from the data; the settlement is
+//   then deleted through the server (lines, then header, one request), so
+//   every document is open again as before, which is checked too; none of
+//   it is timed.
 //
-// --receipts N sets the size, --rounds N the rounds (--smoke: 20 receipts, 2 rounds).
+// --side purchase|sales|both (both), --receipts N (2,000), --rounds N (5);
+// --smoke: both sides, 20 documents, 2 rounds.
 
-#include "bench/gui_bench_main.h"
-#include "client/data/app_state.h"
-#include "client/data/datamodule.h"
+#include "bench/gui_bench_support.h"
 #include "client/data/messages.h"
 #include "client/documents/settlement.h"
 #include "common/values.h"
 #include "store/documents.h"
 #include "store/sqlite.h"
-#include "tests/server/test_server.h"
-#include "wire/connection.h"
-
-#include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QDate>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <cstring>
-#include <map>
 #include <memory>
-#include <optional>
-#include <stdexcept>
-#include <string>
 #include <utility>
 #include <vector>
 
@@ -60,388 +49,248 @@ namespace {
 
 using namespace sylvar;
 
-int receiptCount = 2000;
-int rounds = 5;
-// A round that went wrong fails the program, so that its smoke test fails too.
-bool failed = false;
-
-constexpr qint64 kSupplierId = 1;
-
-double seconds(const QElapsedTimer& t) {
-    return double(t.nsecsElapsed()) / 1e9;
-}
+int documentCount = 2000;
 
 double cents(double value) {
     return RoundValue(value, 2);
 }
 
-struct Figures {
-    double build = 0;
-    double lines = 0;
-    double allocate = 0;
-    double save = 0;
-    // Of each, the lines' new-record and after-post reactions.
-    double buildEvents = 0;
-    double allocateEvents = 0;
-    double saveEvents = 0;
+// The documents, oldest first: amounts with cents, every fifth settled in part.
+double amount(int document) {
+    return cents(120 + (document * 7919 % 986000) / 100.0);
+}
+double settledBefore(int document) {
+    return document % 5 == 0 ? cents(amount(document) * 0.37) : 0;
+}
+
+// What the window did in a round, timed.
+struct Probe {
+    int unknownCodes = 0;
+    double found = 0;      // its reaction to the partner found
+    double lineEvents = 0; // its lines' new-record and after-post reactions since last taken
+    double takeLineEvents() { return std::exchange(lineEvents, 0.0); }
 };
 
-// The payment window, its reaction to the supplier found and its lines'
-// new-record and after-post reactions timed (each line reads its date's
-// default from the server as it is made and remembers the date as it is
-// posted, one request each). A supplier code it could not find would open its
-// picker; that is a fault of the data here, counted instead.
-class PaymentWindow : public client::TfrmCgfk {
+// A side of the twins: what its benchmark opens, types and checks.
+struct Side {
+    const char* name;       // the option's word and the benchmark's
+    const char* settlement; // the window's kind
+    const char* goods;      // the kind of the documents it settles: its partner's column
+    const char* party;      // the partner's code, typed in the header
+    const char* settleKind; // the cash-or-credit column (2: credit)
+    const char* settled;    // the money settled of a document so far
+    const char* term;       // days to settle
+    std::unique_ptr<client::TfrmSettlementDoc> (*window)(Probe&);
+
+    const store::DocumentKind& settlementKind() const {
+        return *store::findDocumentKind(QLatin1String(settlement));
+    }
+    const store::DocumentKind& goodsKind() const { return *store::findDocumentKind(QLatin1String(goods)); }
+};
+
+// A settlement window with its reactions timed. A partner code it could not
+// find would open its picker; that is a fault of the data here, counted
+// instead.
+template <typename Base> class SettlementWindow : public Base {
 public:
+    explicit SettlementWindow(Probe& probe) : probe_(probe) {}
+    static std::unique_ptr<client::TfrmSettlementDoc> open(Probe& probe) {
+        return std::make_unique<SettlementWindow>(probe);
+    }
+
     bool PickPartner(const QString&) override {
-        ++unknownCodes;
+        ++probe_.unknownCodes;
         return false;
     }
     void MxOnNewRecord(client::ClientDataSet& ds) override {
         QElapsedTimer t;
         t.start();
-        client::TfrmCgfk::MxOnNewRecord(ds);
-        lineEvents += seconds(t);
+        Base::MxOnNewRecord(ds);
+        probe_.lineEvents += bench::seconds(t);
     }
     void MxAfterPost(client::ClientDataSet& ds) override {
         QElapsedTimer t;
         t.start();
-        client::TfrmCgfk::MxAfterPost(ds);
-        lineEvents += seconds(t);
+        Base::MxAfterPost(ds);
+        probe_.lineEvents += bench::seconds(t);
     }
-    // The line events' time since the last call.
-    double takeLineEvents() { return std::exchange(lineEvents, 0.0); }
-
-    int unknownCodes = 0;
-    double lines = 0;
 
 protected:
     void PartnerFound(const client::TradePartner& partner) override {
         QElapsedTimer t;
         t.start();
-        client::TfrmCgfk::PartnerFound(partner);
-        lines += seconds(t);
+        Base::PartnerFound(partner);
+        probe_.found += bench::seconds(t);
     }
 
 private:
-    double lineEvents = 0;
+    Probe& probe_;
 };
 
-wire::RowChange removal(const QList<wire::Column>& columns, const wire::Row& row) {
-    QVariantMap old;
-    for (qsizetype i = 0; i < columns.size() && i < row.size(); ++i)
-        old.insert(columns[i].name, row[i]);
-    return wire::RowChange{wire::RowKind::Delete, old, {}};
-}
+const Side kSides[] = {
+    {"purchase", "CGFKZB", "CGSHZB", "aGYSBH", "CGLX", "YFJE", "FKQX",
+     SettlementWindow<client::TfrmCgfk>::open},
+    {"sales", "XSSKZB", "XSKDZB", "aKHBH", "XSLX", "YSJE", "SKQX", SettlementWindow<client::TfrmXssk>::open},
+};
 
-// The receipts' paid amounts by ID, in ID order (the order the window pays them in).
-using Paid = std::vector<std::pair<qint64, double>>;
+// The documents' settled amounts by ID, in ID order (the order the window settles them in).
+using Settled = std::vector<std::pair<qint64, double>>;
 
-struct World {
+// A warehouse and a cash account with its method, then for each side its
+// partner owing what is open and its documents spread over the last six
+// months.
+struct World : bench::WindowWorld {
     World() {
-        const QDate today = QDate::currentDate();
-        store::Database db(server.context.databasePath, store::Database::Mode::ReadWrite);
-        store::inTransaction(db, [&] {
+        for (int i = 1; i <= documentCount; ++i)
+            openTotal += amount(i) - settledBefore(i);
+        openTotal = cents(openTotal);
+        write([this](store::Database& db) {
+            const QDate today = QDate::currentDate();
             db.exec(QStringLiteral("INSERT INTO CK (ID, XH, MC) VALUES (1, 1, '总仓')"));
             db.exec(QStringLiteral(
                 "INSERT INTO ZH (ID, MC, YHL, QCJE, QMJE) VALUES (1, '现金', 0, 0, 10000000)"));
             db.exec(QStringLiteral("INSERT INTO SFKFS (ID, MC, ZHID) VALUES (1, '现金', 1)"));
-            // Receipts spread over the last six months, oldest first; amounts
-            // with cents, every fifth paid in part.
-            store::Statement receipt(
-                db,
-                QStringLiteral("INSERT INTO CGSHZB (ID, DJBH, RQ, GYSID, CKID, CGLX, FPLX, SFKFSID, ZHID, "
-                               "JE, YFJE, CZY) VALUES (?, ?, ?, 1, 1, 2, 1, 0, 0, ?, ?, '管理员')"));
-            for (int i = 1; i <= receiptCount; ++i) {
-                const double amount = cents(120 + (i * 7919 % 986000) / 100.0);
-                const double paid = i % 5 == 0 ? cents(amount * 0.37) : 0;
-                receipt.bind(1, i);
-                receipt.bind(2, QStringLiteral("CS%1").arg(i, 6, 10, QChar(u'0')));
-                receipt.bind(3, today.addDays(-180 + 180 * (i - 1) / receiptCount).toString(Qt::ISODate));
-                receipt.bind(4, amount);
-                receipt.bind(5, paid);
-                receipt.step();
-                receipt.reset();
-                openTotal += amount - paid;
+            for (const Side& side : kSides) {
+                const store::DocumentKind& kind = side.goodsKind();
+                bench::AddPartner(db, kind.party, openTotal);
+                store::Statement document(
+                    db,
+                    QStringLiteral("INSERT INTO %1 (ID, DJBH, RQ, %2, CKID, %3, FPLX, SFKFSID, ZHID, JE, %4, "
+                                   "%5, CZY) VALUES (?, ?, ?, 1, 1, 2, 1, 0, 0, ?, ?, 30, '管理员')")
+                        .arg(kind.headerTable, kind.partyColumn, QLatin1String(side.settleKind),
+                             QLatin1String(side.settled), QLatin1String(side.term)));
+                for (int i = 1; i <= documentCount; ++i)
+                    bench::Insert(document,
+                                  {i, kind.prefix + QStringLiteral("%1").arg(i, 6, 10, QChar(u'0')),
+                                   today.addDays(-180 + 180 * (i - 1) / documentCount).toString(Qt::ISODate),
+                                   amount(i), settledBefore(i)});
             }
-            openTotal = cents(openTotal);
-            store::Statement supplier(db, QStringLiteral("INSERT INTO GYS (ID, BH, MC, QCJE, YXJE, QMJE, ZT) "
-                                                         "VALUES (1, 'G01', '华联五金', 0, 0, ?, 0)"));
-            supplier.bind(1, openTotal);
-            supplier.step();
         });
-        data = bench::SignedInClient(server.port, folder.path());
-        client::CurrentUser.Name = QStringLiteral("管理员");
-        raw = server.connect();
-        client::SetAppMessages(&messages);
+        signIn();
     }
-    ~World() { client::SetAppMessages(nullptr); }
 
     // About half of what is open: the money runs out part way down the lines.
-    double amount() const { return cents(openTotal / 2); }
+    double money() const { return cents(openTotal / 2); }
 
-    wire::OpenResult query(const QString& sql) {
-        wire::OpenRequest r;
-        r.provider = QStringLiteral("pTmp");
-        r.sql = sql;
-        r.packetSize = wire::kAllRows;
-        return raw->call(r);
-    }
-
-    double scalar(const QString& sql) {
-        const QList<wire::Row> rows = query(sql).rows;
-        return rows.isEmpty() || rows.first().isEmpty() ? 0 : rows.first().first().toDouble();
-    }
-
-    Paid paid() {
-        Paid p;
+    Settled settled(const Side& side) {
+        const store::DocumentKind& kind = side.goodsKind();
+        Settled s;
         for (const wire::Row& r :
-             query(
-                 QStringLiteral("select ID, YFJE from CGSHZB where GYSID = %1 order by ID").arg(kSupplierId))
-                 .rows)
-            p.emplace_back(r.value(0).toLongLong(), r.value(1).toDouble());
-        return p;
+             rows(QStringLiteral("select ID, %1 from %2 where %3 = 1 order by ID")
+                      .arg(QLatin1String(side.settled), kind.headerTable, kind.partyColumn)))
+            s.emplace_back(r.value(0).toLongLong(), r.value(1).toDouble());
+        return s;
     }
 
-    // A new payment of the supplier: its lines built, allocated and saved; its header's ID.
-    qint64 payAndSave(Figures& f) {
-        const store::DocumentKind& kind = *store::findDocumentKind(QStringLiteral("CGFKZB"));
-        client::ClientDataSet& zb = client::TData::Instance().DataSet(kind.headerDataSet());
-        zb.Close();
-        zb.CommandText.clear(); // the provider's own query: the payments, none between rounds
-        zb.Open();
-        PaymentWindow w;
-        w.OpenMode = QStringLiteral("A");
-        w.show();
-        QApplication::processEvents();
-        auto setHeader = [&w](const QString& field, const QVariant& value) {
-            if (w.ZbDataSet().State() == client::DataSetState::Browse)
-                w.ZbDataSet().Edit();
-            w.ZbDataSet().FieldByName(field).SetValue(value);
-        };
+    // A new settlement of the partner: its lines built, allocated and saved,
+    // checked, deleted and checked again.
+    QString round(const Side& side, bench::Figures& f) {
+        const Settled before = settled(side);
+        const store::DocumentKind& kind = side.settlementKind();
+        bench::OpenHeaders(kind);
+        Probe probe;
+        const std::unique_ptr<client::TfrmSettlementDoc> w = side.window(probe);
+        bench::ShowNew(*w);
 
-        w.takeLineEvents();
+        probe.takeLineEvents();
         QElapsedTimer t;
         t.start();
-        setHeader(QStringLiteral("aGYSBH"), QStringLiteral("G01"));
+        bench::SetHeader(*w, QLatin1String(side.party), bench::PartnerCode(kind.party));
         QApplication::processEvents();
-        f.build = seconds(t);
-        f.lines = w.lines;
-        f.buildEvents = w.takeLineEvents();
-        if (w.unknownCodes > 0 || w.ZbDataSet()[QStringLiteral("GYSID")].toLongLong() != kSupplierId)
-            throw std::runtime_error("the supplier was not found");
-        if (w.MxDataSet().RecordCount() != receiptCount)
-            throw std::runtime_error("the window built " + std::to_string(w.MxDataSet().RecordCount()) +
-                                     " lines");
+        f["build_s"] = bench::seconds(t);
+        f["lines_s"] = probe.found;
+        f["build_line_events_s"] = probe.takeLineEvents();
+        if (probe.unknownCodes > 0 || w->ZbDataSet()[kind.partyColumn].toLongLong() != 1)
+            return QStringLiteral("the partner was not found");
+        if (w->MxDataSet().RecordCount() != documentCount)
+            return QStringLiteral("the window built %1 lines").arg(w->MxDataSet().RecordCount());
 
-        setHeader(QStringLiteral("JE"), amount());
+        bench::SetHeader(*w, QStringLiteral("JE"), money());
         QApplication::processEvents();
-        w.takeLineEvents();
+        probe.takeLineEvents();
         t.restart();
-        w.AllocateAll();
+        w->AllocateAll();
         QApplication::processEvents();
-        f.allocate = seconds(t);
-        f.allocateEvents = w.takeLineEvents();
-        if (std::abs(w.Allocated() - amount()) >= 0.005)
-            throw std::runtime_error("allocated " + std::to_string(w.Allocated()) + " of " +
-                                     std::to_string(amount()));
+        f["allocate_s"] = bench::seconds(t);
+        f["allocate_line_events_s"] = probe.takeLineEvents();
+        f["sum_s"] = f["build_s"] + f["allocate_s"];
+        if (std::abs(w->Allocated() - money()) >= 0.005)
+            return QStringLiteral("allocated %1 of %2").arg(w->Allocated()).arg(money());
 
         // Money left over asks whether it goes to the advance: yes.
-        messages.shown.clear();
         messages.answers = {client::MessageButton::Yes};
-        w.takeLineEvents();
         t.restart();
-        const bool saved = w.aSaveExecute();
+        const bool saved = w->aSaveExecute();
         QApplication::processEvents();
-        f.save = seconds(t);
-        f.saveEvents = w.takeLineEvents();
+        f["save_s"] = bench::seconds(t);
+        f["save_line_events_s"] = probe.takeLineEvents();
         if (!saved)
-            throw std::runtime_error(
-                "the payment was not saved: " +
-                (messages.shown.isEmpty() ? QString() : messages.shown.last().text).toStdString());
-        const qint64 id = w.DocumentId();
-        w.close();
-        return id;
+            return QStringLiteral("not saved: ") + lastMessage();
+        const qint64 id = w->DocumentId();
+        w->close();
+        if (const QString wrong = checkSaved(side, id, before); !wrong.isEmpty())
+            return wrong;
+        remove(kind, id);
+        return checkRemoved(side, before);
     }
 
-    // Every receipt paid as the window allocates: in ID order, each its open
-    // amount in full while the money lasts.
-    QString checkSaved(qint64 id, const Paid& before) {
+    // Every document settled as the window allocates: in ID order, each its
+    // open amount in full while the money lasts.
+    QString checkSaved(const Side& side, qint64 id, const Settled& before) {
         if (id == 0)
-            return QStringLiteral("the payment has no ID");
-        const Paid after = paid();
+            return QStringLiteral("the settlement has no ID");
+        const Settled after = settled(side);
         if (after.size() != before.size())
-            return QStringLiteral("%1 receipts instead of %2").arg(after.size()).arg(before.size());
-        double remaining = amount();
+            return QStringLiteral("%1 documents instead of %2").arg(after.size()).arg(before.size());
+        double remaining = money();
         for (size_t i = 0; i < before.size(); ++i) {
-            const auto& [receipt, paidBefore] = before[i];
-            const double open = cents(receiptAmount(receipt) - paidBefore);
-            const double share = std::min(open, remaining);
+            const auto& [document, was] = before[i];
+            const double share = std::min(cents(amount(int(document)) - was), remaining);
             remaining = cents(remaining - share);
-            if (after[i].first != receipt || std::abs(after[i].second - (paidBefore + share)) >= 0.005)
-                return QStringLiteral("receipt %1 paid %2, expected %3")
-                    .arg(receipt)
+            if (after[i].first != document || std::abs(after[i].second - (was + share)) >= 0.005)
+                return QStringLiteral("document %1 settled %2, expected %3")
+                    .arg(document)
                     .arg(after[i].second)
-                    .arg(paidBefore + share);
+                    .arg(was + share);
         }
-        const double lines = scalar(QStringLiteral("select sum(JE) from CGFK where ZBID = %1").arg(id));
-        if (std::abs(lines - amount()) >= 0.005)
-            return QStringLiteral("the payment's lines add up to %1").arg(lines);
+        const double lines = scalar(QStringLiteral("select sum(JE) from %1 where ZBID = %2")
+                                        .arg(side.settlementKind().lineTable)
+                                        .arg(id));
+        if (std::abs(lines - money()) >= 0.005)
+            return QStringLiteral("the settlement's lines add up to %1").arg(lines);
         return {};
     }
 
-    QString checkRemoved(const Paid& before) {
-        const Paid after = paid();
+    QString checkRemoved(const Side& side, const Settled& before) {
+        const Settled after = settled(side);
         const bool back =
             after.size() == before.size() &&
             std::equal(after.begin(), after.end(), before.begin(), [](const auto& a, const auto& b) {
                 return a.first == b.first && std::abs(a.second - b.second) < 0.005;
             });
         if (!back)
-            return QStringLiteral("the receipts' paid amounts did not come back");
-        if (scalar(QStringLiteral("select count(*) from CGFKZB")) != 0)
-            return QStringLiteral("a payment is left");
-        if (std::abs(scalar(QStringLiteral("select QMJE from GYS where ID = %1").arg(kSupplierId)) -
-                     openTotal) >= 0.005)
-            return QStringLiteral("the supplier's payable did not come back");
+            return QStringLiteral("the documents' settled amounts did not come back");
+        const store::DocumentKind& kind = side.settlementKind();
+        if (scalar(QStringLiteral("select count(*) from %1").arg(kind.headerTable)) != 0)
+            return QStringLiteral("a settlement is left");
+        const double owed =
+            scalar(QStringLiteral("select QMJE from %1 where ID = 1").arg(store::partyTable(kind.party)));
+        if (std::abs(owed - openTotal) >= 0.005)
+            return QStringLiteral("the partner's balance did not come back");
         return {};
     }
 
-    // The payment deleted as its list deletes it (the lines, then the header,
-    // one request, the posting undone), so the receipts are open again.
-    void remove(qint64 id) {
-        const store::DocumentKind& kind = *store::findDocumentKind(QStringLiteral("CGFKZB"));
-        const wire::OpenResult lines =
-            query(QStringLiteral("select * from %1 where ZBID = %2").arg(kind.lineTable).arg(id));
-        const wire::OpenResult header =
-            query(QStringLiteral("select * from %1 where ID = %2").arg(kind.headerTable).arg(id));
-        wire::Batch lineBatch{kind.lineProvider, {}};
-        for (const wire::Row& r : lines.rows)
-            lineBatch.rows.append(removal(lines.columns, r));
-        wire::Batch headerBatch{kind.headerProvider, {}};
-        for (const wire::Row& r : header.rows)
-            headerBatch.rows.append(removal(header.columns, r));
-        const wire::ApplyResult r = raw->call(wire::ApplyRequest{{lineBatch, headerBatch}, 0});
-        if (r.errorCount > 0)
-            throw std::runtime_error("the payment was not deleted: " +
-                                     r.errors.first().message.toStdString());
-    }
-
-    double receiptAmount(qint64 id) {
-        if (amounts.empty()) {
-            for (const wire::Row& r :
-                 query(QStringLiteral("select ID, JE from CGSHZB where GYSID = %1").arg(kSupplierId)).rows)
-                amounts.emplace(r.value(0).toLongLong(), r.value(1).toDouble());
-        }
-        return amounts.at(id);
-    }
-
-    QTemporaryDir folder;
-    testing::TestServer server;
-    std::unique_ptr<client::TData> data;
-    std::unique_ptr<wire::Connection> raw;
-    client::ScriptedMessages messages;
     double openTotal = 0;
-    std::map<qint64, double> amounts;
 };
-
-std::unique_ptr<World> theWorld;
-
-World& world() {
-    if (!theWorld)
-        theWorld = std::make_unique<World>();
-    return *theWorld;
-}
-
-QString payOnce(World& w, Figures& f) {
-    const Paid before = w.paid();
-    const qint64 id = w.payAndSave(f);
-    if (QString wrong = w.checkSaved(id, before); !wrong.isEmpty())
-        return wrong;
-    w.remove(id);
-    return w.checkRemoved(before);
-}
-
-double median(std::vector<double> v) {
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-void fail(benchmark::State& state, const QString& why) {
-    failed = true;
-    state.SkipWithError(why.toUtf8().constData());
-}
-
-void BM_Payment(benchmark::State& state) {
-    static std::optional<Figures> cold;
-    try {
-        World& w = world();
-        if (!cold) {
-            Figures f;
-            if (const QString wrong = payOnce(w, f); !wrong.isEmpty()) {
-                fail(state, wrong);
-                return;
-            }
-            cold = f;
-        }
-        std::vector<double> build, lines, allocate, sum, save, buildEvents, allocateEvents, saveEvents;
-        for (auto _ : state) {
-            Figures f;
-            if (const QString wrong = payOnce(w, f); !wrong.isEmpty()) {
-                fail(state, wrong);
-                break;
-            }
-            state.SetIterationTime(f.build + f.allocate);
-            build.push_back(f.build);
-            lines.push_back(f.lines);
-            allocate.push_back(f.allocate);
-            sum.push_back(f.build + f.allocate);
-            save.push_back(f.save);
-            buildEvents.push_back(f.buildEvents);
-            allocateEvents.push_back(f.allocateEvents);
-            saveEvents.push_back(f.saveEvents);
-        }
-        if (sum.empty())
-            return;
-        state.counters["receipts"] = receiptCount;
-        state.counters["build_s"] = median(build);
-        state.counters["lines_s"] = median(lines);
-        state.counters["allocate_s"] = median(allocate);
-        state.counters["sum_s"] = median(sum);
-        state.counters["save_s"] = median(save);
-        state.counters["build_line_events_s"] = median(buildEvents);
-        state.counters["allocate_line_events_s"] = median(allocateEvents);
-        state.counters["save_line_events_s"] = median(saveEvents);
-        state.counters["cold_build_s"] = cold->build;
-        state.counters["cold_allocate_s"] = cold->allocate;
-        state.counters["cold_sum_s"] = cold->build + cold->allocate;
-        state.counters["cold_save_s"] = cold->save;
-    } catch (const std::exception& e) {
-        fail(state, QString::fromStdString(e.what()));
-    }
-}
 
 } // namespace
 
 int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--smoke") == 0) {
-            receiptCount = 20;
-            rounds = 2;
-        } else if (std::strcmp(argv[i], "--receipts") == 0 && i + 1 < argc) {
-            receiptCount = std::atoi(argv[i + 1]);
-        } else if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc) {
-            rounds = std::atoi(argv[i + 1]);
-        }
-    }
-    // A fixed number of rounds, so that the medians are of a known count.
-    benchmark::RegisterBenchmark("BM_Payment", BM_Payment)
-        ->Iterations(std::max(1, rounds))
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
-    const int result = sylvar::bench::RunWindowBenchmarks(argc, argv, [] { theWorld.reset(); });
-    return failed ? 1 : result;
+    const sylvar::bench::Arguments args(argc, argv);
+    documentCount = args.count("--receipts", 2000, 20);
+    return sylvar::bench::RunSides<World>(argc, argv, args, "BM_Payment", kSides,
+                                          args.count("--rounds", 5, 2),
+                                          {{"build_s", "allocate_s"},
+                                           {"build_s", "allocate_s", "sum_s", "save_s"},
+                                           {{"receipts", documentCount}}});
 }

@@ -33,31 +33,23 @@
 //              save_cpu_s − apply_cpu_s, leaving out the grid following
 //              and painting the lines and the lines' other reactions
 //     cold_…   the same for the process's first count (see below)
+//   The figures are medians of the rounds.
 //
-// --lines N sets the size (--smoke: 500).
+// --lines N (50,000), --rounds N (1); --smoke: 500 lines, 1 round.
 
-#include "bench/gui_bench_main.h"
-#include "client/data/app_state.h"
-#include "client/data/datamodule.h"
+#include "bench/gui_bench_support.h"
 #include "client/data/stock_documents.h"
 #include "client/documents/stock.h"
 #include "common/values.h"
+#include "store/documents.h"
 #include "store/sqlite.h"
-#include "tests/server/test_server.h"
-#include "wire/connection.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 
-#include <cstdlib>
-#include <cstring>
-#include <functional>
-#include <optional>
 #include <ctime>
-#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -104,16 +96,6 @@ public:
     }
 };
 
-struct Figures {
-    double fill = 0;
-    double save = 0;
-    double apply = 0;
-    double bare = 0;
-    double saveCpu = 0;
-    double applyCpu = 0;
-    double totals = 0;
-};
-
 // The CPU time of the calling thread: the client's, not the server's.
 double threadSeconds() {
     timespec t{};
@@ -121,46 +103,21 @@ double threadSeconds() {
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
-double seconds(const QElapsedTimer& t) {
-    return double(t.nsecsElapsed()) / 1e9;
-}
-
-wire::RowChange insert(const QVariantMap& values) {
-    return wire::RowChange{wire::RowKind::Insert, {}, values};
-}
-
-struct World {
+struct World : bench::WindowWorld {
     World() {
-        store::Database db(server.context.databasePath, store::Database::Mode::ReadWrite);
-        store::inTransaction(db, [&] {
+        write([](store::Database& db) {
             db.exec(QStringLiteral("INSERT INTO CK (ID, XH, MC) VALUES (1, 1, '总仓')"));
-            store::Statement good(db, QStringLiteral("INSERT INTO HP (ID, BH, PM, DW, HPLBID, HPHSFFID, HPSXID, JJ, JQJ, ZT, "
-                                                     "ITMP) VALUES (?, ?, ?, '包', 0, 0, 1, ?, ?, 0, 0)"));
-            store::Statement stock(db, QStringLiteral("INSERT INTO HPKC (CKID, HPID, QCS, JCS) VALUES (1, ?, 100, 100)"));
+            store::Statement good(
+                db, QStringLiteral("INSERT INTO HP (ID, BH, PM, DW, HPLBID, HPHSFFID, HPSXID, JJ, JQJ, ZT, "
+                                   "ITMP) VALUES (?, ?, ?, '包', 0, 0, 1, ?, ?, 0, 0)"));
+            store::Statement stock(
+                db, QStringLiteral("INSERT INTO HPKC (CKID, HPID, QCS, JCS) VALUES (1, ?, 100, 100)"));
             for (int i = 1; i <= lineCount; ++i) {
-                good.bind(1, i);
-                good.bind(2, code(i));
-                good.bind(3, name(i));
-                good.bind(4, cost(i));
-                good.bind(5, cost(i));
-                good.step();
-                good.reset();
-                stock.bind(1, i);
-                stock.step();
-                stock.reset();
+                bench::Insert(good, {i, code(i), name(i), cost(i), cost(i)});
+                bench::Insert(stock, {i});
             }
         });
-        data = bench::SignedInClient(server.port, folder.path());
-        client::CurrentUser.Name = QStringLiteral("管理员");
-        raw = server.connect();
-    }
-
-    QList<wire::Row> query(const QString& sql) {
-        wire::OpenRequest r;
-        r.provider = QStringLiteral("pTmp");
-        r.sql = sql;
-        r.packetSize = wire::kAllRows;
-        return raw->call(r).rows;
+        signIn();
     }
 
     // Every good's line appended and posted, the events processed every 1,000
@@ -188,77 +145,73 @@ struct World {
                 QApplication::processEvents();
         }
         QApplication::processEvents();
-        return seconds(t);
+        return bench::seconds(t);
     }
 
     // The count entered in the window and saved; its header's ID.
-    qint64 enterAndSave(Figures& f) {
+    qint64 enterAndSave(bench::Figures& f) {
         client::ClientDataSet& zb = client::TData::Instance().DataSet(QStringLiteral("Kcpdzb"));
         zb.Close();
         zb.CommandText = QStringLiteral("select * from KCPDZB where 1 = 0");
         CountWindow w;
-        w.OpenMode = QStringLiteral("A");
-        w.show();
-        QApplication::processEvents();
-        f.fill = fill(w.MxDataSet());
+        bench::ShowNew(w);
+        f["fill_s"] = fill(w.MxDataSet());
 
         QElapsedTimer t;
         t.start();
         const double cpu = threadSeconds();
         if (!w.aSaveExecute())
-            throw std::runtime_error("the count was not saved");
+            throw std::runtime_error("the count was not saved: " + lastMessage().toStdString());
         QApplication::processEvents();
-        f.saveCpu = threadSeconds() - cpu;
-        f.save = seconds(t);
-        f.totals = w.totals;
+        f["save_cpu_s"] = threadSeconds() - cpu;
+        f["save_s"] = bench::seconds(t);
+        f["totals_s"] = w.totals;
         const qint64 id = w.DocumentId();
         w.close();
         return id;
     }
 
     // The same lines into the same dataset with no window over it.
-    void fillBare(Figures& f) {
+    void fillBare(bench::Figures& f) {
         client::ClientDataSet& mx = client::TData::Instance().DataSet(QStringLiteral("Kcpd"));
         mx.Close();
         mx.CommandText = client::StockLinesQuery(QStringLiteral("KCPD"), 0);
         mx.Open();
-        f.bare = fill(mx);
+        f["bare_s"] = fill(mx);
         mx.CancelUpdates();
         mx.Close();
     }
 
     // The same count as one apply request of its own, as bench_big_document sends it.
-    void applyRaw(Figures& f) {
+    void applyRaw(bench::Figures& f) {
         const QDate day = QDate::currentDate();
-        const QString key = QStringLiteral("CP") + day.toString(QStringLiteral("yyMMdd"));
-        const QList<wire::Row> last =
-            query(QStringLiteral("select top 1 DJBH from KCPDZB where ID > 0 and DJBH like '%1%' order by DJBH desc").arg(key));
-        const int serial = last.isEmpty() ? 1 : last.first().value(0).toString().mid(8, 4).toInt() + 1;
-        const QString number = key + QStringLiteral("%1").arg(serial, 4, 10, QChar(u'0'));
-        const qint64 id = query(QStringLiteral("select iif(isnull(max(ID)), 1, max(ID)+1) from Kcpdzb where ID > 0"))
-                              .first()
-                              .value(0)
-                              .toLongLong();
+        const bench::NewDocument count =
+            bench::newDocument(*raw, *store::findDocumentKind(QStringLiteral("KCPDZB")), day);
         wire::Batch lines{QStringLiteral("pKcpd"), {}};
         double total = 0;
         for (int i = 1; i <= lineCount; ++i) {
             total += RoundValue(difference(i) * cost(i), 2);
-            lines.rows.append(insert({{QStringLiteral("ZBID"), id}, {QStringLiteral("HH"), i},
-                                      {QStringLiteral("RQ"), day}, {QStringLiteral("CKID"), 1},
-                                      {QStringLiteral("HPID"), i}, {QStringLiteral("SL"), difference(i)},
-                                      {QStringLiteral("DJ"), cost(i)}}));
+            lines.rows.append(bench::insert({{QStringLiteral("ZBID"), count.id},
+                                             {QStringLiteral("HH"), i},
+                                             {QStringLiteral("RQ"), day},
+                                             {QStringLiteral("CKID"), 1},
+                                             {QStringLiteral("HPID"), i},
+                                             {QStringLiteral("SL"), difference(i)},
+                                             {QStringLiteral("DJ"), cost(i)}}));
         }
         const wire::Batch head{QStringLiteral("pKcpdzb"),
-                               {insert({{QStringLiteral("ID"), id}, {QStringLiteral("DJBH"), number},
-                                        {QStringLiteral("RQ"), day}, {QStringLiteral("CKID"), 1},
-                                        {QStringLiteral("JE"), RoundValue(total, 2)},
-                                        {QStringLiteral("CZY"), QStringLiteral("管理员")}})}};
+                               {bench::insert({{QStringLiteral("ID"), count.id},
+                                               {QStringLiteral("DJBH"), count.number},
+                                               {QStringLiteral("RQ"), day},
+                                               {QStringLiteral("CKID"), 1},
+                                               {QStringLiteral("JE"), RoundValue(total, 2)},
+                                               {QStringLiteral("CZY"), QStringLiteral("管理员")}})}};
         QElapsedTimer t;
         t.start();
         const double cpu = threadSeconds();
         const wire::ApplyResult r = raw->call(wire::ApplyRequest{{head, lines}, 0});
-        f.applyCpu = threadSeconds() - cpu;
-        f.apply = seconds(t);
+        f["apply_cpu_s"] = threadSeconds() - cpu;
+        f["apply_s"] = bench::seconds(t);
         if (r.errorCount > 0)
             throw std::runtime_error("the raw count was refused: " + r.errors.first().message.toStdString());
     }
@@ -268,10 +221,10 @@ struct World {
     QString check(qint64 id) {
         if (id == 0)
             return QStringLiteral("the header has no ID");
-        const QList<wire::Row> header = query(QStringLiteral("select JE from KCPDZB where ID = %1").arg(id));
+        const QList<wire::Row> header = rows(QStringLiteral("select JE from KCPDZB where ID = %1").arg(id));
         if (header.size() != 1)
             return QStringLiteral("the header was not saved");
-        const QList<wire::Row> lines = query(QStringLiteral("select SL, DJ from KCPD where ZBID = %1").arg(id));
+        const QList<wire::Row> lines = rows(QStringLiteral("select SL, DJ from KCPD where ZBID = %1").arg(id));
         if (lines.size() != lineCount)
             return QStringLiteral("%1 lines saved of %2").arg(lines.size()).arg(lineCount);
         double total = 0;
@@ -282,102 +235,41 @@ struct World {
             return QStringLiteral("the header's total %1 is not the lines' %2").arg(je, 0, 'f', 2).arg(total, 0, 'f', 2);
         return {};
     }
-
-    QTemporaryDir folder;
-    testing::TestServer server;
-    std::unique_ptr<client::TData> data;
-    std::unique_ptr<wire::Connection> raw;
 };
 
-std::unique_ptr<World> theWorld;
-
-World& world() {
-    if (!theWorld)
-        theWorld = std::make_unique<World>();
-    return *theWorld;
-}
-
 // One count entered and saved, checked, then the same rows as one request
-// alone and into the bare dataset. Empty when all went well.
-QString round(World& w, Figures& f, const std::function<void()>& pause, const std::function<void()>& resume) {
+// alone and into the bare dataset, and the shares worked out of them.
+QString round(bench::Figures& f) {
+    World& w = bench::TheWorld<World>();
     const qint64 id = w.enterAndSave(f);
-    pause();
     if (QString wrong = w.check(id); !wrong.isEmpty())
         return wrong;
     w.applyRaw(f);
     w.fillBare(f);
-    resume();
+    f["share_s"] = f["fill_s"] + f["save_s"] - f["apply_s"];
+    // What the window adds to the dataset and the request: its reactions and
+    // totals, its grid and boxes, the line preparation and numbering, the
+    // request built from the lines, the answer merged, the lines read back.
+    f["window_s"] = f["fill_s"] - f["bare_s"] + f["save_cpu_s"] - f["apply_cpu_s"];
+    // Of that, the window's own work on the document: its totals, and what its
+    // save does besides the request's own encoding and sending.
+    f["document_s"] = f["totals_s"] + f["save_cpu_s"] - f["apply_cpu_s"];
     return {};
 }
 
-double windowShare(const Figures& f) {
-    return f.fill - f.bare + f.saveCpu - f.applyCpu;
-}
-
-// The share as the window's own work on the document: its totals, and what
-// its save does besides the request's own encoding and sending.
-double documentShare(const Figures& f) {
-    return f.totals + f.saveCpu - f.applyCpu;
-}
-
+// The process's first long document also grows its heap by some hundred
+// megabytes, page by page; that round is reported apart (cold_window_s) and
+// the timed rounds show the window's steady work.
 void BM_EnterAndSave(benchmark::State& state) {
-    World& w = world();
-    // The process's first long document also grows its heap by some hundred
-    // megabytes, page by page; that round is reported apart (cold_window_s)
-    // and the timed rounds show the window's steady work.
-    static std::optional<Figures> cold;
-    if (!cold) {
-        Figures f;
-        if (const QString wrong = round(w, f, [] {}, [] {}); !wrong.isEmpty()) {
-            state.SkipWithError(wrong.toUtf8().constData());
-            return;
-        }
-        cold = f;
-    }
-    Figures sum;
-    for (auto _ : state) {
-        Figures f;
-        const QString wrong = round(w, f, [&state] { state.PauseTiming(); }, [&state] { state.ResumeTiming(); });
-        if (!wrong.isEmpty()) {
-            state.SkipWithError(wrong.toUtf8().constData());
-            break;
-        }
-        state.SetIterationTime(f.fill + f.save);
-        sum.fill += f.fill;
-        sum.save += f.save;
-        sum.apply += f.apply;
-        sum.bare += f.bare;
-        sum.saveCpu += f.saveCpu;
-        sum.applyCpu += f.applyCpu;
-        sum.totals += f.totals;
-    }
-    const double n = double(state.iterations());
-    if (n == 0)
-        return;
-    state.counters["lines"] = lineCount;
-    state.counters["fill_s"] = sum.fill / n;
-    state.counters["save_s"] = sum.save / n;
-    state.counters["apply_s"] = sum.apply / n;
-    state.counters["bare_s"] = sum.bare / n;
-    state.counters["share_s"] = (sum.fill + sum.save - sum.apply) / n;
-    state.counters["save_cpu_s"] = sum.saveCpu / n;
-    state.counters["apply_cpu_s"] = sum.applyCpu / n;
-    state.counters["window_s"] = windowShare(sum) / n;
-    state.counters["cold_window_s"] = windowShare(*cold);
-    state.counters["totals_s"] = sum.totals / n;
-    state.counters["document_s"] = documentShare(sum) / n;
-    state.counters["cold_document_s"] = documentShare(*cold);
+    bench::RunRounds(state, round,
+                     {{"fill_s", "save_s"}, {"window_s", "document_s"}, {{"lines", lineCount}}});
 }
-BENCHMARK(BM_EnterAndSave)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--smoke") == 0)
-            lineCount = 500;
-        else if (std::strcmp(argv[i], "--lines") == 0 && i + 1 < argc)
-            lineCount = std::atoi(argv[i + 1]);
-    }
-    return sylvar::bench::RunWindowBenchmarks(argc, argv, [] { theWorld.reset(); });
+    const sylvar::bench::Arguments args(argc, argv);
+    lineCount = args.count("--lines", 50000, 500);
+    sylvar::bench::RegisterRounds("BM_EnterAndSave", args.count("--rounds", 1, 1), BM_EnterAndSave);
+    return sylvar::bench::RunRoundBenchmarks<World>(argc, argv);
 }

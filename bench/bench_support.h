@@ -6,7 +6,8 @@
 //
 // The programs print plain figures. They take --smoke for a tiny run that
 // only shows they still work, and ignore --benchmark_* options so that
-// scripts/bench can run them with the Google Benchmark programs.
+// scripts/bench can run them with the Google Benchmark programs. The window
+// benchmarks read their options here too (gui_bench_support.h).
 
 #include "server/local_server.h"
 #include "store/documents.h"
@@ -19,6 +20,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -63,6 +65,11 @@ struct Arguments {
     QString value(const char* name, const QString& fallback = {}) const {
         const qsizetype at = args.indexOf(QString::fromLatin1(name));
         return at >= 0 && at + 1 < args.size() ? args[at + 1] : fallback;
+    }
+    // A size or a count: as given, else the full or the smoke run's.
+    int count(const char* name, int full, int smokeRun) const {
+        const int given = value(name).toInt();
+        return given > 0 ? given : smoke() ? smokeRun : full;
     }
     QStringList args;
 };
@@ -160,6 +167,28 @@ inline QList<wire::Batch> receiptBatches(qint64 id, const QString& number, const
     return {{kind.headerProvider, {insert(head)}}, rows};
 }
 
+// The number and the identifier of a new document of `kind` dated `day`, asked
+// for as the document window asks: the day's last number, then the highest ID.
+struct NewDocument {
+    QString number;
+    qint64 id = 0;
+};
+
+inline NewDocument newDocument(wire::Connection& c, const store::DocumentKind& kind, const QDate& day) {
+    const QString key = kind.prefix + day.toString(QStringLiteral("yyMMdd"));
+    const QList<wire::Row> last = queryRows(
+        c, QStringLiteral("select top 1 DJBH from %1 where ID > 0 and DJBH like '%2%' order by DJBH desc")
+               .arg(kind.headerTable, key));
+    const int serial = last.isEmpty() ? 1 : last.first().value(0).toString().mid(8, 4).toInt() + 1;
+    const qint64 id =
+        queryRows(c, QStringLiteral("select iif(isnull(max(ID)), 1, max(ID)+1) from %1 where ID > 0")
+                         .arg(kind.headerDataSet()))
+            .first()
+            .value(0)
+            .toLongLong();
+    return {key + QStringLiteral("%1").arg(serial, 4, 10, QChar(u'0')), id};
+}
+
 // Time spent in the parts of a save, summed over saves.
 struct SaveTimes {
     double queries = 0; // number and identifier queries
@@ -174,20 +203,10 @@ inline QString saveReceipt(wire::Connection& c, const QDate& day, int lines, int
                            SaveTimes* times = nullptr) {
     QElapsedTimer t;
     t.start();
-    const store::DocumentKind& kind = receiptKind();
-    const QString key = kind.prefix + day.toString(QStringLiteral("yyMMdd"));
-    const QList<wire::Row> last = queryRows(
-        c, QStringLiteral("select top 1 DJBH from %1 where ID > 0 and DJBH like '%2%' order by DJBH desc")
-               .arg(kind.headerTable, key));
-    const int serial = last.isEmpty() ? 1 : last.first().value(0).toString().mid(8, 4).toInt() + 1;
-    const QString number = key + QStringLiteral("%1").arg(serial, 4, 10, QChar(u'0'));
-    const qint64 id = queryRows(c, QStringLiteral("select iif(isnull(max(ID)), 1, max(ID)+1) from %1 where ID > 0")
-                                       .arg(kind.headerDataSet()))
-                          .first()
-                          .value(0)
-                          .toLongLong();
+    const NewDocument receipt = newDocument(c, receiptKind(), day);
     const double queried = seconds(t);
-    const wire::ApplyResult r = c.call(wire::ApplyRequest{receiptBatches(id, number, day, lines, goods, seed), 0});
+    const wire::ApplyResult r =
+        c.call(wire::ApplyRequest{receiptBatches(receipt.id, receipt.number, day, lines, goods, seed), 0});
     if (times) {
         times->queries += queried;
         times->apply += seconds(t) - queried;
