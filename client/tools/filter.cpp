@@ -121,7 +121,7 @@ TfrmFilter::TfrmFilter(QWidget* parent) : QDialog(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(StringGrid1, 1);
     layout->addLayout(buttons);
-    resize(460, 380);
+    resize(480, 460);
 
     StringGrid1->installEventFilter(this);
     connect(StringGrid1, &QTableWidget::cellClicked, this, [this](int, int column) {
