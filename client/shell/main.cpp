@@ -7,6 +7,7 @@
 #include "client/data/datamodule.h"
 #include "client/documents/register_documents.h"
 #include "client/forms/message_boxes.h"
+#include "client/tools/filter.h"
 #include "client/tools/tool_windows.h"
 #include "client/shell/application.h"
 #include "client/shell/backup.h"
@@ -49,6 +50,8 @@ int main(int argc, char** argv) {
     // The pick list, date picker and calculator of every field, made once.
     ToolWindows fieldTools;
     SetAppFieldTools(&fieldTools);
+    // The query window of every list's 查找, made once too.
+    QueryWindow();
 
     RegisterBackupWindows();
     RegisterOptionWindows();

@@ -3,6 +3,7 @@
 // what it remembers, and a document list searched within its dates.
 
 #include "client/basic/masterdata/kh.h"
+#include "client/basic/masterdata/lookups.h"
 #include "client/data/datamodule.h"
 #include "client/data/query_filter.h"
 #include "client/documents/register_documents.h"
@@ -178,6 +179,14 @@ TEST_F(SearchTest, TheWindowRemembersWhatWasTyped) {
     };
     w.aSearch->trigger();
     EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("labSearch"))->text(), QStringLiteral("查询项目: 简称;所属地区"));
+    EXPECT_EQ(w.MainDataSet->RecordCount(), 2);
+    {
+        // The customers' lookup is not narrowed by the list's search.
+        TfrmKhHelp help;
+        help.show();
+        EXPECT_EQ(help.LookupDataSet->RecordCount(), 5);
+        help.reject();
+    }
     EXPECT_EQ(QueryWindow().StringGrid1->rowCount(), w.offered.size());
 
     // The comparison used comes back; the history offers the values, newest first.
