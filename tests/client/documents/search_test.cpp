@@ -281,4 +281,36 @@ TEST_F(SearchTest, ADocumentListIsSearchedWithinItsDates) {
     list.close();
 }
 
+// The keys of the grid: Enter on a chosen column lays its drop-down over the
+// cell, Esc closes the drop-down and not the window, Delete clears a value or
+// turns a test for emptiness back to 等于; rows in use are marked.
+TEST_F(SearchTest, TheGridsKeys) {
+    Searched<TfrmKh> w;
+    w.show();
+    w.script = [](TfrmFilter& window) {
+        QTableWidget* grid = window.StringGrid1;
+        const int row = window.RowOf(QStringLiteral("简称"));
+        grid->setFocus();
+        grid->setCurrentCell(row, 1);
+        QTest::keyClick(grid, Qt::Key_Return);
+        EXPECT_TRUE(window.cbBjfs->isVisible());
+        window.reject(); // Esc
+        EXPECT_FALSE(window.cbBjfs->isVisible());
+        EXPECT_TRUE(window.isVisible()) << "Esc closed the list, not the window";
+
+        window.SetRow(row, QStringLiteral("为空值"), QString());
+        const QColor plain = grid->item(row + 1, 0)->background().color();
+        EXPECT_NE(grid->item(row, 0)->background().color(), plain) << "a row in use is marked";
+        grid->setCurrentCell(row, 2);
+        QTest::keyClick(grid, Qt::Key_Delete);
+        EXPECT_EQ(grid->item(row, 1)->text(), QStringLiteral("等于"));
+        window.SetRow(row, {}, QStringLiteral("华"));
+        QTest::keyClick(grid, Qt::Key_Delete);
+        EXPECT_EQ(grid->item(row, 2)->text(), QString());
+        EXPECT_EQ(grid->item(row, 0)->background().color(), plain);
+    };
+    w.aSearch->trigger();
+    w.close();
+}
+
 } // namespace
