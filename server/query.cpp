@@ -5,7 +5,12 @@
 #include "server/sql/translator.h"
 #include "server/storage.h"
 
+#include <QHash>
+#include <QMutex>
+
 #include <sqlite3.h>
+
+#include <functional>
 
 namespace sylvar::server {
 
@@ -46,18 +51,70 @@ sql::TranslateOptions optionsFor(const Provider* provider) {
     return options;
 }
 
-sql::Translation translateOrRefuse(Executor& exec, const QString& text, const sql::TranslateOptions& options) {
+void guardText(Executor& exec, const QString& text) {
     // The guard looks at the text as the client wrote it.
     if (sql::commandGuardRefuses(text)) {
         exec.log().refused(text);
         throw QueryError(wire::ErrorCode::CommandRefused, QStringLiteral("Not Execute: ") + text);
     }
+}
+
+sql::Translation translateOrRefuse(Executor& exec, const QString& text, const sql::TranslateOptions& options) {
+    guardText(exec, text);
     try {
         return sql::translate(text, options);
     } catch (const sql::SqlError& e) {
         exec.log().rejected(text, e.message());
         throw QueryError(wire::ErrorCode::DatabaseError, e.message());
     }
+}
+
+// Windows open the same texts again and again (a new document asks for the
+// day's last number and the highest identifier), and parsing a text costs
+// more than running it. A query's translation depends on its text and its
+// provider's declared columns only, so it is kept for every session. Texts
+// that fail are translated again each time, for the log.
+class QueryTranslations {
+public:
+    sql::Translation get(Executor& exec, const Provider& provider, const QString& text) {
+        guardText(exec, text);
+        // Only the server's own providers live as long as what is kept.
+        const QList<Provider>& own = providers();
+        const std::less<const Provider*> before;
+        const bool keep = !before(&provider, own.constData()) && before(&provider, own.constData() + own.size());
+        const Key key{&provider, text};
+        if (keep) {
+            const QMutexLocker lock(&mutex_);
+            const auto found = kept_.constFind(key);
+            if (found != kept_.constEnd())
+                return found.value();
+        }
+        sql::Translation t;
+        try {
+            t = sql::translate(text, optionsFor(&provider));
+        } catch (const sql::SqlError& e) {
+            exec.log().rejected(text, e.message());
+            throw QueryError(wire::ErrorCode::DatabaseError, e.message());
+        }
+        if (!keep)
+            return t;
+        const QMutexLocker lock(&mutex_);
+        if (kept_.size() >= kKept)
+            kept_.clear(); // texts with literals in them come and go; start afresh
+        kept_.insert(key, t);
+        return t;
+    }
+
+private:
+    static constexpr qsizetype kKept = 1024;
+    using Key = std::pair<const Provider*, QString>;
+    QMutex mutex_;
+    QHash<Key, sql::Translation> kept_;
+};
+
+QueryTranslations& queryTranslations() {
+    static QueryTranslations kept;
+    return kept;
 }
 
 QVariant paramValue(const wire::Params& params, const sql::Parameter& p, qsizetype index) {
@@ -97,7 +154,7 @@ QList<wire::Column> columnsOf(const sql::Translation& t) {
 } // namespace
 
 RowReader::RowReader(Executor& exec, const Provider& provider, const QString& text, const wire::Params& params) {
-    const sql::Translation t = translateOrRefuse(exec, text, optionsFor(&provider));
+    const sql::Translation t = queryTranslations().get(exec, provider, text);
     if (t.kind != sql::StatementKind::Select) {
         exec.log().rejected(text, QStringLiteral("only a query can be opened"));
         throw QueryError(wire::ErrorCode::BadMessage, QStringLiteral("only a query can be opened"));

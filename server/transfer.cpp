@@ -47,6 +47,9 @@ void restoreDatabase(store::Database& live, const QString& path) {
         throw store::DatabaseError(SQLITE_NOTADB, QStringLiteral("the file is not a database of this system"));
     if (integrity != QStringLiteral("ok"))
         throw store::DatabaseError(SQLITE_CORRUPT, QStringLiteral("the file is damaged: ") + integrity);
+    // The file replaced under the connection may hold another schema; its
+    // kept statements go rather than wait to be found stale.
+    live.clearStatementCache();
     copyDatabase(live.handle(), file.handle());
     // A backup of an older version is brought up to date, its missing indexes
     // added. A session's connection runs client SQL behind the authorizer,

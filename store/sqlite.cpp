@@ -2,8 +2,11 @@
 
 #include <QDate>
 
+#include <QHash>
+
 #include <sqlite3.h>
 
+#include <list>
 #include <utility>
 
 namespace sylvar::store {
@@ -15,10 +18,41 @@ namespace {
     throw DatabaseError(rc, QString::fromUtf8(message));
 }
 
+// Whether nothing but blanks and semicolons is left of a text.
+bool onlyBlanks(const char* from, const char* end) {
+    for (; from < end; ++from) {
+        if (*from != ';' && *from != ' ' && *from != '\t' && *from != '\n' && *from != '\r')
+            return false;
+    }
+    return true;
+}
+
 } // namespace
+
+// Statements that are done, by text, most recently used first. A text has at
+// most one kept statement: a second one given back at the same time is
+// finalized, so that only texts in use at once cost a preparation.
+struct StatementCache {
+    struct Entry {
+        QByteArray text;
+        sqlite3_stmt* stmt = nullptr;
+    };
+    std::list<Entry> entries;
+    QHash<QByteArray, std::list<Entry>::iterator> byText;
+
+    ~StatementCache() { clear(); }
+    void clear() {
+        for (Entry& e : entries)
+            sqlite3_finalize(e.stmt);
+        entries.clear();
+        byText.clear();
+    }
+};
 
 DatabaseError::DatabaseError(int code, const QString& message)
     : std::runtime_error(message.toStdString()), code_(code) {}
+
+Database::Database() = default;
 
 Database::Database(const QString& path, Mode mode) : path_(path) {
     int flags = SQLITE_OPEN_FULLMUTEX;
@@ -50,32 +84,100 @@ Database::~Database() {
 }
 
 Database::Database(Database&& other) noexcept
-    : db_(std::exchange(other.db_, nullptr)), path_(std::move(other.path_)) {}
+    : db_(std::exchange(other.db_, nullptr)), path_(std::move(other.path_)), cache_(std::move(other.cache_)) {}
 
 Database& Database::operator=(Database&& other) noexcept {
     if (this != &other) {
         close();
         db_ = std::exchange(other.db_, nullptr);
         path_ = std::move(other.path_);
+        cache_ = std::move(other.cache_);
     }
     return *this;
 }
 
 void Database::close() {
+    // Kept statements would hold the connection open past sqlite3_close_v2.
+    clearStatementCache();
     if (db_) {
         sqlite3_close_v2(db_);
         db_ = nullptr;
     }
 }
 
-void Database::exec(const QString& sql) {
-    char* error = nullptr;
-    const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &error);
-    if (rc != SQLITE_OK) {
-        const QString message = QString::fromUtf8(error ? error : sqlite3_errstr(rc));
-        sqlite3_free(error);
-        throw DatabaseError(rc, message);
+void Database::clearStatementCache() {
+    if (cache_)
+        cache_->clear();
+}
+
+int Database::cachedStatementCount() const {
+    return cache_ ? int(cache_->entries.size()) : 0;
+}
+
+sqlite3_stmt* Database::takeCached(const QByteArray& text) {
+    if (!cache_)
+        return nullptr;
+    const auto found = cache_->byText.find(text);
+    if (found == cache_->byText.end())
+        return nullptr;
+    sqlite3_stmt* stmt = found.value()->stmt;
+    cache_->entries.erase(found.value());
+    cache_->byText.erase(found);
+    return stmt;
+}
+
+void Database::giveBack(const QByteArray& text, sqlite3_stmt* stmt) {
+    if (!db_ || sqlite3_db_handle(stmt) != db_) {
+        sqlite3_finalize(stmt);
+        return;
     }
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    if (!cache_)
+        cache_ = std::make_unique<StatementCache>();
+    if (cache_->byText.contains(text)) {
+        sqlite3_finalize(stmt);
+        return;
+    }
+    cache_->entries.push_front(StatementCache::Entry{text, stmt});
+    cache_->byText.insert(text, cache_->entries.begin());
+    while (cache_->entries.size() > size_t(kCachedStatements)) {
+        cache_->byText.remove(cache_->entries.back().text);
+        sqlite3_finalize(cache_->entries.back().stmt);
+        cache_->entries.pop_back();
+    }
+}
+
+void Database::exec(const QString& sql) {
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt* stmt = takeCached(text);
+    if (!stmt) {
+        const char* tail = nullptr;
+        const int rc = sqlite3_prepare_v2(db_, text.constData(), int(text.size()), &stmt, &tail);
+        if (rc != SQLITE_OK)
+            fail(db_, rc);
+        if (!stmt || !onlyBlanks(tail, text.constData() + text.size())) {
+            // Several statements (a schema script) run once as a whole.
+            sqlite3_finalize(stmt);
+            char* error = nullptr;
+            const int all = sqlite3_exec(db_, text.constData(), nullptr, nullptr, &error);
+            if (all != SQLITE_OK) {
+                const QString message = QString::fromUtf8(error ? error : sqlite3_errstr(all));
+                sqlite3_free(error);
+                throw DatabaseError(all, message);
+            }
+            return;
+        }
+    }
+    int rc = SQLITE_ROW;
+    while (rc == SQLITE_ROW)
+        rc = sqlite3_step(stmt);
+    if (rc != SQLITE_DONE) {
+        const DatabaseError error(rc, QString::fromUtf8(sqlite3_errmsg(db_)));
+        giveBack(text, stmt);
+        throw error;
+    }
+    giveBack(text, stmt);
 }
 
 QVariant Database::scalar(const QString& sql) {
@@ -87,18 +189,24 @@ qint64 Database::changes() const {
     return sqlite3_changes64(db_);
 }
 
-Statement::Statement(Database& db, const QString& sql) : db_(db) {
-    const QByteArray text = sql.toUtf8();
+Statement::Statement(Database& db, const QString& sql) : db_(db), handle_(db.handle()), text_(sql.toUtf8()) {
+    stmt_ = db.takeCached(text_);
+    if (stmt_)
+        return;
     const char* tail = nullptr;
-    const int rc = sqlite3_prepare_v2(db.handle(), text.constData(), int(text.size()), &stmt_, &tail);
+    const int rc = sqlite3_prepare_v2(handle_, text_.constData(), int(text_.size()), &stmt_, &tail);
     if (rc != SQLITE_OK)
-        fail(db.handle(), rc);
+        fail(handle_, rc);
     if (!stmt_)
         throw DatabaseError(SQLITE_MISUSE, QStringLiteral("empty statement"));
 }
 
 Statement::~Statement() {
-    sqlite3_finalize(stmt_);
+    // A connection closed or replaced meanwhile gets nothing back.
+    if (db_.handle() == handle_)
+        db_.giveBack(text_, stmt_);
+    else
+        sqlite3_finalize(stmt_);
 }
 
 void Statement::bind(int index, const QVariant& value) {

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <memory>
 #include <stdexcept>
 
 struct sqlite3;
@@ -22,11 +23,19 @@ private:
     int code_;
 };
 
+struct StatementCache;
+
+// One connection. Statements that are done are kept prepared, by their text,
+// for the next Statement of the same text: the server runs the same few
+// texts for every row it writes or reads, and preparing them again costs as
+// much as running them.
 class Database {
 public:
     enum class Mode { ReadWrite, ReadWriteCreate, ReadOnly };
+    // Prepared statements kept per connection; the least recently used go first.
+    static constexpr int kCachedStatements = 256;
 
-    Database() = default;
+    Database();
     Database(const QString& path, Mode mode);
     ~Database();
     Database(Database&& other) noexcept;
@@ -38,16 +47,28 @@ public:
     sqlite3* handle() const { return db_; }
     const QString& path() const { return path_; }
 
-    // Runs one or more statements without parameters or results.
+    // Runs one or more statements without parameters or results. A single
+    // statement is kept prepared like any other.
     void exec(const QString& sql);
     // The first column of the first row, or a null QVariant when there is no row.
     QVariant scalar(const QString& sql);
     qint64 changes() const;
+    // Finalizes the kept statements; done before the database is replaced
+    // under the connection (restore) and on close.
+    void clearStatementCache();
+    int cachedStatementCount() const;
     void close();
 
 private:
+    friend class Statement;
+    // A kept statement of this text, taken out of the cache, or nullptr.
+    sqlite3_stmt* takeCached(const QByteArray& text);
+    // Keeps a statement that is done (reset, no bindings) or finalizes it.
+    void giveBack(const QByteArray& text, sqlite3_stmt* stmt);
+
     sqlite3* db_ = nullptr;
     QString path_;
+    std::unique_ptr<StatementCache> cache_;
 };
 
 class Statement {
@@ -70,7 +91,9 @@ public:
 
 private:
     Database& db_;
+    sqlite3* handle_ = nullptr; // the connection the statement was prepared on
     sqlite3_stmt* stmt_ = nullptr;
+    QByteArray text_;
 };
 
 // Runs fn inside one transaction (BEGIN IMMEDIATE … COMMIT); rolls back and
