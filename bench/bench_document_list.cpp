@@ -5,6 +5,7 @@
 //   BM_StepDown         one step down the list: the lines grid read again for
 //                       the new current document
 
+#include "bench/bench_support.h"
 #include "bench/gui_bench_main.h"
 #include "client/data/app_state.h"
 #include "client/data/datamodule.h"
@@ -42,13 +43,10 @@ struct World {
                                                        "VALUES (?, ?, ?, ?, 1, 1, '张三', '系统管理员')"));
             store::Statement line(db, QStringLiteral("INSERT INTO FYKZ (ZBID, HH, RQ, SRZCLBID, ZY, JE) "
                                                      "VALUES (?, ?, ?, ?, '办公用品', ?)"));
-            const QDate first(2020, 1, 1);
             for (int i = 1; i <= kDocuments; ++i) {
-                const QDate day = first.addDays(i / 60);
-                const QString date = day.toString(QStringLiteral("yyyy-MM-dd"));
+                const QString date = bench::listDay(i).toString(QStringLiteral("yyyy-MM-dd"));
                 header.bind(1, i);
-                header.bind(2, QStringLiteral("KZ%1%2").arg(day.toString(QStringLiteral("yyMMdd"))).arg(i % 60 + 1, 4, 10,
-                                                                                                      QChar(u'0')));
+                header.bind(2, bench::listNumber(QStringLiteral("KZ"), i));
                 header.bind(3, date);
                 header.bind(4, 30.0 * kLines);
                 header.step();

@@ -167,6 +167,17 @@ inline QList<wire::Batch> receiptBatches(qint64 id, const QString& number, const
     return {{kind.headerProvider, {insert(head)}}, rows};
 }
 
+// The documents of a long list, 60 a day from 2020 on: the day of the
+// `document`-th and its number of that day.
+inline QDate listDay(int document) {
+    return QDate(2020, 1, 1).addDays(document / 60);
+}
+
+inline QString listNumber(const QString& prefix, int document) {
+    return prefix + listDay(document).toString(QStringLiteral("yyMMdd")) +
+           QStringLiteral("%1").arg(document % 60 + 1, 4, 10, QChar(u'0'));
+}
+
 // The number and the identifier of a new document of `kind` dated `day`, asked
 // for as the document window asks: the day's last number, then the highest ID.
 struct NewDocument {
