@@ -404,6 +404,12 @@ void TfrmComDj::SetHeaderLookup(QLineEdit* edit, std::function<void()> lookup) {
 }
 
 QLineEdit* TfrmComDj::AddTotal(const QString& label, const QString& objectName, const QString& fieldName) {
+    QLineEdit* box = AddFigure(label, objectName);
+    BindLineEdit(box, zbSource_, fieldName);
+    return box;
+}
+
+QLineEdit* TfrmComDj::AddFigure(const QString& label, const QString& objectName) {
     auto* caption = new QLabel(label, Panel2);
     auto* box = new QLineEdit(Panel2);
     box->setObjectName(objectName);
@@ -412,7 +418,6 @@ QLineEdit* TfrmComDj::AddTotal(const QString& label, const QString& objectName, 
     box->setMaximumWidth(140);
     TotalLayout->insertWidget(TotalLayout->count() - 1, caption);
     TotalLayout->insertWidget(TotalLayout->count() - 1, box);
-    BindLineEdit(box, zbSource_, fieldName);
     return box;
 }
 

@@ -104,6 +104,8 @@ public:
     // ---- State
     ClientDataSet& ZbDataSet() const;
     ClientDataSet& MxDataSet() const;
+    // The header's source: the data module's, or a viewer's own.
+    DataSource* HeaderSource() const { return zbSource_; }
     bool CanSave() const { return canSave_; }
     bool IsViewMode() const { return OpenMode == QStringLiteral("V"); }
     // The value of a line field as last counted into the header totals.
@@ -141,6 +143,8 @@ public:
     QLineEdit* edBZ = nullptr;
     // A total shown in the 合计 strip: a read-only box over a header field.
     QLineEdit* AddTotal(const QString& label, const QString& objectName, const QString& fieldName);
+    // A figure of the 合计 strip the window works out itself (no field holds it).
+    QLineEdit* AddFigure(const QString& label, const QString& objectName);
     // ---- Goods lines (documents whose lines carry a good: aBH, HPID, aPM, SL)
     // The goods picker (选择货品) for the current line, offered the code typed
     // so far; true when a good was chosen. Nothing chosen for a line without

@@ -6,6 +6,7 @@
 #include "client/documents/comdj.h"
 #include "client/forms/waitcursor.h"
 #include "common/values.h"
+#include "store/documents.h"
 
 #include <QApplication>
 #include <QHash>
@@ -53,6 +54,10 @@ DocumentSources DocumentSources::Or(const QString& headerDataSet, const QString&
     TData& data = TData::Instance();
     return {header ? header : &data.Source(QStringLiteral("s") + headerDataSet),
             lines ? lines : &data.Source(QStringLiteral("s") + lineDataSet)};
+}
+
+DocumentSources DocumentSources::Or(const store::DocumentKind& kind) const {
+    return Or(kind.headerDataSet(), kind.lineDataSet());
 }
 
 void RegisterDocumentViewer(const DocumentViewer& viewer) {

@@ -18,6 +18,10 @@
 class QDialog;
 class QWidget;
 
+namespace sylvar::store {
+struct DocumentKind;
+}
+
 namespace sylvar::client {
 
 class DataSource;
@@ -31,6 +35,8 @@ struct DocumentSources {
     // These, with the data module's sources of the named datasets in place of
     // those not given.
     DocumentSources Or(const QString& headerDataSet, const QString& lineDataSet) const;
+    // The same with the kind's header and line datasets.
+    DocumentSources Or(const store::DocumentKind& kind) const;
 };
 
 // How report rows of some type texts open their document.

@@ -34,16 +34,6 @@ double cents(double value) {
 
 const QString kAmountPattern = QStringLiteral("#,0.00");
 
-// A figure shown only, right-aligned.
-QLineEdit* figureBox(QWidget* parent, const QString& name) {
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(name);
-    SetDisplayOnly(box);
-    box->setAlignment(Qt::AlignRight);
-    box->setMaximumWidth(140);
-    return box;
-}
-
 } // namespace
 
 TfrmSettlementDoc::TfrmSettlementDoc(const TradeDesc& desc, QWidget* parent, DocumentSources sources)
@@ -55,7 +45,11 @@ TfrmSettlementDoc::TfrmSettlementDoc(const TradeDesc& desc, QWidget* parent, Doc
     const int row = HeaderLayout->rowCount();
     auto headerFigure = [this, row](const QString& caption, const QString& name, int column) {
         auto* label = new QLabel(caption, Panel3);
-        QLineEdit* box = figureBox(Panel3, name);
+        auto* box = new QLineEdit(Panel3);
+        box->setObjectName(name);
+        SetDisplayOnly(box);
+        box->setAlignment(Qt::AlignRight);
+        box->setMaximumWidth(140);
         HeaderLayout->addWidget(label, row, column * 2, Qt::AlignRight);
         HeaderLayout->addWidget(box, row, column * 2 + 1);
         return box;
@@ -64,17 +58,10 @@ TfrmSettlementDoc::TfrmSettlementDoc(const TradeDesc& desc, QWidget* parent, Doc
     edAvailable = headerFigure(QStringLiteral("可用总金额:"), QStringLiteral("edKyzje"), 1);
     edRemainder = headerFigure(word + QStringLiteral("后余额:"), QStringLiteral("edYe"), 2);
 
-    auto total = [this](const QString& caption, const QString& name) {
-        auto* label = new QLabel(caption, Panel2);
-        QLineEdit* box = figureBox(Panel2, name);
-        TotalLayout->insertWidget(TotalLayout->count() - 1, label);
-        TotalLayout->insertWidget(TotalLayout->count() - 1, box);
-        return box;
-    };
-    edAmounts = total(QStringLiteral("总 金 额:"), QStringLiteral("edZje"));
-    edSettled = total(text(t.paid) + QStringLiteral("总额:"), QStringLiteral("edYfze"));
-    edOpen = total(text(t.open) + QStringLiteral("总额:"), QStringLiteral("edMfze"));
-    edAllocated = total(word + QStringLiteral("总额:"), QStringLiteral("edFkze"));
+    edAmounts = AddFigure(QStringLiteral("总 金 额:"), QStringLiteral("edZje"));
+    edSettled = AddFigure(text(t.paid) + QStringLiteral("总额:"), QStringLiteral("edYfze"));
+    edOpen = AddFigure(text(t.open) + QStringLiteral("总额:"), QStringLiteral("edMfze"));
+    edAllocated = AddFigure(word + QStringLiteral("总额:"), QStringLiteral("edFkze"));
 
     // The lines: what each open document is and has had, and this settlement's share.
     const QString goods = text(t.goodsTitle);

@@ -35,11 +35,6 @@ HeaderBox box(const char* caption, const char* field, BoxKind kind = BoxKind::Ed
     return HeaderBox{caption, field, kind, span};
 }
 
-// The sources a document window is built over: those given, else the data module's.
-DocumentSources sourcesOf(const StockDesc& desc, const DocumentSources& given) {
-    return given.Or(desc.Kind().headerDataSet(), desc.Kind().lineDataSet());
-}
-
 template <typename Window>
 TfrmStockDoc* makeDocument(QWidget* parent, DocumentSources sources) {
     return new Window(parent, sources);
@@ -132,8 +127,7 @@ void RegisterStockWindows() {
 // ---- The document -----------------------------------------------------------------------
 
 TfrmStockDoc::TfrmStockDoc(const StockDesc& desc, QWidget* parent, DocumentSources sources)
-    : TfrmComDj(sourcesOf(desc, sources).header, sourcesOf(desc, sources).lines, parent), desc_(desc),
-      headerSource_(sourcesOf(desc, sources).header) {
+    : TfrmComDj(sources.Or(desc.Kind()).header, sources.Or(desc.Kind()).lines, parent), desc_(desc) {
     const store::DocumentKind& kind = desc.Kind();
     setObjectName(kind.window);
     setWindowTitle(kind.title);

@@ -87,8 +87,6 @@ public:
 
     const StockDesc& Desc() const { return desc_; }
     const store::DocumentKind& Kind() const { return desc_.Kind(); }
-    // The header's source: the data module's, or the viewer's own.
-    DataSource* HeaderSource() const { return headerSource_; }
 
     void IniRecord() override;
     void sZbDataChange(Field* field) override;
@@ -112,7 +110,6 @@ private:
     double lineAmount(double sl, double dj, double jdj) const;
 
     const StockDesc& desc_;
-    DataSource* headerSource_;
 };
 
 // 领料单, the model of the family.

@@ -51,10 +51,6 @@ TfrmTradeDoc* makeDocument(QWidget* parent, DocumentSources sources) {
     return new Window(parent, sources);
 }
 
-DocumentSources sourcesOf(const TradeDesc& desc, const DocumentSources& given) {
-    return given.Or(desc.Kind().headerDataSet(), desc.Kind().lineDataSet());
-}
-
 template <typename List>
 TfrmTradeList* makeList(QWidget* parent) {
     return new List(parent);
@@ -370,8 +366,7 @@ void RegisterTradeWindows() {
 // ---- The document -----------------------------------------------------------------------
 
 TfrmTradeDoc::TfrmTradeDoc(const TradeDesc& desc, QWidget* parent, DocumentSources sources)
-    : TfrmComDj(sourcesOf(desc, sources).header, sourcesOf(desc, sources).lines, parent), desc_(desc),
-      headerSource_(sourcesOf(desc, sources).header) {
+    : TfrmComDj(sources.Or(desc.Kind()).header, sources.Or(desc.Kind()).lines, parent), desc_(desc) {
     const store::DocumentKind& kind = desc.Kind();
     setObjectName(kind.window);
     setWindowTitle(kind.title);
@@ -1071,20 +1066,9 @@ TfrmDocumentHistory::TfrmDocumentHistory(const HistoryDesc& desc, QWidget* paren
         SetDisplayOnly(AddHeaderEdit(text(caption), QStringLiteral("ed") + name, name, 0, column++));
     }
     // What the later documents put on the document: worked out here, no field holds it.
-    auto figure = [this](const QString& caption, const char* name) {
-        auto* label = new QLabel(caption, Panel2);
-        auto* box = new QLineEdit(Panel2);
-        box->setObjectName(QString::fromLatin1(name));
-        box->setReadOnly(true);
-        box->setAlignment(Qt::AlignRight);
-        box->setMaximumWidth(140);
-        TotalLayout->insertWidget(TotalLayout->count() - 1, label);
-        TotalLayout->insertWidget(TotalLayout->count() - 1, box);
-        return box;
-    };
-    edAmount = figure(desc.figures[0], "edAmount");
-    edPaid = figure(desc.figures[1], "edPaid");
-    edOpen = figure(desc.figures[2], "edOpen");
+    edAmount = AddFigure(desc.figures[0], QStringLiteral("edAmount"));
+    edPaid = AddFigure(desc.figures[1], QStringLiteral("edPaid"));
+    edOpen = AddFigure(desc.figures[2], QStringLiteral("edOpen"));
     pnlZt = new TStamp(this, Label1);
     for (const HistoryColumn& c : desc.columns)
         DBGrid1->AddColumn(
@@ -1097,7 +1081,7 @@ QString TfrmDocumentHistory::Stamp() const {
 
 void TfrmDocumentHistory::IniRecord() {
     ClientDataSet& zb = ZbDataSet();
-    const qint64 id = zb.Active() && !zb.IsEmpty() ? zb[QStringLiteral("ID")].toLongLong() : 0;
+    const qint64 id = DocumentId();
     MxDataSet().CommandText = desc_.query(*desc_.document, id);
     TfrmComDj::IniRecord();
     ClientDataSet& mx = MxDataSet();

@@ -204,7 +204,6 @@ private:
     double lineAmount(double sl, double dj, double nsl) const;
 
     const TradeDesc& desc_;
-    DataSource* headerSource_;
     bool partnerAsked_ = false; // the partner picker is on its way for a code typed
     QString partnerFound_;      // the code last looked up and found: leaving its box again reads nothing
 };
