@@ -1,5 +1,7 @@
 #include "server/apply.h"
 
+#include "store/schema.h"
+
 #include "common/values.h"
 #include "server/document_keys.h"
 #include "server/sql/guard.h"
@@ -22,9 +24,6 @@ public:
 
 const char* const kChangedByAnother = "Record changed by another user";
 
-QString q(const QString& identifier) {
-    return store::sqliteDialect().quoteIdentifier(identifier);
-}
 
 // Compares two client values for "changed": null differs from any value;
 // numbers compare as numbers; texts exactly.
@@ -71,6 +70,8 @@ void writeRow(Executor& exec, const Provider& provider, const RowChange& row) {
     const store::Table* table = provider.baseTable();
     if (!table || provider.kind != ProviderKind::Table)
         throw RowError(QStringLiteral("provider %1 does not accept changes").arg(provider.name).toStdString());
+    const store::Dialect& dialect = store::dialectOf(exec.database());
+    const auto q = [&](const QString& identifier) { return dialect.quoteIdentifier(identifier); };
 
     QStringList where;
     QVariantList whereValues;
@@ -79,8 +80,13 @@ void writeRow(Executor& exec, const Provider& provider, const RowChange& row) {
         const QVariant* v = lookup(row.oldValues, column);
         if (!c)
             return;
-        where.append(q(c->name) + QStringLiteral(" IS ?"));
-        whereValues.append(toStorage(*c, v ? *v : QVariant()));
+        const QVariant stored = toStorage(*c, v ? *v : QVariant());
+        if (IsNullValue(stored)) {
+            where.append(q(c->name) + QStringLiteral(" IS NULL"));
+        } else {
+            where.append(q(c->name) + QStringLiteral(" = ?"));
+            whereValues.append(stored);
+        }
     };
 
     switch (row.kind) {
@@ -221,14 +227,32 @@ QVariant Executor::ScalarOf(const QString& sql, const QVariantList& values) {
     return st.step() ? st.value(0) : QVariant();
 }
 
+namespace {
+
+// PostgreSQL names unquoted result columns in lower case; a row carries the
+// catalogue's spelling of a column's name, as on SQLite.
+QString catalogueSpelling(const QString& name) {
+    static const QHash<QString, QString> spellings = [] {
+        QHash<QString, QString> h;
+        for (const store::Table& t : store::tables())
+            for (const store::Column& c : t.columns)
+                h.insert(c.name.toLower(), c.name);
+        return h;
+    }();
+    return spellings.value(name, name);
+}
+
+} // namespace
+
 QList<QVariantMap> Executor::Rows(const QString& sql, const QVariantList& values) {
     store::Statement& st = prepare(sql, values);
     ResetAfter done{st};
+    const bool lowerCased = db_.engine() == store::Engine::Postgres;
     QList<QVariantMap> rows;
     while (st.step()) {
         QVariantMap row;
         for (int c = 0; c < st.columnCount(); ++c)
-            row.insert(st.columnName(c), st.value(c));
+            row.insert(lowerCased ? catalogueSpelling(st.columnName(c)) : st.columnName(c), st.value(c));
         rows.append(std::move(row));
     }
     return rows;
@@ -300,7 +324,7 @@ ApplyResult applyBatches(Executor& exec, const QList<ApplyBatch>& batches, int m
                          const RequestCheck& refuse) {
     ApplyResult result;
     store::Database& db = exec.database();
-    db.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    db.begin();
     try {
         if (refuse) {
             if (std::optional<ApplyError> refused = refuse()) {
@@ -346,7 +370,7 @@ ApplyResult applyBatches(Executor& exec, const QList<ApplyBatch>& batches, int m
             result.replaced.clear();
         }
     } catch (...) {
-        if (!sqlite3_get_autocommit(db.handle()))
+        if (db.inTransaction())
             db.exec(QStringLiteral("ROLLBACK"));
         throw;
     }

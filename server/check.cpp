@@ -55,7 +55,7 @@ void report(QStringList& differences, const QString& label, double kept, double 
 // change moves all lines); a line whose header is gone keeps its own.
 QString stockMovements() {
     auto goods = [](const char* lines, const char* header, const char* warehouse, const char* sign) {
-        return QStringLiteral("SELECT coalesce(H.%3, L.%3) AS CKID, L.HPID, %4 * ifnull(L.SL, 0) AS Q "
+        return QStringLiteral("SELECT coalesce(H.%3, L.%3) AS CKID, L.HPID, %4 * coalesce(L.SL, 0) AS Q "
                               "FROM %1 L LEFT JOIN %2 H ON H.ID = L.ZBID")
             .arg(QString::fromLatin1(lines), QString::fromLatin1(header), QString::fromLatin1(warehouse),
                  QString::fromLatin1(sign));
@@ -97,34 +97,34 @@ QList<Check> checks() {
         "UNION ALL SELECT ZRZHID, JE FROM YHCKQK");
     return {
         {"stock of good %1 in warehouse %2", Measure::Quantity, "documents",
-         QStringLiteral("SELECT K.HPID, K.CKID, ifnull(K.JCS, 0), ifnull(K.QCS, 0) + ifnull((SELECT sum(Q) FROM (%1) M "
+         QStringLiteral("SELECT K.HPID, K.CKID, coalesce(K.JCS, 0), coalesce(K.QCS, 0) + coalesce((SELECT sum(Q) FROM (%1) M "
                         "WHERE M.CKID = K.CKID AND M.HPID = K.HPID), 0) FROM HPKC K ORDER BY K.HPID, K.CKID")
              .arg(stockMovements())},
         {"receivable of customer %1", Measure::Amount, "documents",
-         QStringLiteral("SELECT K.ID, ifnull(K.QMJE, 0), ifnull(K.QCJE, 0) "
-                        "+ ifnull((SELECT sum(JE) FROM XSKDZB WHERE KHID = K.ID AND XSLX = 2 AND ID > 0), 0) "
-                        "- ifnull((SELECT sum(ifnull(JE, 0) - ifnull(JEB, 0)) FROM XSSKZB WHERE KHID = K.ID), 0) "
+         QStringLiteral("SELECT K.ID, coalesce(K.QMJE, 0), coalesce(K.QCJE, 0) "
+                        "+ coalesce((SELECT sum(JE) FROM XSKDZB WHERE KHID = K.ID AND XSLX = 2 AND ID > 0), 0) "
+                        "- coalesce((SELECT sum(coalesce(JE, 0) - coalesce(JEB, 0)) FROM XSSKZB WHERE KHID = K.ID), 0) "
                         "FROM KH K ORDER BY K.ID")},
         {"payable to supplier %1", Measure::Amount, "documents",
-         QStringLiteral("SELECT G.ID, ifnull(G.QMJE, 0), ifnull(G.QCJE, 0) "
-                        "+ ifnull((SELECT sum(JE) FROM CGSHZB WHERE GYSID = G.ID AND CGLX = 2 AND ID > 0), 0) "
-                        "- ifnull((SELECT sum(ifnull(JE, 0) - ifnull(JEB, 0)) FROM CGFKZB WHERE GYSID = G.ID), 0) "
+         QStringLiteral("SELECT G.ID, coalesce(G.QMJE, 0), coalesce(G.QCJE, 0) "
+                        "+ coalesce((SELECT sum(JE) FROM CGSHZB WHERE GYSID = G.ID AND CGLX = 2 AND ID > 0), 0) "
+                        "- coalesce((SELECT sum(coalesce(JE, 0) - coalesce(JEB, 0)) FROM CGFKZB WHERE GYSID = G.ID), 0) "
                         "FROM GYS G ORDER BY G.ID")},
         {"balance of account %1", Measure::Amount, "documents",
-         QStringLiteral("SELECT Z.ID, ifnull(Z.QMJE, 0), ifnull(Z.QCJE, 0) + ifnull((SELECT sum(A) FROM (%1) M "
+         QStringLiteral("SELECT Z.ID, coalesce(Z.QMJE, 0), coalesce(Z.QCJE, 0) + coalesce((SELECT sum(A) FROM (%1) M "
                         "WHERE M.ZH = Z.ID), 0) FROM ZH Z ORDER BY Z.ID")
              .arg(zhMovements)},
         {"paid amount of purchase receipt %1", Measure::Amount, "documents",
-         QStringLiteral("SELECT S.ID, ifnull(S.YFJE, 0), ifnull((SELECT sum(JE) FROM CGFK WHERE DDID = S.ID), 0) "
+         QStringLiteral("SELECT S.ID, coalesce(S.YFJE, 0), coalesce((SELECT sum(JE) FROM CGFK WHERE DDID = S.ID), 0) "
                         "FROM CGSHZB S ORDER BY S.ID")},
         {"received amount of sales delivery %1", Measure::Amount, "documents",
-         QStringLiteral("SELECT S.ID, ifnull(S.YSJE, 0), ifnull((SELECT sum(JE) FROM XSSK WHERE DDID = S.ID), 0) "
+         QStringLiteral("SELECT S.ID, coalesce(S.YSJE, 0), coalesce((SELECT sum(JE) FROM XSSK WHERE DDID = S.ID), 0) "
                         "FROM XSKDZB S ORDER BY S.ID")},
         // The return window sets a line's THSL to the sum of the give-back
         // records of its document and good, so two lines of one good share it.
         {"returned quantity of line %2 of other stock change %1%3", Measure::Quantity, "return records",
-         QStringLiteral("SELECT L.ZBID, L.HH, coalesce(' (' || H.DJBH || ')', ''), ifnull(L.THSL, 0), "
-                        "ifnull((SELECT sum(T.SL) FROM THGC T WHERE T.ZBID = L.ZBID AND T.HPID = L.HPID), 0) "
+         QStringLiteral("SELECT L.ZBID, L.HH, coalesce(' (' || H.DJBH || ')', ''), coalesce(L.THSL, 0), "
+                        "coalesce((SELECT sum(T.SL) FROM THGC T WHERE T.ZBID = L.ZBID AND T.HPID = L.HPID), 0) "
                         "FROM QTKCBD L LEFT JOIN QTKCBDZB H ON H.ID = L.ZBID ORDER BY L.ZBID, L.HH")},
     };
 }
@@ -151,13 +151,13 @@ void runCheck(store::Database& db, const Check& check, QStringList& differences)
 QString lineAmount(store::LineAmount amount) {
     switch (amount) {
     case store::LineAmount::Priced:
-        return QStringLiteral("ifnull(L.SL, 0) * ifnull(L.DJ, 0) * (ifnull(L.NSL, 0) / 100.0)");
+        return QStringLiteral("coalesce(L.SL, 0) * coalesce(L.DJ, 0) * (coalesce(L.NSL, 0) / 100.0)");
     case store::LineAmount::Costed:
-        return QStringLiteral("ifnull(L.SL, 0) * ifnull(L.DJ, 0)");
+        return QStringLiteral("coalesce(L.SL, 0) * coalesce(L.DJ, 0)");
     case store::LineAmount::Revalued:
-        return QStringLiteral("ifnull(L.SL, 0) * (ifnull(L.DJ, 0) - ifnull(L.JDJ, 0))");
+        return QStringLiteral("coalesce(L.SL, 0) * (coalesce(L.DJ, 0) - coalesce(L.JDJ, 0))");
     case store::LineAmount::Entered:
-        return QStringLiteral("ifnull(L.JE, 0)");
+        return QStringLiteral("coalesce(L.JE, 0)");
     case store::LineAmount::None:
         break;
     }
@@ -176,7 +176,7 @@ void checkTotals(store::Database& db, const store::DocumentKind& d, const QStrin
     while (lines.step())
         sums[lines.value(0).toLongLong()] += RoundValue(lines.value(1).toDouble(), 2);
 
-    store::Statement headers(db, QStringLiteral("SELECT ID, DJBH, ifnull(JE, 0) FROM %1 WHERE ID > 0 ORDER BY ID").arg(header));
+    store::Statement headers(db, QStringLiteral("SELECT ID, DJBH, coalesce(JE, 0) FROM %1 WHERE ID > 0 ORDER BY ID").arg(header));
     while (headers.step()) {
         const qint64 id = headers.value(0).toLongLong();
         const double kept = headers.value(2).toDouble();

@@ -1,5 +1,7 @@
 #include "server/document_keys.h"
 
+#include "store/schema.h"
+
 #include "common/document_numbers.h"
 #include "common/values.h"
 #include "server/storage.h"
@@ -17,9 +19,6 @@ const QString kNumber = QStringLiteral("DJBH");
 const QString kDate = QStringLiteral("RQ");
 const QString kHeader = QStringLiteral("ZBID");
 
-QString q(const QString& identifier) {
-    return store::sqliteDialect().quoteIdentifier(identifier);
-}
 
 // Puts a value in place of a column's, whatever letter case the client spelt
 // the column in.
@@ -94,7 +93,7 @@ QList<SettledValue> DocumentKeys::settleHeader(const store::Table& table, const 
     qint64 id = storedId(table, kId, current(row, kId));
     if (id <= 0)
         return {}; // opening balances share their text and keep what they have
-    const QString t = q(table.name);
+    const QString t = store::dialectOf(exec_.database()).quoteIdentifier(table.name);
     QList<SettledValue> settled;
 
     if (insert && exec_.HasRows(QStringLiteral("SELECT 1 FROM %1 WHERE ID = ?").arg(t), {id})) {
@@ -128,10 +127,13 @@ QList<SettledValue> DocumentKeys::settleHeader(const store::Table& table, const 
 // next after it. This runs under the write lock, so it reads one row, not the
 // whole day.
 QString DocumentKeys::nextNumber(const QString& table, const QString& prefix, const QDate& date) {
+    // The serial's four digits, checked as both engines can: each between '0' and '9'.
+    QStringList digits;
+    for (int i = 9; i <= 12; ++i)
+        digits.append(QStringLiteral("substr(DJBH, %1, 1) BETWEEN '0' AND '9'").arg(i));
     const QVariant highest = exec_.ScalarOf(
-        QStringLiteral("SELECT DJBH FROM %1 WHERE ID > 0 AND DJBH LIKE ? AND substr(DJBH, 9, 4) GLOB "
-                       "'[0-9][0-9][0-9][0-9]' ORDER BY DJBH DESC LIMIT 1")
-            .arg(q(table)),
+        QStringLiteral("SELECT DJBH FROM %1 WHERE ID > 0 AND DJBH LIKE ? AND %2 ORDER BY DJBH DESC LIMIT 1")
+            .arg(store::dialectOf(exec_.database()).quoteIdentifier(table), digits.join(QStringLiteral(" AND "))),
         {DocumentNumberKey(prefix, date) + u'%'});
     return NextDocumentNumber(prefix, date,
                               IsNullValue(highest) ? QStringList() : QStringList{highest.toString()});

@@ -5,6 +5,7 @@
 #include "server/check.h"
 #include "server/network.h"
 #include "server/session.h"
+#include "server/transfer.h"
 #include "server/window.h"
 
 #include <QApplication>
@@ -28,7 +29,7 @@ bool hasDisplay() {
 bool wantsHeadless(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (qstrcmp(argv[i], "--headless") == 0 || qstrcmp(argv[i], "--help") == 0 || qstrcmp(argv[i], "-h") == 0 ||
-            qstrcmp(argv[i], "--check") == 0)
+            qstrcmp(argv[i], "--check") == 0 || qstrcmp(argv[i], "--copy") == 0)
             return true;
     }
     return !hasDisplay();
@@ -47,8 +48,8 @@ int main(int argc, char** argv) {
     parser.setApplicationDescription(QStringLiteral(
         "Sylvar application server. Owns the database and serves it to the Sylvar clients.\n"
         "Settings may also be given in SylvarS.ini beside the program, section [Server]:\n"
-        "  Port, Listen, Data, and InitialAdminPassword (the first password of the\n"
-        "  administrator SYS when the server creates a database; empty by default)."));
+        "  Port, Listen, Data, Database, and InitialAdminPassword (the first password of\n"
+        "  the administrator SYS when the server creates a database; empty by default)."));
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("TCP port to listen on (default 6120)."),
@@ -67,12 +68,60 @@ int main(int argc, char** argv) {
         QStringLiteral("check"),
         QStringLiteral("Recompute stock, balances and settled amounts from the documents, print every difference "
                        "and exit (non-zero when there is one)."));
-    parser.addOptions({portOption, listenOption, dataOption, headlessOption, checkOption});
+    const QCommandLineOption databaseOption(
+        QStringLiteral("database"),
+        QStringLiteral("A PostgreSQL database to serve instead of a file, as postgresql://USER@HOST:PORT/NAME "
+                       "(the database must exist; its tables are created on the first start)."),
+        QStringLiteral("ADDRESS"));
+    const QCommandLineOption copyOption(
+        QStringLiteral("copy"),
+        QStringLiteral("Copy the company of the served database (--data or --database) to DESTINATION, a new "
+                       "file or an empty PostgreSQL database, and exit."),
+        QStringLiteral("DESTINATION"));
+    parser.addOptions({portOption, listenOption, dataOption, databaseOption, headlessOption, checkOption, copyOption});
     parser.process(*app);
 
     const QString programDir = QCoreApplication::applicationDirPath();
     const IniFile settings(QDir(programDir).filePath(QStringLiteral("SylvarS.ini")));
     const QString section = QStringLiteral("Server");
+
+    // The served database: --data names a file, --database an address; the
+    // settings file's Database, then Data, when neither is given.
+    if (parser.isSet(dataOption) && parser.isSet(databaseOption)) {
+        std::fprintf(stderr, "SylvarS: give either --data or --database\n");
+        return 2;
+    }
+    QString location;
+    if (parser.isSet(databaseOption))
+        location = parser.value(databaseOption);
+    else if (parser.isSet(dataOption))
+        location = parser.value(dataOption);
+    else
+        location = settings.readString(section, QStringLiteral("Database"),
+                                       settings.readString(section, QStringLiteral("Data"),
+                                                           QDir(programDir).filePath(QStringLiteral("Data.db"))));
+    if (parser.isSet(databaseOption) && !store::isPostgresAddress(location)) {
+        std::fprintf(stderr, "SylvarS: --database takes a postgresql:// address; a file is given with --data\n");
+        return 2;
+    }
+    if (!store::isPostgresAddress(location))
+        location = QFileInfo(location).absoluteFilePath();
+    const QString shown = store::displayLocation(location);
+
+    if (parser.isSet(copyOption)) {
+        QString destination = parser.value(copyOption);
+        if (!store::isPostgresAddress(destination))
+            destination = QFileInfo(destination).absoluteFilePath();
+        try {
+            server::copyCompany(location, destination);
+            std::fprintf(stderr, "SylvarS: copied %s to %s\n", qPrintable(shown),
+                         qPrintable(store::displayLocation(destination)));
+            return 0;
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "SylvarS: %s\n", e.what());
+            return 1;
+        }
+    }
 
     bool portOk = false;
     const int port = (parser.isSet(portOption) ? parser.value(portOption)
@@ -92,17 +141,12 @@ int main(int argc, char** argv) {
     }
 
     if (parser.isSet(checkOption)) {
-        const QString path = QFileInfo(parser.isSet(dataOption)
-                                           ? parser.value(dataOption)
-                                           : settings.readString(section, QStringLiteral("Data"),
-                                                                 QDir(programDir).filePath(QStringLiteral("Data.db"))))
-                                 .absoluteFilePath();
         try {
-            store::Database db(path, store::Database::Mode::ReadOnly);
+            store::Database db(location, store::Database::Mode::ReadOnly);
             const QStringList differences = server::checkConsistency(db);
             for (const QString& d : differences)
                 std::fprintf(stdout, "%s\n", d.toUtf8().constData());
-            std::fprintf(stderr, "SylvarS: %lld difference(s) in %s\n", qint64(differences.size()), qPrintable(path));
+            std::fprintf(stderr, "SylvarS: %lld difference(s) in %s\n", qint64(differences.size()), qPrintable(shown));
             return differences.isEmpty() ? 0 : 1;
         } catch (const std::exception& e) {
             std::fprintf(stderr, "SylvarS: %s\n", e.what());
@@ -112,11 +156,7 @@ int main(int argc, char** argv) {
 
     server::ServerContext context;
     context.serverVersion = QCoreApplication::applicationVersion();
-    context.databasePath = QFileInfo(parser.isSet(dataOption)
-                                         ? parser.value(dataOption)
-                                         : settings.readString(section, QStringLiteral("Data"),
-                                                               QDir(programDir).filePath(QStringLiteral("Data.db"))))
-                               .absoluteFilePath();
+    context.databasePath = location;
     try {
         const QStringList leftOut = server::prepareDatabase(
             context.databasePath, settings.readString(section, QStringLiteral("InitialAdminPassword")));
@@ -152,7 +192,7 @@ int main(int argc, char** argv) {
                      qPrintable(listener.errorString()));
         return 1;
     }
-    std::fprintf(stderr, "SylvarS: serving %s on %s:%d\n", qPrintable(context.databasePath), qPrintable(listen),
+    std::fprintf(stderr, "SylvarS: serving %s on %s:%d\n", qPrintable(shown), qPrintable(listen),
                  int(listener.serverPort()));
     const int code = app->exec();
     context.log.setListener({});

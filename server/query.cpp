@@ -1,5 +1,7 @@
 #include "server/query.h"
 
+#include "server/connection.h"
+
 #include "server/sql/filter.h"
 #include "server/sql/guard.h"
 #include "server/sql/translator.h"
@@ -62,7 +64,7 @@ void guardText(Executor& exec, const QString& text) {
 sql::Translation translateOrRefuse(Executor& exec, const QString& text, const sql::TranslateOptions& options) {
     guardText(exec, text);
     try {
-        return sql::translate(text, options);
+        return sql::translate(text, engineOf(exec.database()), options);
     } catch (const sql::SqlError& e) {
         exec.log().rejected(text, e.message());
         throw QueryError(wire::ErrorCode::DatabaseError, e.message());
@@ -72,7 +74,7 @@ sql::Translation translateOrRefuse(Executor& exec, const QString& text, const sq
 // Windows open the same texts again and again (a new document asks for the
 // day's last number and the highest identifier), and parsing a text costs
 // more than running it. A query's translation depends on its text and its
-// provider's declared columns only, so it is kept for every session. Texts
+// provider's declared columns and the engine only, so it is kept for every session. Texts
 // that fail are translated again each time, for the log.
 class QueryTranslations {
 public:
@@ -82,7 +84,8 @@ public:
         const QList<Provider>& own = providers();
         const std::less<const Provider*> before;
         const bool keep = !before(&provider, own.constData()) && before(&provider, own.constData() + own.size());
-        const Key key{&provider, text};
+        const sql::Engine& engine = engineOf(exec.database());
+        const Key key{&provider, engine.name() + u'\n' + text};
         if (keep) {
             const QMutexLocker lock(&mutex_);
             const auto found = kept_.constFind(key);
@@ -91,7 +94,7 @@ public:
         }
         sql::Translation t;
         try {
-            t = sql::translate(text, optionsFor(&provider));
+            t = sql::translate(text, engine, optionsFor(&provider));
         } catch (const sql::SqlError& e) {
             exec.log().rejected(text, e.message());
             throw QueryError(wire::ErrorCode::DatabaseError, e.message());

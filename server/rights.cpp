@@ -549,7 +549,7 @@ void changeRights(Executor& exec, const UserRights& editor, const RightsChange& 
     if (!editor.holdsCommand(QStringLiteral("mnuPopedom")))
         throw RightsRefused(kNoRightToAssign);
     store::Database& db = exec.database();
-    db.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    db.begin();
     try {
         if (!exec.HasRows(QStringLiteral("SELECT gName FROM AppUserGroup WHERE gName = ?"), {change.group}))
             throw RightsRefused(QStringLiteral("没有用户组别 '%1'!").arg(change.group));
@@ -576,7 +576,7 @@ void changeRights(Executor& exec, const UserRights& editor, const RightsChange& 
         apply(exec, editor, change);
         db.exec(QStringLiteral("COMMIT"));
     } catch (...) {
-        if (!sqlite3_get_autocommit(db.handle()))
+        if (db.inTransaction())
             db.exec(QStringLiteral("ROLLBACK"));
         throw;
     }

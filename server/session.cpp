@@ -1,6 +1,7 @@
 #include "server/session.h"
 
 #include "server/auth.h"
+#include "server/connection.h"
 #include "server/posting/rules.h"
 #include "server/sql/sqlite_engine.h"
 #include "server/storage.h"
@@ -52,10 +53,11 @@ QString filterKey(wire::Service service, const QString& dataset, const QString& 
 QStringList prepareDatabase(const QString& path, const QString& adminPassword) {
     QStringList leftOut;
     store::Database db = store::openDatabase(path, &leftOut);
+    installFunctions(db);
     if (db.scalar(QStringLiteral("SELECT count(*) FROM AppUser WHERE upper(uCode) = 'SYS'")).toInt() > 0)
         return leftOut;
     store::Statement st(db, QStringLiteral("INSERT INTO AppUser (ID, uCode, uName, uPassword) VALUES "
-                                           "((SELECT ifnull(max(ID), 0) + 1 FROM AppUser), 'SYS', ?, ?)"));
+                                           "((SELECT coalesce(max(ID), 0) + 1 FROM AppUser), 'SYS', ?, ?)"));
     st.bind(1, QStringLiteral("管理员"));
     st.bind(2, hashPassword(adminPassword));
     st.step();
@@ -182,7 +184,7 @@ Executor& Session::mainExec() {
     if (!exec_) {
         auto db = std::make_unique<store::Database>(context_.databasePath, store::Database::Mode::ReadWrite);
         store::configureConnection(*db);
-        sql::prepareConnection(db->handle(), sql::ConnectionAccess::ReadWrite);
+        prepareConnection(*db, sql::ConnectionAccess::ReadWrite);
         exec_ = std::make_unique<Executor>(*db, context_.log);
         db_ = std::move(db);
     }
@@ -192,8 +194,9 @@ Executor& Session::mainExec() {
 Executor& Session::reportExec() {
     if (!reportExec_) {
         auto db = std::make_unique<store::Database>(context_.databasePath, store::Database::Mode::ReadOnly);
-        db->exec(QStringLiteral("PRAGMA query_only = 1"));
-        sql::prepareConnection(db->handle(), sql::ConnectionAccess::ReadOnly);
+        if (db->engine() == store::Engine::Sqlite)
+            db->exec(QStringLiteral("PRAGMA query_only = 1"));
+        prepareConnection(*db, sql::ConnectionAccess::ReadOnly);
         reportExec_ = std::make_unique<Executor>(*db, context_.log);
         reportDb_ = std::move(db);
     }
@@ -241,7 +244,7 @@ wire::Result Session::signIn(const wire::SignInRequest& r) {
                               QStringLiteral("%1, %2 failed in a row").arg(QLatin1String(reason)).arg(inARow));
         return RequestError(code, message);
     };
-    sql::PasswordAccess passwords(db.handle());
+    PasswordAccess passwords(db);
     store::Statement st(db, QStringLiteral("SELECT ID, uCode, uName, gName, uPassword FROM AppUser WHERE uCode = ?"));
     st.bind(1, r.code);
     if (!st.step())
@@ -256,7 +259,7 @@ wire::Result Session::signIn(const wire::SignInRequest& r) {
 
 wire::Result Session::changePassword(const wire::ChangePasswordRequest& r) {
     store::Database& db = mainExec().database();
-    sql::PasswordAccess passwords(db.handle());
+    PasswordAccess passwords(db);
     store::Statement read(db, QStringLiteral("SELECT uPassword FROM AppUser WHERE ID = ?"));
     read.bind(1, user_->id);
     if (!read.step() || !verifyPassword(read.value(0).toString(), r.oldPassword))
@@ -395,33 +398,41 @@ wire::Result Session::execute(const wire::ExecuteRequest& r) {
             requireCommand(rule.command, r.sql);
         options.returning = rule.ownerColumn;
     }
+    // Password hashes are written by the sign-in's own statements only, not
+    // even by the administrator's.
+    if (plain.table.compare(QLatin1String("AppUser"), Qt::CaseInsensitive) == 0 &&
+        plain.writtenColumns.contains(QStringLiteral("uPassword"), Qt::CaseInsensitive))
+        refuse(r.sql, QStringLiteral("没有此权限: 密码只能在\"修改密码\"中修改"));
     const sql::Translation t = options.fixedValues.isEmpty() && options.returning.isEmpty()
                                    ? plain
                                    : translateStatement(exec, r.sql, options);
-    if (t.returning.isEmpty())
-        return wire::ExecuteResult{runTranslated(exec, r.sql, t, r.params).changes};
 
-    // Per-user rows: the statement may touch the user's own rows only. It
-    // runs in a savepoint and is taken back when it touched anyone else's.
+    // A write runs in a write transaction of its own, serial with every other
+    // writer (on PostgreSQL also those of other servers). Per-user rows: the
+    // statement may touch the user's own rows only, and is taken back when
+    // it touched anyone else's.
     store::Database& db = exec.database();
-    db.exec(QStringLiteral("SAVEPOINT own_rows"));
-    StatementOutcome outcome;
+    qint64 changes = 0;
+    bool own = true;
+    db.begin();
     try {
-        outcome = runTranslated(exec, r.sql, t, r.params);
+        const StatementOutcome outcome = runTranslated(exec, r.sql, t, r.params);
+        changes = outcome.changes;
+        if (!t.returning.isEmpty())
+            own = std::all_of(outcome.returned.cbegin(), outcome.returned.cend(),
+                              [&](const QVariant& v) { return !v.isNull() && v.toLongLong() == user_->id; });
+        if (own)
+            db.commit();
+        else
+            db.rollback();
     } catch (...) {
-        db.exec(QStringLiteral("ROLLBACK TO own_rows"));
-        db.exec(QStringLiteral("RELEASE own_rows"));
+        if (db.inTransaction())
+            db.rollback();
         throw;
     }
-    const bool own = std::all_of(outcome.returned.cbegin(), outcome.returned.cend(),
-                                 [&](const QVariant& v) { return !v.isNull() && v.toLongLong() == user_->id; });
-    if (!own) {
-        db.exec(QStringLiteral("ROLLBACK TO own_rows"));
-        db.exec(QStringLiteral("RELEASE own_rows"));
+    if (!own)
         refuse(r.sql, QStringLiteral("没有此权限: 不能修改其他用户的 %1").arg(t.table));
-    }
-    db.exec(QStringLiteral("RELEASE own_rows"));
-    return wire::ExecuteResult{outcome.changes};
+    return wire::ExecuteResult{changes};
 }
 
 QHash<QString, QVariant> Session::logStamp() const {
@@ -550,8 +561,11 @@ wire::Result Session::commandLog() {
 namespace {
 
 std::unique_ptr<QTemporaryFile> transferFile(const QString& databasePath) {
-    auto file = std::make_unique<QTemporaryFile>(
-        QDir(QFileInfo(databasePath).absolutePath()).filePath(QStringLiteral(".transfer-XXXXXX")));
+    // Beside the database file (same disk, same permissions); for a
+    // PostgreSQL database in the system's temporary folder.
+    const QString folder = store::isPostgresAddress(databasePath) ? QDir::tempPath()
+                                                                   : QFileInfo(databasePath).absolutePath();
+    auto file = std::make_unique<QTemporaryFile>(QDir(folder).filePath(QStringLiteral(".transfer-XXXXXX")));
     if (!file->open())
         throw RequestError(wire::ErrorCode::ServerError,
                            QStringLiteral("cannot create a temporary file: ") + file->errorString());

@@ -53,9 +53,14 @@ QString SqliteDialect::columnDefinition(const Table& table, const Column& column
 }
 
 QStringList SqliteDialect::createTable(const Table& table) const {
-    QStringList parts;
+    QStringList columns;
     for (const Column& c : table.columns)
-        parts.append(columnDefinition(table, c));
+        columns.append(columnDefinition(table, c));
+    return createTableWith(table, columns);
+}
+
+QStringList Dialect::createTableWith(const Table& table, const QStringList& columns) const {
+    QStringList parts = columns;
     if (!table.key.isEmpty()) {
         QStringList key;
         for (const QString& k : table.key)
@@ -71,6 +76,10 @@ QStringList SqliteDialect::createTable(const Table& table) const {
 }
 
 QString SqliteDialect::createIndex(const Table& table, const Index& index, bool ifMissing) const {
+    return createIndexWith(table, index, ifMissing);
+}
+
+QString Dialect::createIndexWith(const Table& table, const Index& index, bool ifMissing) const {
     QStringList cols;
     for (const QString& c : index.columns)
         cols.append(quoteIdentifier(c));
@@ -86,6 +95,60 @@ QString SqliteDialect::createIndex(const Table& table, const Index& index, bool 
 
 const SqliteDialect& sqliteDialect() {
     static const SqliteDialect dialect;
+    return dialect;
+}
+
+QString PostgresDialect::quoteIdentifier(const QString& identifier) const {
+    return Dialect::quoteIdentifier(identifier.toLower());
+}
+
+QString PostgresDialect::columnDefinition(const Table& table, const Column& column) const {
+    const QString q = quoteIdentifier(column.name);
+    const QString text = table.caseInsensitiveText ? QStringLiteral(" citext COLLATE \"C\"") : QStringLiteral(" text COLLATE \"C\"");
+    QString sql = q;
+    switch (column.type) {
+    case ColumnType::Integer:
+        sql += QStringLiteral(" bigint");
+        break;
+    case ColumnType::SmallInt:
+        sql += QStringLiteral(" smallint");
+        break;
+    case ColumnType::Float:
+        sql += QStringLiteral(" double precision");
+        break;
+    case ColumnType::Text:
+        sql += text + QStringLiteral(" CHECK (length(%1) <= %2)").arg(q).arg(column.width);
+        break;
+    case ColumnType::YesNo:
+        sql += QStringLiteral(" smallint NOT NULL DEFAULT 0 CHECK (%1 IN (0, 1))").arg(q);
+        break;
+    case ColumnType::Date:
+        sql += QStringLiteral(" text COLLATE \"C\" CHECK (%1 ~ '^[0-9]{4}-[01][0-9]-[0-3][0-9]$')").arg(q);
+        break;
+    case ColumnType::Memo:
+        sql += text;
+        break;
+    }
+    if (table.key.contains(column.name))
+        sql += QStringLiteral(" NOT NULL");
+    else if (column.kept && isNumeric(column.type))
+        sql += QStringLiteral(" DEFAULT 0");
+    return sql;
+}
+
+QStringList PostgresDialect::createTable(const Table& table) const {
+    QStringList columns;
+    for (const Column& c : table.columns)
+        columns.append(columnDefinition(table, c));
+    return createTableWith(table, columns);
+}
+
+QString PostgresDialect::createIndex(const Table& table, const Index& index, bool ifMissing) const {
+    return createIndexWith(table, index, ifMissing);
+}
+
+const PostgresDialect& postgresDialect() {
+    static const PostgresDialect dialect;
     return dialect;
 }
 

@@ -21,6 +21,10 @@ public:
     virtual QString createIndex(const Table& table, const Index& index, bool ifMissing = false) const = 0;
     // The name the index has in the database: ix_TABLE_COLUMNS, ux_… for a unique one.
     QString indexName(const Table& table, const Index& index) const;
+
+protected:
+    QStringList createTableWith(const Table& table, const QStringList& columns) const;
+    QString createIndexWith(const Table& table, const Index& index, bool ifMissing) const;
 };
 
 class SqliteDialect : public Dialect {
@@ -33,6 +37,24 @@ private:
     QString columnDefinition(const Table& table, const Column& column) const;
 };
 
+// Names are stored in lower case, PostgreSQL's own way, so that SQL typed
+// without quotes (by the server, or by an administrator in psql) finds them.
+// Texts are `text` (`citext` where the table compares case-insensitively, as
+// SQLite's NOCASE), all in the "C" collation so that they sort in code-point
+// order as on SQLite whatever the database's locale; yes/no is smallint 0/1
+// and dates are 'YYYY-MM-DD' texts, the same values as in a SQLite file.
+class PostgresDialect : public Dialect {
+public:
+    QString name() const override { return QStringLiteral("postgresql"); }
+    QString quoteIdentifier(const QString& identifier) const override;
+    QStringList createTable(const Table& table) const override;
+    QString createIndex(const Table& table, const Index& index, bool ifMissing = false) const override;
+
+private:
+    QString columnDefinition(const Table& table, const Column& column) const;
+};
+
 const SqliteDialect& sqliteDialect();
+const PostgresDialect& postgresDialect();
 
 } // namespace sylvar::store

@@ -1,6 +1,7 @@
 #pragma once
 // Creating, recognising and upgrading the database file.
 
+#include "store/dialect.h"
 #include "store/sqlite.h"
 
 #include <QStringList>
@@ -9,6 +10,9 @@ namespace sylvar::store {
 
 // Marks a database file as one of this system's (SQLite's application_id).
 constexpr int ApplicationId = 0x53594C56; // "SYLV"
+
+// The dialect of the engine holding the database.
+const Dialect& dialectOf(const Database& db);
 
 // The schema version stored in the file; 0 for a file that holds no tables.
 int schemaVersion(Database& db);
@@ -38,7 +42,8 @@ QStringList addMissingIndexes(Database& db);
 void createSchema(Database& db);
 
 // The settings every read-write connection to the file uses: write-ahead
-// log and full sync, so that a committed batch survives a crash.
+// log and full sync, so that a committed batch survives a crash. Nothing on
+// PostgreSQL, whose durability is the database server's configuration.
 void configureConnection(Database& db);
 
 } // namespace sylvar::store

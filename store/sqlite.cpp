@@ -1,5 +1,7 @@
 #include "store/sqlite.h"
 
+#include "store/postgres.h"
+
 #include <QDate>
 
 #include <QHash>
@@ -55,6 +57,10 @@ DatabaseError::DatabaseError(int code, const QString& message)
 Database::Database() = default;
 
 Database::Database(const QString& path, Mode mode) : path_(path) {
+    if (pg::isAddress(path)) {
+        pg_ = std::make_unique<pg::Connection>(path, mode == Mode::ReadOnly);
+        return;
+    }
     int flags = SQLITE_OPEN_FULLMUTEX;
     switch (mode) {
     case Mode::ReadWrite:
@@ -84,12 +90,14 @@ Database::~Database() {
 }
 
 Database::Database(Database&& other) noexcept
-    : db_(std::exchange(other.db_, nullptr)), path_(std::move(other.path_)), cache_(std::move(other.cache_)) {}
+    : db_(std::exchange(other.db_, nullptr)), pg_(std::move(other.pg_)), path_(std::move(other.path_)),
+      cache_(std::move(other.cache_)) {}
 
 Database& Database::operator=(Database&& other) noexcept {
     if (this != &other) {
         close();
         db_ = std::exchange(other.db_, nullptr);
+        pg_ = std::move(other.pg_);
         path_ = std::move(other.path_);
         cache_ = std::move(other.cache_);
     }
@@ -99,6 +107,7 @@ Database& Database::operator=(Database&& other) noexcept {
 void Database::close() {
     // Kept statements would hold the connection open past sqlite3_close_v2.
     clearStatementCache();
+    pg_.reset();
     if (db_) {
         sqlite3_close_v2(db_);
         db_ = nullptr;
@@ -106,11 +115,15 @@ void Database::close() {
 }
 
 void Database::clearStatementCache() {
+    if (pg_)
+        pg_->clearCache();
     if (cache_)
         cache_->clear();
 }
 
 int Database::cachedStatementCount() const {
+    if (pg_)
+        return pg_->cachedCount();
     return cache_ ? int(cache_->entries.size()) : 0;
 }
 
@@ -150,6 +163,10 @@ void Database::giveBack(const QByteArray& text, sqlite3_stmt* stmt) {
 
 void Database::exec(const QString& sql) {
     const QByteArray text = sql.toUtf8();
+    if (pg_) {
+        pg_->exec(text);
+        return;
+    }
     sqlite3_stmt* stmt = takeCached(text);
     if (!stmt) {
         const char* tail = nullptr;
@@ -186,10 +203,46 @@ QVariant Database::scalar(const QString& sql) {
 }
 
 qint64 Database::changes() const {
-    return sqlite3_changes64(db_);
+    return pg_ ? pg_->changes : sqlite3_changes64(db_);
+}
+
+// The advisory lock every writer of a PostgreSQL database takes ("SYLV").
+constexpr qint64 kWriteLock = 0x53594C56;
+
+void Database::begin() {
+    if (pg_)
+        pg_->exec("BEGIN; SELECT pg_advisory_xact_lock(" + QByteArray::number(kWriteLock) + ")");
+    else
+        exec(QStringLiteral("BEGIN IMMEDIATE"));
+}
+
+void Database::commit() {
+    exec(QStringLiteral("COMMIT"));
+}
+
+void Database::rollback() {
+    exec(QStringLiteral("ROLLBACK"));
+}
+
+bool Database::inTransaction() const {
+    if (pg_)
+        return pg_->inTransaction();
+    return db_ && !sqlite3_get_autocommit(db_);
+}
+
+bool isPostgresAddress(const QString& location) {
+    return pg::isAddress(location);
+}
+
+QString displayLocation(const QString& location) {
+    return pg::isAddress(location) ? pg::displayAddress(location) : location;
 }
 
 Statement::Statement(Database& db, const QString& sql) : db_(db), handle_(db.handle()), text_(sql.toUtf8()) {
+    if (db.pg_) {
+        cursor_ = std::make_unique<pg::Cursor>(*db.pg_, text_);
+        return;
+    }
     stmt_ = db.takeCached(text_);
     if (stmt_)
         return;
@@ -202,6 +255,8 @@ Statement::Statement(Database& db, const QString& sql) : db_(db), handle_(db.han
 }
 
 Statement::~Statement() {
+    if (cursor_)
+        return;
     // A connection closed or replaced meanwhile gets nothing back.
     if (db_.handle() == handle_)
         db_.giveBack(text_, stmt_);
@@ -210,6 +265,8 @@ Statement::~Statement() {
 }
 
 void Statement::bind(int index, const QVariant& value) {
+    if (cursor_)
+        return cursor_->bind(index, value);
     int rc = SQLITE_OK;
     if (!value.isValid() || value.isNull()) {
         rc = sqlite3_bind_null(stmt_, index);
@@ -251,6 +308,8 @@ void Statement::bind(int index, const QVariant& value) {
 }
 
 bool Statement::step() {
+    if (cursor_)
+        return cursor_->step();
     const int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW)
         return true;
@@ -260,19 +319,27 @@ bool Statement::step() {
 }
 
 void Statement::reset() {
+    if (cursor_)
+        return cursor_->reset();
     sqlite3_reset(stmt_);
     sqlite3_clear_bindings(stmt_);
 }
 
 int Statement::columnCount() const {
+    if (cursor_)
+        return cursor_->columnCount();
     return sqlite3_column_count(stmt_);
 }
 
 QString Statement::columnName(int column) const {
+    if (cursor_)
+        return cursor_->columnName(column);
     return QString::fromUtf8(sqlite3_column_name(stmt_, column));
 }
 
 QVariant Statement::value(int column) const {
+    if (cursor_)
+        return cursor_->value(column);
     switch (sqlite3_column_type(stmt_, column)) {
     case SQLITE_INTEGER:
         return QVariant(qint64(sqlite3_column_int64(stmt_, column)));

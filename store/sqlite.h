@@ -1,6 +1,9 @@
 #pragma once
-// A thin RAII layer over the SQLite C API: one connection, prepared
-// statements, and values carried as QVariant (null, integer, real, text, blob).
+// One connection to the database and its statements, whichever engine holds
+// it: a SQLite file (the embedded default) or a PostgreSQL database, named by
+// a postgresql:// address. Statements are written with SQLite's parameters
+// (?, ?N); values travel as QVariant (null, integer, real, text, blob), and a
+// PostgreSQL result reads as SQLite's would (a whole numeric sum an integer).
 
 #include <QString>
 #include <QVariant>
@@ -12,6 +15,13 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace sylvar::store {
+
+namespace pg {
+class Connection;
+class Cursor;
+} // namespace pg
+
+enum class Engine { Sqlite, Postgres };
 
 // An error reported by the engine; the message is the engine's own text.
 class DatabaseError : public std::runtime_error {
@@ -36,16 +46,30 @@ public:
     static constexpr int kCachedStatements = 256;
 
     Database();
-    Database(const QString& path, Mode mode);
+    // A file path, or a postgresql:// address (Mode then only tells whether
+    // the connection may write; the database must exist).
+    Database(const QString& location, Mode mode);
     ~Database();
     Database(Database&& other) noexcept;
     Database& operator=(Database&& other) noexcept;
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
-    bool isOpen() const { return db_ != nullptr; }
+    bool isOpen() const { return db_ != nullptr || pg_ != nullptr; }
+    Engine engine() const { return pg_ ? Engine::Postgres : Engine::Sqlite; }
+    // The SQLite connection; null on PostgreSQL.
     sqlite3* handle() const { return db_; }
+    // The file path or the database address.
     const QString& path() const { return path_; }
+
+    // A write transaction. Writes are serial: SQLite takes the file's write
+    // lock at BEGIN IMMEDIATE; on PostgreSQL every writer takes the same
+    // transaction-level advisory lock, so that servers sharing a database
+    // write one after the other as one server's sessions do.
+    void begin();
+    void commit();
+    void rollback();
+    bool inTransaction() const;
 
     // Runs one or more statements without parameters or results. A single
     // statement is kept prepared like any other.
@@ -67,9 +91,15 @@ private:
     void giveBack(const QByteArray& text, sqlite3_stmt* stmt);
 
     sqlite3* db_ = nullptr;
+    std::unique_ptr<pg::Connection> pg_;
     QString path_;
     std::unique_ptr<StatementCache> cache_;
 };
+
+// Whether a location names a PostgreSQL database rather than a file.
+bool isPostgresAddress(const QString& location);
+// The location for messages and logs: an address without its password.
+QString displayLocation(const QString& location);
 
 class Statement {
 public:
@@ -91,21 +121,21 @@ public:
 
 private:
     Database& db_;
+    std::unique_ptr<pg::Cursor> cursor_; // on PostgreSQL
     sqlite3* handle_ = nullptr; // the connection the statement was prepared on
     sqlite3_stmt* stmt_ = nullptr;
     QByteArray text_;
 };
 
-// Runs fn inside one transaction (BEGIN IMMEDIATE … COMMIT); rolls back and
-// rethrows when fn throws.
+// Runs fn inside one write transaction; rolls back and rethrows when fn throws.
 template <typename Fn>
 void inTransaction(Database& db, Fn&& fn) {
-    db.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    db.begin();
     try {
         fn();
-        db.exec(QStringLiteral("COMMIT"));
+        db.commit();
     } catch (...) {
-        db.exec(QStringLiteral("ROLLBACK"));
+        db.rollback();
         throw;
     }
 }

@@ -10,7 +10,7 @@ double number(const QVariant& value) {
 }
 
 void addStock(Executor& exec, const QVariant& good, const QVariant& warehouse, double quantity) {
-    exec.ExecSql(QStringLiteral("UPDATE HPKC SET JCS = ifnull(JCS, 0) + ? WHERE HPID = ? AND CKID = ?"),
+    exec.ExecSql(QStringLiteral("UPDATE HPKC SET JCS = coalesce(JCS, 0) + ? WHERE HPID = ? AND CKID = ?"),
                  {quantity, good, warehouse});
 }
 
@@ -19,7 +19,7 @@ void addToRow(Executor& exec, const QString& table, const QStringList& columns, 
     QStringList sets;
     QVariantList values;
     for (qsizetype i = 0; i < columns.size(); ++i) {
-        sets.append(QStringLiteral("%1 = ifnull(%1, 0) + ?").arg(columns[i]));
+        sets.append(QStringLiteral("%1 = coalesce(%1, 0) + ?").arg(columns[i]));
         values.append(amounts[i]);
     }
     values.append(id);
@@ -40,7 +40,7 @@ double averageCost(Executor& exec, const QVariant& good, Direction direction, do
 void lastPurchasePrice(Executor& exec, const QVariant& good, double price) {
     // SET reads the row as it was before the statement, so JJJ gets the
     // former JJ in the same statement that replaces it.
-    exec.ExecSql(QStringLiteral("UPDATE HP SET JJJ = JJ, JJ = ? WHERE ID = ? AND ifnull(JJ, 0) <> ?"),
+    exec.ExecSql(QStringLiteral("UPDATE HP SET JJJ = JJ, JJ = ? WHERE ID = ? AND coalesce(JJ, 0) <> ?"),
                  {price, good, price});
 }
 

@@ -79,7 +79,7 @@ void postOpeningBalance(PostingContext& c, const QString& table, const Party* pa
         if (!c.Changed(opening))
             break;
         const double amount = c.PostedValue(opening, Which::New).toDouble();
-        exec.ExecSql(QStringLiteral("UPDATE %1 SET QMJE = ifnull(QMJE, 0) - ? + ? WHERE ID = ?").arg(table),
+        exec.ExecSql(QStringLiteral("UPDATE %1 SET QMJE = coalesce(QMJE, 0) - ? + ? WHERE ID = ?").arg(table),
                      {c.PostedValue(opening, Which::Old), amount, c.PostedValue(ID, Which::Old)});
         if (!party)
             break;

@@ -2,8 +2,7 @@
 // What differs between database engines when a statement of the client's
 // dialect is written out. The translator resolves names and types and walks
 // the tree; an Engine only spells the constructs whose form depends on the
-// engine. SqliteEngine is the one in use; another engine implements the same
-// hooks.
+// engine. SqliteEngine and PostgresEngine implement the same hooks.
 
 #include "store/catalogue.h"
 
@@ -27,6 +26,10 @@ public:
     virtual QString date(const QDate& value) const = 0;
     virtual QString boolean(bool value) const = 0;
     virtual QString parameter(int number) const = 0; // numbered from 1
+    // A parameter where nothing around it tells the engine its type (a select
+    // list item, IS NULL, arithmetic, a function's argument): the type the
+    // translator derived for it, nullopt when it has none.
+    virtual QString typedParameter(int number, ValueType type) const = 0;
 
     // Jet's '/' always divides as real numbers, '\' and MOD on rounded integers.
     virtual QString realDivision(const QString& a, const QString& b) const = 0;
@@ -44,9 +47,29 @@ public:
     // A number stored into a yes/no column: 1 for any non-zero value.
     virtual QString yesNoFromNumber(const QString& number) const = 0;
     // A value used as a condition (WHERE, ON, HAVING, iif, NOT, AND, OR): a
-    // yes/no column is a condition as it stands in SQLite; an engine with a
-    // real boolean type compares it with 0 here.
+    // yes/no column, a number, a CASE. Comparisons, AND, OR, NOT, IN, BETWEEN,
+    // LIKE, IS NULL and EXISTS are conditions already and do not come here.
+    // SQLite takes a number as a condition as it stands; an engine with a
+    // real boolean type compares it with 0.
     virtual QString predicate(const QString& value, ValueType type) const = 0;
+    // A condition used as a value (a select list item, an operand, a stored
+    // value): 1 when it holds, 0 when not, null when it is unknown, as SQLite
+    // gives it.
+    virtual QString truthValue(const QString& condition) const = 0;
+    // value [NOT] LIKE pattern as the client writes it ('%' and '_'; Jet's '*'
+    // and '?' are plain characters): ASCII letters match either case, no
+    // escape character.
+    virtual QString like(const QString& value, ValueType type, const QString& pattern, bool negated) const = 0;
+    // One term of ORDER BY. Nulls come first in ascending order, last in
+    // descending order.
+    virtual QString orderTerm(const QString& term, bool descending) const = 0;
+    // Every column of a query read as a table: a part of a union that has a
+    // row limit of its own.
+    virtual QString selectAll(const QString& query) const = 0;
+    // A number or yes/no value that iif, switch or Nz choose beside texts:
+    // SQLite keeps it as it is; an engine that needs one type per expression
+    // writes it as text in its plain form.
+    virtual QString numberAmongTexts(const QString& value, ValueType type) const = 0;
     // The row limit of TOP n, appended after ORDER BY.
     virtual QString limit(int rows) const = 0;
     // A function of the dialect (lower-case Jet name, arguments already

@@ -35,6 +35,10 @@ QString SqliteEngine::parameter(int number) const {
     return QLatin1Char('?') + QString::number(number);
 }
 
+QString SqliteEngine::typedParameter(int number, ValueType) const {
+    return parameter(number); // values are bound with their own type
+}
+
 QString SqliteEngine::realDivision(const QString& a, const QString& b) const {
     // SQLite divides two integers as integers; Jet's '/' never does.
     return QStringLiteral("(CAST(%1 AS REAL) / %2)").arg(a, b);
@@ -74,6 +78,28 @@ QString SqliteEngine::yesNoFromNumber(const QString& number) const {
 
 QString SqliteEngine::predicate(const QString& value, ValueType) const {
     return value; // yes/no values are 0/1, which SQLite takes as false/true
+}
+
+QString SqliteEngine::truthValue(const QString& condition) const {
+    return condition; // comparisons are 0/1 values already
+}
+
+QString SqliteEngine::like(const QString& value, ValueType, const QString& pattern, bool negated) const {
+    // SQLite's LIKE ignores the case of ASCII letters and has no escape
+    // character unless one is given.
+    return QStringLiteral("(%1 %2LIKE %3)").arg(value, negated ? QStringLiteral("NOT ") : QString(), pattern);
+}
+
+QString SqliteEngine::orderTerm(const QString& term, bool descending) const {
+    return descending ? term + QStringLiteral(" DESC") : term; // SQLite sorts nulls first
+}
+
+QString SqliteEngine::selectAll(const QString& query) const {
+    return QStringLiteral("SELECT * FROM (%1)").arg(query);
+}
+
+QString SqliteEngine::numberAmongTexts(const QString& value, ValueType) const {
+    return value; // a column may hold values of any type
 }
 
 QString SqliteEngine::limit(int rows) const {

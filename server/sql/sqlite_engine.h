@@ -18,6 +18,7 @@ public:
     QString date(const QDate& value) const override;
     QString boolean(bool value) const override;
     QString parameter(int number) const override;
+    QString typedParameter(int number, ValueType type) const override;
     QString realDivision(const QString& a, const QString& b) const override;
     QString integerDivision(const QString& a, const QString& b) const override;
     QString modulo(const QString& a, const QString& b) const override;
@@ -28,6 +29,11 @@ public:
     QString dateFromSerial(const QString& number) const override;
     QString yesNoFromNumber(const QString& number) const override;
     QString predicate(const QString& value, ValueType type) const override;
+    QString truthValue(const QString& condition) const override;
+    QString like(const QString& value, ValueType type, const QString& pattern, bool negated) const override;
+    QString orderTerm(const QString& term, bool descending) const override;
+    QString selectAll(const QString& query) const override;
+    QString numberAmongTexts(const QString& value, ValueType type) const override;
     QString limit(int rows) const override;
     QString function(const QString& name, const QStringList& args, const QList<ValueType>& types) const override;
     QString returning(const QString& column) const override;

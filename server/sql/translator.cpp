@@ -47,12 +47,25 @@ ValueType arithmeticType(ValueType a, ValueType b) {
 struct Emitted {
     QString sql;
     ValueType type;
+    // The SQL is a condition (a comparison, AND, OR, NOT, IN, BETWEEN, LIKE,
+    // IS NULL, EXISTS) rather than a value; value() turns it into 0/1.
+    bool condition = false;
+    int parameter = 0; // the number of the parameter the SQL stands for, 0 for other SQL
 };
 
 struct Source {
     QString alias; // the qualifier of its columns in the written SQL
     QList<ResultColumn> columns;
+    QString table; // the catalogue table it reads, empty for a derived table
 };
+
+// Password hashes are read by the server's own sign-in and password change
+// only: to client SQL the column reads as null, on every engine (SQLite's
+// authorizer says the same again; the session refuses writing it).
+bool hiddenColumn(const Source& source, const QString& column) {
+    return source.table.compare(QLatin1String("AppUser"), Qt::CaseInsensitive) == 0 &&
+           column.compare(QLatin1String("uPassword"), Qt::CaseInsensitive) == 0;
+}
 
 struct Scope {
     std::vector<Source> sources;
@@ -101,21 +114,36 @@ const FunctionInfo functions[] = {
 
 class Translator {
 public:
-    Translator(const Engine& engine, QList<Parameter>& parameters) : engine_(engine), parameters_(parameters) {}
+    // finalTypes: the parameter types a first pass over the statement derived,
+    // for the casts of parameters written before their type was known.
+    Translator(const Engine& engine, QList<Parameter>& parameters, const QList<ValueType>* finalTypes = nullptr)
+        : engine_(engine), parameters_(parameters), finalTypes_(finalTypes) {}
 
     QueryResult query(const Query& q, const Scope* parent);
     Emitted expr(const Expr& e, const Scope& scope, SelectContext* select);
     // An expression in a place that takes a condition.
     QString condition(const Expr& e, const Scope& scope, SelectContext* select) {
         const Emitted c = expr(e, scope, select);
-        return engine_.predicate(c.sql, c.type);
+        return c.condition ? c.sql : engine_.predicate(c.sql, c.type);
     }
+    // The SQL of an expression in a place that takes a value.
+    QString value(const Emitted& e) const { return e.condition ? engine_.truthValue(e.sql) : e.sql; }
     // A value written into a column of the given type (INSERT, UPDATE).
     QString storedValue(const Expr& e, const Scope& scope, ValueType target);
+    // Whether a parameter was cast to a type other than the one the whole
+    // statement gives it (it was written before a later use typed it).
+    bool castsOutdated() const {
+        for (const auto& [number, type] : casts_)
+            if (parameters_[number - 1].type && parameters_[number - 1].type != type)
+                return true;
+        return false;
+    }
 
 private:
     const Engine& engine_;
     QList<Parameter>& parameters_;
+    const QList<ValueType>* finalTypes_;
+    QList<std::pair<int, ValueType>> casts_; // parameter number, type written
     int derivedCount_ = 0;
     // Aggregates belong in select lists, HAVING and ORDER BY, not in WHERE,
     // ON, GROUP BY or the values of INSERT and UPDATE.
@@ -137,8 +165,19 @@ private:
     Emitted binary(const Expr& e, const Scope& scope, SelectContext* select);
     Emitted call(const Expr& e, const Scope& scope, SelectContext* select);
     // A value compared with something of the given type: a text that reads
-    // as a date becomes a date, and a parameter takes that type.
-    Emitted operand(const Expr& e, const Scope& scope, SelectContext* select, ValueType other);
+    // as a date becomes a date, and a parameter takes that type. The
+    // comparison or the column a parameter is stored into gives the engine
+    // its type; in arithmetic (typed) it is cast.
+    Emitted operand(const Expr& e, const Scope& scope, SelectContext* select, ValueType other, bool typed = false);
+    // A parameter where the context gives the engine no type: cast to the
+    // type derived for it, else to `fallback`.
+    Emitted typedParameter(int number, ValueType fallback = std::nullopt);
+    Emitted untypedParameter(int number) {
+        return {engine_.parameter(number), parameters_[number - 1].type, false, number};
+    }
+    // Values of which iif, switch or Nz choose one: a parameter of no type
+    // takes the result's type, numbers beside texts are written as texts.
+    QStringList choices(const QList<Emitted>& values, ValueType type);
     Emitted emitItem(SelectContext& ctx, int index);
     QString subquery(const Query& q, const Scope& scope, int position, ValueType* type = nullptr);
 };
@@ -191,6 +230,7 @@ Resolved resolve(const Expr& e, const Scope& scope) {
 Source tableSource(const store::Table& table, const QString& alias) {
     Source s;
     s.alias = alias.isEmpty() ? table.name : alias;
+    s.table = table.name;
     for (const store::Column& c : table.columns)
         s.columns.append(ResultColumn{c.name, c.type});
     return s;
@@ -223,7 +263,7 @@ QueryResult Translator::query(const Query& q, const Scope* parent) {
         QList<ResultColumn> columns;
         QString sql = selectCore(q.parts[i], parent, nullptr, columns);
         if (q.parts[i].top >= 0) // a row limit of one part of a union
-            sql = QStringLiteral("SELECT * FROM (%1)").arg(sql);
+            sql = engine_.selectAll(sql);
         if (i == 0) {
             result.columns = columns;
         } else {
@@ -257,7 +297,7 @@ QueryResult Translator::query(const Query& q, const Scope* parent) {
             } else {
                 throw SqlError(QStringLiteral("the order of a union must name one of its result columns"), e.position);
             }
-            order.append(term + (item.descending ? QStringLiteral(" DESC") : QString()));
+            order.append(engine_.orderTerm(term, item.descending));
         }
         result.sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
     }
@@ -301,7 +341,9 @@ QString Translator::selectCore(const SelectCore& c, const Scope* parent, const s
                     continue;
                 found = true;
                 for (const ResultColumn& col : source.columns)
-                    addOutput(engine_.identifier(source.alias) + QLatin1Char('.') + engine_.identifier(col.name),
+                    addOutput(hiddenColumn(source, col.name)
+                                  ? QStringLiteral("NULL")
+                                  : engine_.identifier(source.alias) + QLatin1Char('.') + engine_.identifier(col.name),
                               col.name, col.type, source.alias);
             }
             if (!found)
@@ -321,7 +363,7 @@ QString Translator::selectCore(const SelectCore& c, const Scope* parent, const s
         }
         if (name.isEmpty())
             name = QStringLiteral("Expr%1").arg(exprNumber++);
-        addOutput(e.sql, name, e.type, qualifier);
+        addOutput(value(e), name, e.type, qualifier);
     }
 
     QString sql = QStringLiteral("SELECT ");
@@ -339,7 +381,7 @@ QString Translator::selectCore(const SelectCore& c, const Scope* parent, const s
         local.parent = nullptr;
         QStringList group;
         for (const ExprPtr& g : c.groupBy)
-            group.append(expr(*g, local, nullptr).sql);
+            group.append(value(expr(*g, local, nullptr)));
         sql += QStringLiteral(" GROUP BY ") + group.join(QStringLiteral(", "));
     }
     aggregatesAllowed_ = true;
@@ -363,8 +405,8 @@ QString Translator::selectCore(const SelectCore& c, const Scope* parent, const s
                         term = engine_.identifier(col.name);
             }
             if (term.isEmpty())
-                term = expr(e, scope, nullptr).sql;
-            order.append(term + (item.descending ? QStringLiteral(" DESC") : QString()));
+                term = value(expr(e, scope, nullptr));
+            order.append(engine_.orderTerm(term, item.descending));
         }
         sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
     }
@@ -582,25 +624,56 @@ Emitted Translator::column(const Expr& e, const Scope& scope, SelectContext* sel
         const int index = select->aliases.value(e.text.toLower(), -1);
         if (index >= 0 && select->items[size_t(index)].state != 1) {
             const Emitted target = emitItem(*select, index);
-            return {QLatin1Char('(') + target.sql + QLatin1Char(')'), target.type};
+            return {QLatin1Char('(') + target.sql + QLatin1Char(')'), target.type, target.condition};
         }
     }
     const Resolved r = resolve(e, scope);
+    if (hiddenColumn(*r.source, r.column->name))
+        return {QStringLiteral("NULL"), r.column->type};
     return {engine_.identifier(r.source->alias) + QLatin1Char('.') + engine_.identifier(r.column->name), r.column->type};
 }
 
-Emitted Translator::operand(const Expr& e, const Scope& scope, SelectContext* select, ValueType other) {
+Emitted Translator::operand(const Expr& e, const Scope& scope, SelectContext* select, ValueType other, bool typed) {
     if (e.kind == Expr::Kind::String && isDateType(other)) {
         const QDate d = parseDateText(e.text);
         if (d.isValid())
             return {engine_.date(d), ColumnType::Date};
     }
-    if (e.kind == Expr::Kind::Parameter && other) {
+    if (e.kind == Expr::Kind::Parameter) {
         Parameter& p = parameters_[e.number - 1];
         if (!p.type)
             p.type = other;
+        return typed ? typedParameter(e.number, other) : untypedParameter(e.number);
     }
     return expr(e, scope, select);
+}
+
+Emitted Translator::typedParameter(int number, ValueType fallback) {
+    ValueType type = parameters_[number - 1].type;
+    if (finalTypes_ && finalTypes_->value(number - 1))
+        type = finalTypes_->value(number - 1);
+    if (!type)
+        type = fallback;
+    casts_.append({number, type});
+    return {engine_.typedParameter(number, type), parameters_[number - 1].type, false, number};
+}
+
+QStringList Translator::choices(const QList<Emitted>& values, ValueType type) {
+    bool texts = false, numbers = false;
+    for (const Emitted& v : values) {
+        texts = texts || isTextType(v.type) || isDateType(v.type);
+        numbers = numbers || isNumericType(v.type) || v.type == ColumnType::YesNo || v.condition;
+    }
+    QStringList out;
+    for (Emitted v : values) {
+        if (v.parameter && !v.type && type)
+            v = typedParameter(v.parameter, texts && numbers ? ValueType(ColumnType::Text) : type);
+        const QString sql = value(v);
+        const bool number = isNumericType(v.type) || v.type == ColumnType::YesNo || v.condition;
+        out.append(texts && number ? engine_.numberAmongTexts(sql, v.condition ? ValueType(ColumnType::YesNo) : v.type)
+                                   : sql);
+    }
+    return out;
 }
 
 Emitted Translator::expr(const Expr& e, const Scope& scope, SelectContext* select) {
@@ -618,15 +691,18 @@ Emitted Translator::expr(const Expr& e, const Scope& scope, SelectContext* selec
     case Expr::Kind::Bool:
         return {engine_.boolean(e.boolValue), ColumnType::YesNo};
     case Expr::Kind::Parameter:
-        return {engine_.parameter(e.number), parameters_[e.number - 1].type};
+        return typedParameter(e.number);
     case Expr::Kind::Column:
         return column(e, scope, select);
     case Expr::Kind::Unary: {
         if (e.text == QLatin1String("not"))
-            return {QStringLiteral("(NOT %1)").arg(condition(*e.args[0], scope, select)), ColumnType::YesNo};
-        const Emitted a = expr(*e.args[0], scope, select);
-        if (e.text == QLatin1String("-"))
-            return {QStringLiteral("(-%1)").arg(a.sql), isNumericType(a.type) ? a.type : ValueType(ColumnType::Float)};
+            return {QStringLiteral("(NOT %1)").arg(condition(*e.args[0], scope, select)), ColumnType::YesNo, true};
+        Emitted a = expr(*e.args[0], scope, select);
+        if (e.text == QLatin1String("-")) {
+            if (a.parameter && !a.type)
+                a = typedParameter(a.parameter, ColumnType::Float);
+            return {QStringLiteral("(-%1)").arg(value(a)), isNumericType(a.type) ? a.type : ValueType(ColumnType::Float)};
+        }
         return a;
     }
     case Expr::Kind::Binary:
@@ -639,21 +715,24 @@ Emitted Translator::expr(const Expr& e, const Scope& scope, SelectContext* selec
         return {QLatin1Char('(') + sql + QLatin1Char(')'), type};
     }
     case Expr::Kind::Exists:
-        return {QStringLiteral("EXISTS (%1)").arg(query(*e.query, &scope).sql), ColumnType::YesNo};
+        return {QStringLiteral("EXISTS (%1)").arg(query(*e.query, &scope).sql), ColumnType::YesNo, true};
     case Expr::Kind::InList: {
-        const Emitted a = expr(*e.args[0], scope, select);
+        // A parameter on the left takes its type from the list.
+        const Emitted a = e.args[0]->kind == Expr::Kind::Parameter ? untypedParameter(e.args[0]->number)
+                                                                    : expr(*e.args[0], scope, select);
         QStringList list;
         for (size_t i = 1; i < e.args.size(); ++i)
-            list.append(operand(*e.args[i], scope, select, a.type).sql);
+            list.append(value(operand(*e.args[i], scope, select, a.type)));
         return {QStringLiteral("(%1 %2IN (%3))")
-                    .arg(a.sql, e.negated ? QStringLiteral("NOT ") : QString(), list.join(QStringLiteral(", "))),
-                ColumnType::YesNo};
+                    .arg(value(a), e.negated ? QStringLiteral("NOT ") : QString(), list.join(QStringLiteral(", "))),
+                ColumnType::YesNo, true};
     }
     case Expr::Kind::InQuery: {
-        const Emitted a = expr(*e.args[0], scope, select);
+        const Emitted a = e.args[0]->kind == Expr::Kind::Parameter ? untypedParameter(e.args[0]->number)
+                                                                    : expr(*e.args[0], scope, select);
         const QString sql = subquery(*e.query, scope, e.position);
-        return {QStringLiteral("(%1 %2IN (%3))").arg(a.sql, e.negated ? QStringLiteral("NOT ") : QString(), sql),
-                ColumnType::YesNo};
+        return {QStringLiteral("(%1 %2IN (%3))").arg(value(a), e.negated ? QStringLiteral("NOT ") : QString(), sql),
+                ColumnType::YesNo, true};
     }
     case Expr::Kind::Between: {
         Emitted a = expr(*e.args[0], scope, select);
@@ -662,19 +741,18 @@ Emitted Translator::expr(const Expr& e, const Scope& scope, SelectContext* selec
         if (e.args[0]->kind == Expr::Kind::Parameter)
             a = operand(*e.args[0], scope, select, low.type ? low.type : high.type);
         return {QStringLiteral("(%1 %2BETWEEN %3 AND %4)")
-                    .arg(a.sql, e.negated ? QStringLiteral("NOT ") : QString(), low.sql, high.sql),
-                ColumnType::YesNo};
+                    .arg(value(a), e.negated ? QStringLiteral("NOT ") : QString(), value(low), value(high)),
+                ColumnType::YesNo, true};
     }
     case Expr::Kind::Like: {
         const Emitted a = expr(*e.args[0], scope, select);
         const Emitted pattern = operand(*e.args[1], scope, select, ColumnType::Text);
-        return {QStringLiteral("(%1 %2LIKE %3)").arg(a.sql, e.negated ? QStringLiteral("NOT ") : QString(), pattern.sql),
-                ColumnType::YesNo};
+        return {engine_.like(value(a), a.type, value(pattern), e.negated), ColumnType::YesNo, true};
     }
     case Expr::Kind::IsNull: {
         const Emitted a = expr(*e.args[0], scope, select);
-        return {QStringLiteral("(%1 IS %2NULL)").arg(a.sql, e.negated ? QStringLiteral("NOT ") : QString()),
-                ColumnType::YesNo};
+        return {QStringLiteral("(%1 IS %2NULL)").arg(value(a), e.negated ? QStringLiteral("NOT ") : QString()),
+                ColumnType::YesNo, true};
     }
     }
     throw SqlError(QStringLiteral("unsupported expression"), e.position);
@@ -685,7 +763,7 @@ Emitted Translator::binary(const Expr& e, const Scope& scope, SelectContext* sel
     if (op == QLatin1String("and") || op == QLatin1String("or")) {
         const QString a = condition(*e.args[0], scope, select);
         const QString b = condition(*e.args[1], scope, select);
-        return {QStringLiteral("(%1 %2 %3)").arg(a, op.toUpper(), b), ColumnType::YesNo};
+        return {QStringLiteral("(%1 %2 %3)").arg(a, op.toUpper(), b), ColumnType::YesNo, true};
     }
     if (op == QLatin1String("=") || op == QLatin1String("<>") || op == QLatin1String("<") || op == QLatin1String(">") ||
         op == QLatin1String("<=") || op == QLatin1String(">=")) {
@@ -696,7 +774,7 @@ Emitted Translator::binary(const Expr& e, const Scope& scope, SelectContext* sel
         const Emitted b = operand(right, scope, select, a.type);
         if (left.kind == Expr::Kind::String || left.kind == Expr::Kind::Parameter)
             a = operand(left, scope, select, b.type);
-        return {QStringLiteral("(%1 %2 %3)").arg(a.sql, op, b.sql), ColumnType::YesNo};
+        return {QStringLiteral("(%1 %2 %3)").arg(value(a), op, value(b)), ColumnType::YesNo, true};
     }
     // A parameter in arithmetic takes the other side's type (days beside a date).
     const Expr& left = *e.args[0];
@@ -706,37 +784,46 @@ Emitted Translator::binary(const Expr& e, const Scope& scope, SelectContext* sel
             return ColumnType::Text;
         return isDateType(t) ? ValueType(ColumnType::Float) : t;
     };
-    Emitted a = expr(left, scope, select);
-    const Emitted b = right.kind == Expr::Kind::Parameter ? operand(right, scope, select, expected(a.type))
-                                                          : expr(right, scope, select);
+    // A parameter the other side leaves without a type counts as a number
+    // (a text beside '&').
+    const ValueType fallback = op == QLatin1String("&") ? ColumnType::Text : ColumnType::Float;
+    Emitted ea = expr(left, scope, select);
+    Emitted eb = right.kind == Expr::Kind::Parameter ? operand(right, scope, select, expected(ea.type), true)
+                                                     : expr(right, scope, select);
     if (left.kind == Expr::Kind::Parameter)
-        a = operand(left, scope, select, expected(b.type));
+        ea = operand(left, scope, select, expected(eb.type), true);
+    if (ea.parameter && !ea.type)
+        ea = typedParameter(ea.parameter, fallback);
+    if (eb.parameter && !eb.type)
+        eb = typedParameter(eb.parameter, fallback);
+    const QString a = value(ea);
+    const QString b = value(eb);
     if (op == QLatin1String("&"))
-        return {engine_.concatenate(a.sql, b.sql), ColumnType::Text};
+        return {engine_.concatenate(a, b), ColumnType::Text};
     if (op == QLatin1String("+")) {
-        if ((isTextType(a.type) && (isTextType(b.type) || !b.type)) || (isTextType(b.type) && !a.type))
-            return {engine_.appendText(a.sql, b.sql), ColumnType::Text};
-        if (isDateType(a.type) && !isDateType(b.type))
-            return {engine_.addDays(a.sql, b.sql, false), ColumnType::Date};
-        if (isDateType(b.type) && !isDateType(a.type))
-            return {engine_.addDays(b.sql, a.sql, false), ColumnType::Date};
-        return {QStringLiteral("(%1 + %2)").arg(a.sql, b.sql), arithmeticType(a.type, b.type)};
+        if ((isTextType(ea.type) && (isTextType(eb.type) || !eb.type)) || (isTextType(eb.type) && !ea.type))
+            return {engine_.appendText(a, b), ColumnType::Text};
+        if (isDateType(ea.type) && !isDateType(eb.type))
+            return {engine_.addDays(a, b, false), ColumnType::Date};
+        if (isDateType(eb.type) && !isDateType(ea.type))
+            return {engine_.addDays(b, a, false), ColumnType::Date};
+        return {QStringLiteral("(%1 + %2)").arg(a, b), arithmeticType(ea.type, eb.type)};
     }
     if (op == QLatin1String("-")) {
-        if (isDateType(a.type) && isDateType(b.type))
-            return {engine_.daysBetween(a.sql, b.sql), ColumnType::Float};
-        if (isDateType(a.type))
-            return {engine_.addDays(a.sql, b.sql, true), ColumnType::Date};
-        return {QStringLiteral("(%1 - %2)").arg(a.sql, b.sql), arithmeticType(a.type, b.type)};
+        if (isDateType(ea.type) && isDateType(eb.type))
+            return {engine_.daysBetween(a, b), ColumnType::Float};
+        if (isDateType(ea.type))
+            return {engine_.addDays(a, b, true), ColumnType::Date};
+        return {QStringLiteral("(%1 - %2)").arg(a, b), arithmeticType(ea.type, eb.type)};
     }
     if (op == QLatin1String("*"))
-        return {QStringLiteral("(%1 * %2)").arg(a.sql, b.sql), arithmeticType(a.type, b.type)};
+        return {QStringLiteral("(%1 * %2)").arg(a, b), arithmeticType(ea.type, eb.type)};
     if (op == QLatin1String("/"))
-        return {engine_.realDivision(a.sql, b.sql), ColumnType::Float};
+        return {engine_.realDivision(a, b), ColumnType::Float};
     if (op == QLatin1String("\\"))
-        return {engine_.integerDivision(a.sql, b.sql), ColumnType::Integer};
+        return {engine_.integerDivision(a, b), ColumnType::Integer};
     if (op == QLatin1String("mod"))
-        return {engine_.modulo(a.sql, b.sql), ColumnType::Integer};
+        return {engine_.modulo(a, b), ColumnType::Integer};
     throw SqlError(QStringLiteral("unsupported operator %1").arg(op), e.position);
 }
 
@@ -764,32 +851,42 @@ Emitted Translator::call(const Expr& e, const Scope& scope, SelectContext* selec
         ValueType type = a.type ? a.type : b.type;
         if (a.type && b.type && a.type != b.type)
             type = isNumericType(a.type) && isNumericType(b.type) ? arithmeticType(a.type, b.type) : a.type;
-        return {QStringLiteral("(CASE WHEN %1 THEN %2 ELSE %3 END)").arg(c, a.sql, b.sql), type};
+        const QStringList v = choices({a, b}, type);
+        return {QStringLiteral("(CASE WHEN %1 THEN %2 ELSE %3 END)").arg(c, v[0], v[1]), type};
     }
     if (name == QLatin1String("switch")) {
         if (n < 2 || n % 2 != 0)
             throw SqlError(QStringLiteral("switch() takes pairs of condition and value"), e.position);
-        QString sql = QStringLiteral("(CASE");
+        QStringList conditions;
+        QList<Emitted> values;
         ValueType type;
         for (int i = 0; i < n; i += 2) {
-            const QString c = condition(*e.args[size_t(i)], scope, select);
-            const Emitted v = expr(*e.args[size_t(i) + 1], scope, select);
+            conditions.append(condition(*e.args[size_t(i)], scope, select));
+            values.append(expr(*e.args[size_t(i) + 1], scope, select));
             if (!type)
-                type = v.type;
-            sql += QStringLiteral(" WHEN %1 THEN %2").arg(c, v.sql);
+                type = values.last().type;
         }
+        const QStringList v = choices(values, type);
+        QString sql = QStringLiteral("(CASE");
+        for (int i = 0; i < conditions.size(); ++i)
+            sql += QStringLiteral(" WHEN %1 THEN %2").arg(conditions[i], v[i]);
         return {sql + QStringLiteral(" END)"), type}; // no match gives null
     }
     if (name == QLatin1String("isnull")) {
         arity(1, 1);
-        return {QStringLiteral("(%1 IS NULL)").arg(expr(*e.args[0], scope, select).sql), ColumnType::YesNo};
+        return {QStringLiteral("(%1 IS NULL)").arg(value(expr(*e.args[0], scope, select))), ColumnType::YesNo, true};
     }
     if (name == QLatin1String("nz")) {
         arity(1, 2);
         const Emitted a = expr(*e.args[0], scope, select);
         const Emitted fallback = n == 2 ? expr(*e.args[1], scope, select)
                                         : Emitted{isTextType(a.type) ? engine_.text(QString()) : QStringLiteral("0"), a.type};
-        return {QStringLiteral("COALESCE(%1, %2)").arg(a.sql, fallback.sql), a.type ? a.type : fallback.type};
+        const ValueType type = a.type ? a.type : fallback.type;
+        // The default 0 of a date (or of a value of no type) is a number.
+        const Emitted other = n == 2 || isTextType(a.type) ? fallback
+                                                           : Emitted{fallback.sql, ValueType(ColumnType::Integer)};
+        const QStringList v = choices({a, other}, type);
+        return {QStringLiteral("COALESCE(%1, %2)").arg(v[0], v[1]), type};
     }
     const FunctionInfo* info = nullptr;
     for (const FunctionInfo& f : functions)
@@ -798,12 +895,20 @@ Emitted Translator::call(const Expr& e, const Scope& scope, SelectContext* selec
     if (!info)
         throw SqlError(QStringLiteral("unknown function %1()").arg(name), e.position);
     arity(info->minArgs, info->maxArgs);
+    // A parameter of no type is a number where the function takes one.
+    const bool numeric = name == QLatin1String("abs") || name == QLatin1String("int") || name == QLatin1String("fix") ||
+                         name == QLatin1String("sum") || name == QLatin1String("avg") || name == QLatin1String("cdbl") ||
+                         name == QLatin1String("clng") || name == QLatin1String("cint");
+    const bool positions = name == QLatin1String("left") || name == QLatin1String("right") || name == QLatin1String("mid");
     QStringList args;
     QList<ValueType> types;
     for (const ExprPtr& arg : e.args) {
-        const Emitted a = expr(*arg, scope, select);
-        args.append(a.sql);
-        types.append(a.type);
+        Emitted a = expr(*arg, scope, select);
+        if (a.parameter && !a.type)
+            a = typedParameter(a.parameter, numeric || (positions && !args.isEmpty()) ? ValueType(ColumnType::Float)
+                                                                                     : ValueType(ColumnType::Text));
+        args.append(value(a));
+        types.append(a.condition ? ValueType(ColumnType::YesNo) : a.type);
     }
     ValueType type;
     switch (info->result) {
@@ -834,10 +939,10 @@ Emitted Translator::call(const Expr& e, const Scope& scope, SelectContext* selec
 QString Translator::storedValue(const Expr& e, const Scope& scope, ValueType target) {
     const Emitted v = operand(e, scope, nullptr, target);
     if (isDateType(target) && isNumericType(v.type))
-        return engine_.dateFromSerial(v.sql);
+        return engine_.dateFromSerial(value(v));
     if (target == ColumnType::YesNo && isNumericType(v.type))
-        return engine_.yesNoFromNumber(v.sql);
-    return v.sql;
+        return engine_.yesNoFromNumber(value(v));
+    return value(v);
 }
 
 } // namespace
@@ -949,17 +1054,9 @@ QString returningClause(const Engine& engine, const store::Table& table, const Q
     return engine.returning(c->name);
 }
 
-} // namespace
-
-Translation translate(const QString& text, const Engine& engine, const TranslateOptions& options) {
-    const ast::Statement st = parseStatement(text);
-    if (options.readOnly && st.kind != ast::Statement::Kind::Select)
-        throw SqlError(QStringLiteral("only SELECT is accepted on a read-only connection"), 0);
-    Translation t;
-    for (int i = 0; i < st.parameterNames.size(); ++i)
-        t.parameters.append(Parameter{i + 1, st.parameterNames[i], std::nullopt});
-    Translator translator(engine, t.parameters);
-
+// The statement written out by the translator into t.
+void writeStatement(const ast::Statement& st, const Engine& engine, const TranslateOptions& options,
+                    Translator& translator, Translation& t) {
     switch (st.kind) {
     case ast::Statement::Kind::Select: {
         t.kind = StatementKind::Select;
@@ -970,7 +1067,7 @@ Translation translate(const QString& text, const Engine& engine, const Translate
             for (auto it = options.knownColumns.begin(); it != options.knownColumns.end(); ++it)
                 if (sameName(it.key(), c.name))
                     c.type = it.value();
-        return t;
+        return;
     }
     case ast::Statement::Kind::Insert: {
         t.kind = StatementKind::Insert;
@@ -1039,7 +1136,7 @@ Translation translate(const QString& text, const Engine& engine, const Translate
         }
         if (!options.returning.isEmpty())
             t.sql += returningClause(engine, table, options.returning, t);
-        return t;
+        return;
     }
     case ast::Statement::Kind::Update: {
         t.kind = StatementKind::Update;
@@ -1060,7 +1157,7 @@ Translation translate(const QString& text, const Engine& engine, const Translate
             t.sql += QStringLiteral(" WHERE ") + translator.condition(*st.where, scope, nullptr);
         if (!options.returning.isEmpty())
             t.sql += returningClause(engine, table, options.returning, t);
-        return t;
+        return;
     }
     case ast::Statement::Kind::Delete: {
         t.kind = StatementKind::Delete;
@@ -1073,10 +1170,41 @@ Translation translate(const QString& text, const Engine& engine, const Translate
             t.sql += QStringLiteral(" WHERE ") + translator.condition(*st.where, scope, nullptr);
         if (!options.returning.isEmpty())
             t.sql += returningClause(engine, table, options.returning, t);
-        return t;
+        return;
     }
     }
     throw SqlError(QStringLiteral("unsupported statement"));
+}
+
+// One pass over the statement; see translate().
+Translation translateStatement(const ast::Statement& st, const Engine& engine, const TranslateOptions& options,
+                               const QList<ValueType>* finalTypes, bool* castsOutdated) {
+    Translation t;
+    for (int i = 0; i < st.parameterNames.size(); ++i)
+        t.parameters.append(Parameter{i + 1, st.parameterNames[i], std::nullopt});
+    Translator translator(engine, t.parameters, finalTypes);
+    writeStatement(st, engine, options, translator, t);
+    *castsOutdated = translator.castsOutdated();
+    return t;
+}
+
+} // namespace
+
+Translation translate(const QString& text, const Engine& engine, const TranslateOptions& options) {
+    const ast::Statement st = parseStatement(text);
+    if (options.readOnly && st.kind != ast::Statement::Kind::Select)
+        throw SqlError(QStringLiteral("only SELECT is accepted on a read-only connection"), 0);
+    // A parameter cast where its context gives no type ("select :p, … where
+    // ID = :p") may be written before a later use types it; a second pass
+    // casts it to the type the whole statement gives it.
+    bool outdated = false;
+    Translation t = translateStatement(st, engine, options, nullptr, &outdated);
+    if (!outdated)
+        return t;
+    QList<ValueType> types;
+    for (const Parameter& p : t.parameters)
+        types.append(p.type);
+    return translateStatement(st, engine, options, &types, &outdated);
 }
 
 } // namespace sylvar::sql

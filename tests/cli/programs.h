@@ -36,8 +36,9 @@ class ServerProcess {
 public:
     explicit ServerProcess(const QString& database) : path(database) {
         process.setProgram(kBin + QStringLiteral("/SylvarS"));
+        const bool address = database.startsWith(QLatin1String("postgresql://"));
         process.setArguments({QStringLiteral("--headless"), QStringLiteral("--port"), QStringLiteral("0"),
-                              QStringLiteral("--data"), database});
+                              address ? QStringLiteral("--database") : QStringLiteral("--data"), database});
         process.setStandardOutputFile(QProcess::nullDevice());
         process.setReadChannel(QProcess::StandardError);
         process.start();

@@ -1,10 +1,13 @@
 #include "server/apply.h"
+#include "server/connection.h"
 #include "server/storage.h"
 #include "store/schema.h"
+#include "tests/support/test_database.h"
 
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QStringList>
 #include <QTemporaryDir>
 
 using namespace sylvar;
@@ -14,14 +17,30 @@ namespace {
 
 class ApplyTest : public ::testing::Test {
 protected:
+    static store::Database opened(const QString& location) {
+        store::Database db = store::openDatabase(location);
+        installFunctions(db);
+        return db;
+    }
+
     QTemporaryDir dir;
-    store::Database db = store::openDatabase(dir.filePath(QStringLiteral("Data.db")));
+    sylvar::testing::TestDatabase where{dir};
+    store::Database db = opened(where);
     CommandLog log;
     Executor exec{db, log};
     PostingRules rules;
 
     const Provider* provider(const char* name) { return findProvider(Service::Main, QString::fromLatin1(name)); }
     QVariant scalar(const char* sql) { return db.scalar(QString::fromUtf8(sql)); }
+    // The first column of a query's rows, joined by ','; the query's ORDER BY
+    // fixes the order, which neither engine promises without one.
+    QString listed(const char* sql) {
+        store::Statement st(db, QString::fromUtf8(sql));
+        QStringList values;
+        while (st.step())
+            values.append(st.value(0).isNull() ? QStringLiteral("null") : st.value(0).toString());
+        return values.join(QLatin1Char(','));
+    }
 
     static RowChange insert(QVariantMap values) { return RowChange{ChangeKind::Insert, {}, std::move(values)}; }
     static RowChange modify(QVariantMap old, QVariantMap values) {
@@ -63,8 +82,7 @@ TEST_F(ApplyTest, ToleratedErrorsKeepGoodRowsAndLeaveNoTraceOfFailedOnes) {
     EXPECT_TRUE(r.committed);
     EXPECT_EQ(r.errorCount, 1);
     EXPECT_EQ(r.errors[0].message, QStringLiteral("posting refused"));
-    EXPECT_EQ(scalar("SELECT group_concat(BH) FROM (SELECT BH FROM KH ORDER BY ID)").toString(),
-              QStringLiteral("K1,K3"));
+    EXPECT_EQ(listed("SELECT BH FROM KH ORDER BY ID"), QStringLiteral("K1,K3"));
     EXPECT_EQ(scalar("SELECT MC FROM DQ").toString(), QStringLiteral("华东++")); // two posted rows, not three
 }
 
@@ -112,7 +130,8 @@ TEST_F(ApplyTest, UsersAreFoundByTheOldValuesOfChangedColumnsToo) {
     const ApplyBatch fresh{provider("pAppUser"),
                            {modify({{"ID", 1}, {"uName", "张三"}}, {{"uName", "王五"}, {"uPassword", "x"}})}};
     EXPECT_TRUE(applyBatches(exec, {fresh}, 0, rules).committed);
-    EXPECT_EQ(scalar("SELECT uName || '|' || ifnull(uPassword, '') FROM AppUser").toString(), QStringLiteral("王五|"));
+    EXPECT_EQ(scalar("SELECT uName || '|' || coalesce(uPassword, '') FROM AppUser").toString(),
+              QStringLiteral("王五|"));
 }
 
 TEST_F(ApplyTest, SeveralBatchesAreOneTransaction) {
@@ -134,7 +153,7 @@ TEST_F(ApplyTest, ValuesAreStoredInTheirColumnsKinds) {
                           insert({{"ID", 4}, {"CGLX", 1.5}})}};
     const ApplyResult r = applyBatches(exec, {add}, -1, rules);
     EXPECT_EQ(r.errorCount, 2);
-    EXPECT_EQ(scalar("SELECT group_concat(RQ) FROM CGSHZB").toString(), QStringLiteral("2026-03-05,2026-03-05"));
+    EXPECT_EQ(listed("SELECT RQ FROM CGSHZB ORDER BY ID"), QStringLiteral("2026-03-05,2026-03-05"));
     EXPECT_EQ(scalar("SELECT JE FROM CGSHZB WHERE ID = 1").toDouble(), 12.5);
     EXPECT_EQ(fromStorage(store::ColumnType::Date, QStringLiteral("2026-03-05")), QVariant(QDate(2026, 3, 5)));
     EXPECT_EQ(fromStorage(store::ColumnType::YesNo, qint64(1)), QVariant(true));
@@ -156,9 +175,12 @@ TEST_F(ApplyTest, PostingContextReportsChangesAndPostedValues) {
 TEST_F(ApplyTest, GeneratedCommandsGoIntoTheLog) {
     const ApplyBatch add{provider("pDq"), {insert({{"ID", 1}, {"MC", "华南"}})}};
     applyBatches(exec, {add}, 0, rules);
-    EXPECT_TRUE(log.text().startsWith(QStringLiteral("INSERT INTO \"DQ\"")));
+    // the statement as it ran, its names quoted in the engine's spelling
+    const QString table = store::dialectOf(db).quoteIdentifier(QStringLiteral("DQ"));
+    EXPECT_TRUE(log.text().startsWith(QStringLiteral("INSERT INTO ") + table)) << log.text().toStdString();
     EXPECT_THROW(exec.ExecSql(QStringLiteral("update DQ where ID = 1")), store::DatabaseError);
-    EXPECT_TRUE(log.text().startsWith(QStringLiteral("Not Execute: update DQ where ID = 1")));
+    EXPECT_TRUE(log.text().startsWith(QStringLiteral("Not Execute: update DQ where ID = 1")))
+        << log.text().toStdString();
 }
 
 } // namespace

@@ -136,10 +136,10 @@ TEST_F(ConsistencyCheck, NamesEveryValueChangedBehindTheRulesBack) {
     ASSERT_EQ(checkConsistency(db), QStringList());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        sql(QStringLiteral("SAVEPOINT tampered"));
+        db.begin();
         sql(QString::fromLatin1(c.change));
         EXPECT_EQ(checkConsistency(db), c.expected);
-        sql(QStringLiteral("ROLLBACK TO tampered; RELEASE tampered"));
+        db.rollback();
     }
 }
 

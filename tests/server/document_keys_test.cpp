@@ -91,7 +91,7 @@ void expectEveryLineUnderItsHeader(wire::Connection& c, const QString& path, int
 
 TEST(DocumentKeys, ADocumentWhoseIdAndNumberAreTakenIsSavedUnderTheNextOnes) {
     TestServer server;
-    const QString path = server.dir.filePath(QStringLiteral("Data.db"));
+    const QString path = server.where;
     auto first = server.connect();
     auto second = server.connect();
     masterData(*first);
@@ -225,7 +225,7 @@ TEST(DocumentKeys, SessionsSavingAtOnceGetDistinctIdentifiersAndNumbers) {
                                  QStringLiteral("CS26031500%1").arg(kDocuments)}}));
     EXPECT_EQ(scalar(*c, QStringLiteral("select count(*) from (select distinct DJBH from CGSHZB) N")).toInt(),
               kDocuments);
-    expectEveryLineUnderItsHeader(*c, server.dir.filePath(QStringLiteral("Data.db")), kDocuments);
+    expectEveryLineUnderItsHeader(*c, server.where, kDocuments);
 }
 
 // A file from before numbers were unique, holding one twice, is served as it

@@ -3,6 +3,7 @@
 // folder, running on its own thread for the length of a test.
 
 #include "server/local_server.h"
+#include "tests/support/test_database.h"
 #include "wire/connection.h"
 
 #include <QTemporaryDir>
@@ -14,7 +15,7 @@ namespace sylvar::testing {
 class TestServer {
 public:
     explicit TestServer(const QString& adminPassword = {})
-        : server_(dir.filePath(QStringLiteral("Data.db")), adminPassword), context(server_.context),
+        : where(dir), server_(where, adminPassword), context(server_.context),
           port(server_.port) {}
 
     // A connection that has said hello and, unless user is empty, signed in.
@@ -28,6 +29,7 @@ public:
     }
 
     QTemporaryDir dir;
+    TestDatabase where;
 
 private:
     server::LocalServer server_;

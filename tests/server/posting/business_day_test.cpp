@@ -141,8 +141,8 @@ TEST_F(BusinessDayTest, MixedDayThenChangesThenEverythingDeletedAgain) {
         d.rows[0] = merged(d.rows[0], {{"DJ", 7.0}});
     }
     EXPECT_EQ(cost(1), 7.045);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT JJ || '/' || JJJ FROM HP WHERE ID = 1")).toString(),
-              QStringLiteral("7.0/10.0"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT JJ, JJJ FROM HP WHERE ID = 1"), QStringLiteral("/")),
+              QStringLiteral("7/10"));
     // delivery 1 moves to W2, loses its G2 line and G1 drops to 12: total 800 → 480 (C1 −320)
     //   header: G1 15 and G2 20 back into W1, out of W2; then the G2 line comes back into W2,
     //   the G1 line takes 15 back and 12 out of W2
@@ -175,12 +175,10 @@ TEST_F(BusinessDayTest, MixedDayThenChangesThenEverythingDeletedAgain) {
         removeDocument(day.size() - 1);
     expectStock(20, 0, 50, 10);
     expectBalances(1000, 0, 500, 0, 0, 10000, 20000);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT group_concat(ID || ':' || JE || ':' || YFJE) FROM CGSHZB")).toString(),
-              QStringLiteral("-1:1000.0:0.0"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT group_concat(ID || ':' || JE || ':' || YSJE) FROM "
-                                    "(SELECT * FROM XSKDZB ORDER BY ID)"))
-                  .toString(),
-              QStringLiteral("-2:0.0:0.0,-1:500.0:0.0"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT ID, JE, YFJE FROM CGSHZB ORDER BY ID")),
+              QStringLiteral("-1:1000:0"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT ID, JE, YSJE FROM XSKDZB ORDER BY ID")),
+              QStringLiteral("-2:0:0,-1:500:0"));
     for (const char* table : {"CGSH", "XSKD", "XSTH", "CGTH", "CGFK", "XSSK", "CKDB", "KCPD", "FYKZ", "LL", "CPJC"})
         EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(table))), 0) << table;
 }

@@ -4,11 +4,15 @@
 // and, on deletion, each line before the header.
 
 #include "server/apply.h"
+#include "server/connection.h"
 #include "server/posting/rules.h"
 #include "store/schema.h"
+#include "tests/support/test_database.h"
 
 #include <gtest/gtest.h>
 
+#include <QLocale>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <ostream>
@@ -42,10 +46,17 @@ inline Row merged(Row old, const Row& changes) {
 
 class PostingTest : public ::testing::Test {
 protected:
+    static store::Database opened(const QString& location) {
+        store::Database db = store::openDatabase(location);
+        installFunctions(db);
+        return db;
+    }
+
     PostingTest() { registerPostingRules(rules); }
 
     QTemporaryDir dir;
-    store::Database db = store::openDatabase(dir.filePath(QStringLiteral("Data.db")));
+    sylvar::testing::TestDatabase where{dir};
+    store::Database db = opened(where);
     CommandLog log;
     Executor exec{db, log};
     PostingRules rules;
@@ -77,6 +88,37 @@ protected:
     }
 
     void sql(const QString& statement) { db.exec(statement); }
+
+    // A value as text the same on both engines: numbers plainly ("7", "2.5"),
+    // whether stored as integer or floating point, and null as "null".
+    static QString plain(const QVariant& value) {
+        if (value.isNull())
+            return QStringLiteral("null");
+        switch (value.typeId()) {
+        case QMetaType::Double: {
+            const double d = value.toDouble();
+            return QString::number(d == 0 ? 0.0 : d, 'f', QLocale::FloatingPointShortest); // no "-0"
+        }
+        case QMetaType::LongLong:
+        case QMetaType::Int:
+            return QString::number(value.toLongLong());
+        default:
+            return value.toString();
+        }
+    }
+    // The rows of a query as text: each row's values joined by columnSeparator,
+    // the rows by ','. The query's ORDER BY fixes the rows' order.
+    QString rows(const QString& query, const QString& columnSeparator = QStringLiteral(":")) {
+        store::Statement st(db, query);
+        QStringList lines;
+        while (st.step()) {
+            QStringList values;
+            for (int c = 0; c < st.columnCount(); ++c)
+                values.append(plain(st.value(c)));
+            lines.append(values.join(columnSeparator));
+        }
+        return lines.join(QLatin1Char(','));
+    }
     QVariant scalar(const QString& query) { return db.scalar(query); }
     double number(const QString& query) { return db.scalar(query).toDouble(); }
 

@@ -29,13 +29,11 @@ class OpeningBalanceTest : public PostingTest, public ::testing::WithParamInterf
 protected:
     QString documentRow(int id) {
         const PartyCase& p = GetParam();
-        return scalar(QStringLiteral("SELECT DJBH || '|' || %1 || '|' || JE || '|' || %2 || '|' || %3 || '|' || BZ || "
-                                     "'|' || ifnull(RQ, '-') || ifnull(CKID, '-') || ifnull(ZHID, '-') FROM %4 WHERE "
-                                     "ID = %5")
-                          .arg(QLatin1String(p.partyColumn), QLatin1String(p.settledColumn),
-                               QLatin1String(p.kindColumn), QLatin1String(p.documents))
-                          .arg(id))
-            .toString();
+        return rows(QStringLiteral("SELECT DJBH, %1, JE, %2, %3, BZ, RQ, CKID, ZHID FROM %4 WHERE ID = %5")
+                        .arg(QLatin1String(p.partyColumn), QLatin1String(p.settledColumn),
+                             QLatin1String(p.kindColumn), QLatin1String(p.documents))
+                        .arg(id),
+                    QStringLiteral("|"));
     }
     double balance(int id) { return column(GetParam().table, "QMJE", id); }
     Row party(int id, double opening) { return {{"ID", id}, {"BH", QStringLiteral("P%1").arg(id)}, {"QCJE", opening}}; }
@@ -45,11 +43,11 @@ TEST_P(OpeningBalanceTest, NewPartyGetsItsBalanceAndAnOpeningDocumentWhateverThe
     const PartyCase& p = GetParam();
     apply(p.provider, {ins(party(3, 1000)), ins(party(4, 0))});
     EXPECT_EQ(balance(3), 1000);
-    EXPECT_EQ(documentRow(-3), QStringLiteral("%1|3|1000.0|0.0|0|%2|---").arg(QString::fromUtf8(p.number),
-                                                                            QString::fromUtf8(p.remark)));
+    EXPECT_EQ(documentRow(-3), QStringLiteral("%1|3|1000|0|0|%2|null|null|null")
+                                   .arg(QString::fromUtf8(p.number), QString::fromUtf8(p.remark)));
     EXPECT_EQ(balance(4), 0);
-    EXPECT_EQ(documentRow(-4), QStringLiteral("%1|4|0.0|0.0|0|%2|---").arg(QString::fromUtf8(p.number),
-                                                                         QString::fromUtf8(p.remark)));
+    EXPECT_EQ(documentRow(-4), QStringLiteral("%1|4|0|0|0|%2|null|null|null")
+                                   .arg(QString::fromUtf8(p.number), QString::fromUtf8(p.remark)));
 }
 
 TEST_P(OpeningBalanceTest, ChangedOpeningAmountShiftsTheBalanceAndTheDocument) {
@@ -68,8 +66,8 @@ TEST_P(OpeningBalanceTest, OpeningDocumentRemovedByHandIsCreatedAgain) {
     sql(QStringLiteral("DELETE FROM %1 WHERE ID = -3").arg(QLatin1String(p.documents)));
     apply(p.provider, {mod(party(3, 1000), {{"QCJE", 700.0}})});
     EXPECT_EQ(balance(3), 700);
-    EXPECT_EQ(documentRow(-3), QStringLiteral("%1|3|700.0|0.0|0|%2|---").arg(QString::fromUtf8(p.number),
-                                                                           QString::fromUtf8(p.remark)));
+    EXPECT_EQ(documentRow(-3), QStringLiteral("%1|3|700|0|0|%2|null|null|null")
+                                   .arg(QString::fromUtf8(p.number), QString::fromUtf8(p.remark)));
 }
 
 TEST_P(OpeningBalanceTest, SavingWithoutChangingTheOpeningAmountTouchesNeither) {
@@ -87,7 +85,7 @@ TEST_P(OpeningBalanceTest, DeletedPartyTakesItsOpeningDocumentOnly) {
     const PartyCase& p = GetParam();
     apply(p.provider, {ins(party(3, 1000)), ins(party(4, 10))});
     apply(p.provider, {del(party(3, 1000))});
-    EXPECT_EQ(scalar(QStringLiteral("SELECT group_concat(ID) FROM %1").arg(QLatin1String(p.documents))).toString(),
+    EXPECT_EQ(rows(QStringLiteral("SELECT ID FROM %1 ORDER BY ID").arg(QLatin1String(p.documents))),
               QStringLiteral("-4"));
 }
 
@@ -129,8 +127,7 @@ TEST_F(MasterRulesTest, GroupRenameAndDeleteReachAllSixTables) {
         sql(QStringLiteral("INSERT INTO AppGroupMenu (gName, mName) VALUES ('%1', 'm')").arg(g));
     }
     const auto groups = [&](const QString& table) {
-        return scalar(QStringLiteral("SELECT group_concat(gName) FROM (SELECT gName FROM %1 ORDER BY gName)").arg(table))
-            .toString();
+        return rows(QStringLiteral("SELECT gName FROM %1 ORDER BY gName").arg(table));
     };
 
     apply("pAppUserGroup", {mod({{"gName", "销售"}, {"gMemo", ""}}, {{"gName", "业务"}})});
@@ -152,7 +149,7 @@ TEST_F(MasterRulesTest, DeletedUserTakesItsMenusSortsAndFiltersButNotItsDates) {
     }
     apply("pAppUser", {del({{"ID", 1}, {"uCode", "U1"}, {"gName", "g"}})});
     for (const char* table : {"AppInCommonUse", "AppSort", "AppFilter"})
-        EXPECT_EQ(scalar(QStringLiteral("SELECT group_concat(uID) FROM %1").arg(QLatin1String(table))).toString(),
+        EXPECT_EQ(rows(QStringLiteral("SELECT uID FROM %1 ORDER BY uID").arg(QLatin1String(table))),
                   QStringLiteral("2"))
             << table;
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM AppDate")), 2);
@@ -162,15 +159,12 @@ TEST_F(MasterRulesTest, WarehousesCreateAndDropStockRowsOfEveryGood) {
     good(1);
     good(2);
     apply("pCk", {ins({{"ID", 5}, {"XH", 1}, {"MC", "总仓"}})});
-    EXPECT_EQ(scalar(QStringLiteral("SELECT group_concat(HPID || ':' || QCS || ':' || JCS) FROM "
-                                    "(SELECT * FROM HPKC WHERE CKID = 5 ORDER BY HPID)"))
-                  .toString(),
-              QStringLiteral("1:0.0:0.0,2:0.0:0.0"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT HPID, QCS, JCS FROM HPKC WHERE CKID = 5 ORDER BY HPID")),
+              QStringLiteral("1:0:0,2:0:0"));
     stockRow(1, 6, 4);
     sql(QStringLiteral("UPDATE HPKC SET JCS = 9 WHERE CKID = 5 AND HPID = 1")); // held stock goes too
     apply("pCk", {del({{"ID", 5}, {"XH", 1}, {"MC", "总仓"}})});
-    EXPECT_EQ(scalar(QStringLiteral("SELECT group_concat(CKID || ':' || HPID) FROM HPKC")).toString(),
-              QStringLiteral("6:1"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT CKID, HPID FROM HPKC ORDER BY CKID, HPID")), QStringLiteral("6:1"));
 }
 
 TEST_F(MasterRulesTest, DeletedGoodsAndPriceKindsTakeTheirStockAndPriceRows) {
@@ -183,11 +177,10 @@ TEST_F(MasterRulesTest, DeletedGoodsAndPriceKindsTakeTheirStockAndPriceRows) {
     }
     sql(QStringLiteral("INSERT INTO SJZL (ID, XH, MC) VALUES (1, 1, '零售'), (2, 2, '批发')"));
     apply("pHp", {del({{"ID", 1}, {"ITMP", 0}})});
-    EXPECT_EQ(scalar(QStringLiteral("SELECT group_concat(HPID) FROM HPKC")).toString(), QStringLiteral("2"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT group_concat(SJZLID) FROM HPSJ ORDER BY SJZLID")).toString(),
-              QStringLiteral("1,2"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT HPID FROM HPKC ORDER BY HPID")), QStringLiteral("2"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT SJZLID FROM HPSJ ORDER BY SJZLID")), QStringLiteral("1,2"));
     apply("pSjzl", {del({{"ID", 1}})});
-    EXPECT_EQ(scalar(QStringLiteral("SELECT group_concat(SJZLID || ':' || HPID) FROM HPSJ")).toString(),
+    EXPECT_EQ(rows(QStringLiteral("SELECT SJZLID, HPID FROM HPSJ ORDER BY SJZLID, HPID")),
               QStringLiteral("2:2"));
 }
 

@@ -32,9 +32,7 @@ protected:
     double payable(int id = 1) { return column("GYS", "QMJE", id); }
     double advance(int id = 1) { return column("GYS", "YXJE", id); }
     QString prices(int good) {
-        return scalar(QStringLiteral("SELECT ifnull(JJ, 'null') || '/' || ifnull(JJJ, 'null') FROM HP WHERE ID = %1")
-                          .arg(good))
-            .toString();
+        return rows(QStringLiteral("SELECT JJ, JJJ FROM HP WHERE ID = %1").arg(good), QStringLiteral("/"));
     }
 };
 
@@ -43,17 +41,17 @@ TEST_F(PurchaseRulesTest, ReceiptLinesKeepAverageCostStockAndPurchasePrices) {
     save("pCgshzb", ins(receipt(1, 2, 50)), "pCgsh", {ins(a)});
     EXPECT_EQ(cost(1), 5);
     EXPECT_EQ(stock(1, 1), 10);
-    EXPECT_EQ(prices(1), QStringLiteral("5.0/4.0"));
+    EXPECT_EQ(prices(1), QStringLiteral("5/4"));
 
     const Row b = line(2, 1, 1, 10, 6);
     save("pCgshzb", ins(receipt(2, 2, 60)), "pCgsh", {ins(b)});
     EXPECT_EQ(cost(1), 5.5); // R((R(10 × 5) + R(10 × 6)) / 20)
-    EXPECT_EQ(prices(1), QStringLiteral("6.0/5.0"));
+    EXPECT_EQ(prices(1), QStringLiteral("6/5"));
 
     apply("pCgsh", {del(b)});
     EXPECT_EQ(cost(1), 5); // R((R(20 × 5.5) − R(10 × 6)) / 10)
     EXPECT_EQ(stock(1, 1), 10);
-    EXPECT_EQ(prices(1), QStringLiteral("6.0/5.0")); // deleting never touches the prices
+    EXPECT_EQ(prices(1), QStringLiteral("6/5")); // deleting never touches the prices
 
     apply("pCgsh", {del(a)});
     EXPECT_EQ(cost(1), 0); // the last units left
@@ -105,11 +103,11 @@ TEST_F(PurchaseRulesTest, PurchasePriceMovesOnlyWhenItDiffersAndOnEveryLineSave)
     sql(QStringLiteral("UPDATE HP SET JJ = 5, JJJ = 3 WHERE ID = 1"));
     const Row l = line(1, 1, 1, 10, 5);
     apply("pCgsh", {ins(l)});
-    EXPECT_EQ(prices(1), QStringLiteral("5.0/3.0")); // same price: untouched
+    EXPECT_EQ(prices(1), QStringLiteral("5/3")); // same price: untouched
 
     sql(QStringLiteral("UPDATE HP SET JJ = 7 WHERE ID = 1")); // a later receipt elsewhere
     apply("pCgsh", {mod(l, {{"SL", 12.0}})});              // the price itself did not change
-    EXPECT_EQ(prices(1), QStringLiteral("5.0/7.0"));
+    EXPECT_EQ(prices(1), QStringLiteral("5/7"));
 
     sql(QStringLiteral("UPDATE HP SET JJ = NULL, JJJ = NULL WHERE ID = 2"));
     apply("pCgsh", {ins(line(1, 2, 2, 1, 0))}); // no price and a price of 0 are the same
@@ -128,7 +126,7 @@ TEST_F(PurchaseRulesTest, ModifiedLineTakesBackTheOldGoodAndPostsTheNewOne) {
     EXPECT_EQ(cost(1), 0);
     EXPECT_EQ(stock(2, 1), 20);
     EXPECT_EQ(cost(2), 3); // (20 + 40) / 20
-    EXPECT_EQ(prices(2), QStringLiteral("4.0/0.0"));
+    EXPECT_EQ(prices(2), QStringLiteral("4/0"));
 }
 
 // Credit documents go to the party, cash documents through the account; the
@@ -262,7 +260,7 @@ TEST_F(PurchaseRulesTest, ReturnsFeedTheAdvanceOrTheAccountAndTakeGoodsOut) {
     EXPECT_EQ(accountBalance(1), 5000);
     EXPECT_EQ(stock(1, 1), -20); // negative stock is accepted
     EXPECT_EQ(cost(1), 5);
-    EXPECT_EQ(prices(1), QStringLiteral("5.0/1.0"));
+    EXPECT_EQ(prices(1), QStringLiteral("5/1"));
 
     save("pCgthzb", mod(head, {{"THLX", 1}, {"CKID", 2}}), "pCgth", {mod(l, {{"CKID", 2}, {"SL", 3.0}})});
     EXPECT_EQ(advance(), 0);
@@ -292,7 +290,7 @@ TEST_F(PurchaseRulesTest, DeletedOrderTakesItsLinesWithoutPostingAnything) {
     EXPECT_EQ(stock(1, 1), 0);
     EXPECT_EQ(payable(), 0);
     apply("pCgddzb", {del(order)});
-    EXPECT_EQ(scalar(QStringLiteral("SELECT group_concat(ZBID) FROM CGDD")).toString(), QStringLiteral("2"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT ZBID FROM CGDD ORDER BY ZBID")), QStringLiteral("2"));
 }
 
 } // namespace

@@ -40,8 +40,8 @@ TEST_F(SalesRulesTest, CreditDeliveryRaisesTheReceivableAndTakesGoodsOutWithoutT
     EXPECT_EQ(stock(1, 1), 70);
     EXPECT_EQ(stock(2, 1), 0);
     EXPECT_EQ(cost(1), 5);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT JJ || '/' || ifnull(JJJ, '-') FROM HP WHERE ID = 1")).toString(),
-              QStringLiteral("4.0/0.0"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT JJ, JJJ FROM HP WHERE ID = 1"), QStringLiteral("/")),
+              QStringLiteral("4/0"));
 
     // a price change alone moves nothing; a quantity change does
     apply("pXskd", {mod(l1, {{"DJ", 12.0}})});

@@ -134,7 +134,7 @@ TEST_F(StockRulesTest, TurningAnIssueIntoAReceiptAddsTheQuantityTwice) {
     sql(QStringLiteral("INSERT INTO THGC (ZBID, HH, HPID, SL) VALUES (1, 1, 1, 2), (2, 1, 1, 1)"));
     apply("pQtkcbdzb", {del(merged(head, {{"CRLX", 2}}))});
     EXPECT_EQ(stock(1, 1), 10);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT group_concat(ZBID) FROM THGC")).toString(), QStringLiteral("2"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT ZBID FROM THGC ORDER BY ZBID")), QStringLiteral("2"));
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM QTKCBD")), 0);
 }
 

@@ -1,6 +1,7 @@
 #include "fixture.h"
 
 #include "common/values.h"
+#include "server/connection.h"
 
 namespace sylvar::sql::testing {
 
@@ -14,11 +15,12 @@ QString cellText(const QVariant& v) {
 
 void Fixture::SetUp() {
     ASSERT_TRUE(dir_.isValid());
-    db_ = store::openDatabase(dir_.filePath(QStringLiteral("Data.db")));
+    db_ = store::openDatabase(where_);
+    server::installFunctions(db_);
     QFile script(QStringLiteral(SYLVAR_TEST_DATA "/fixture.sql"));
     ASSERT_TRUE(script.open(QIODevice::ReadOnly));
     db_.exec(QString::fromUtf8(script.readAll()));
-    prepareConnection(db_.handle(), ConnectionAccess::ReadWrite);
+    server::prepareConnection(db_, ConnectionAccess::ReadWrite);
 }
 
 QStringList Fixture::rows(const QString& jet, const QVariantList& values) {
@@ -26,7 +28,7 @@ QStringList Fixture::rows(const QString& jet, const QVariantList& values) {
 }
 
 QStringList Fixture::rows(const QString& jet, const QStringList& columns, const QVariantList& values) {
-    const Translation t = translate(jet);
+    const Translation t = translate(jet, server::engineOf(db_));
     QList<int> indexes;
     for (const QString& name : columns) {
         int found = -1;
@@ -45,7 +47,7 @@ QStringList Fixture::rows(const QString& jet, const QStringList& columns, const 
         if (st.columnCount() != t.columns.size())
             throw std::runtime_error("result column count differs from the translation's");
         for (int i = 0; i < st.columnCount(); ++i)
-            if (st.columnName(i) != t.columns[i].name)
+            if (st.columnName(i).compare(t.columns[i].name, Qt::CaseInsensitive) != 0)
                 throw std::runtime_error(("result column " + st.columnName(i) + " is reported as " + t.columns[i].name)
                                              .toStdString());
         QStringList cells;

@@ -7,6 +7,7 @@
 #include "server/sql/translator.h"
 #include "store/schema.h"
 #include "store/sqlite.h"
+#include "tests/support/test_database.h"
 
 #include <QFile>
 #include <QStringList>
@@ -29,6 +30,7 @@ protected:
     QStringList rows(const QString& jet, const QStringList& columns, const QVariantList& values = {});
 
     QTemporaryDir dir_;
+    sylvar::testing::TestDatabase where_{dir_};
     store::Database db_;
 };
 

@@ -5,6 +5,8 @@
 
 #include "fixture.h"
 
+#include "server/connection.h"
+
 #include "client/reports/sources.h"
 
 namespace sylvar::sql::testing {
@@ -48,10 +50,13 @@ class EmptyDatabase : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
-        db_ = store::openDatabase(dir_.filePath(QStringLiteral("Data.db")));
-        prepareConnection(db_.handle(), ConnectionAccess::ReadOnly);
+        store::Database created = store::openDatabase(where_);
+        server::installFunctions(created);
+        db_ = store::Database(where_, store::Database::Mode::ReadOnly);
+        server::prepareConnection(db_, ConnectionAccess::ReadOnly);
     }
     QTemporaryDir dir_;
+    sylvar::testing::TestDatabase where_{dir_};
     store::Database db_;
 };
 
@@ -64,7 +69,7 @@ TEST_F(EmptyDatabase, EverySourceTranslatesForTheReportServiceAndRuns) {
         for (const QString& jet : {s.sql, QStringLiteral("select count(*) from (%1) as S").arg(s.sql)}) {
             Translation t;
             try {
-                t = translate(jet, readOnly);
+                t = translate(jet, server::engineOf(db_), readOnly);
             } catch (const SqlError& e) {
                 ADD_FAILURE() << e.message().toStdString();
                 continue;

@@ -5,6 +5,7 @@
 
 #include "fixture.h"
 
+#include "server/connection.h"
 #include "server/sql/guard.h"
 
 #include <sqlite3.h>
@@ -63,7 +64,10 @@ TEST_F(Safety, TranslatorRefusesEverythingButOneStatementOverCatalogueTables) {
     EXPECT_NO_THROW(translate(QStringLiteral("select * from HP;")));
 }
 
+// SQLite's authorizer; on PostgreSQL no raw client SQL reaches a connection.
 TEST_F(Safety, AuthorizerDeniesTheSameOnRawSql) {
+    if (db_.engine() != store::Engine::Sqlite)
+        GTEST_SKIP() << "the authorizer is SQLite's";
     const QString file = dir_.filePath(QStringLiteral("other.db"));
     EXPECT_FALSE(runs(QStringLiteral("ATTACH DATABASE '%1' AS other").arg(file)));
     EXPECT_FALSE(runs(QStringLiteral("VACUUM INTO '%1'").arg(file)));
@@ -87,13 +91,27 @@ TEST_F(Safety, AuthorizerDeniesTheSameOnRawSql) {
     EXPECT_TRUE(runs(translate(QStringLiteral("select val(format(RQ + 1, 'yyyy')) from CGSHZB")).sql));
 }
 
+// The report service's connection, opened as the server opens it.
 TEST_F(Safety, ReadOnlyConnectionsRefuseWrites) {
-    installAuthorizer(db_.handle(), ConnectionAccess::ReadOnly);
-    EXPECT_FALSE(runs(QStringLiteral("UPDATE HP SET JJ = 1")));
-    EXPECT_FALSE(runs(QStringLiteral("INSERT INTO DQ (ID, MC) VALUES (9, 'x')")));
-    EXPECT_FALSE(runs(QStringLiteral("DELETE FROM DQ")));
-    EXPECT_FALSE(runs(QStringLiteral("PRAGMA user_version = 7")));
-    EXPECT_TRUE(runs(translate(QStringLiteral("select K.BH, D.MC from KH K left join DQ D on K.DQID = D.ID")).sql));
+    store::Database reports(where_, store::Database::Mode::ReadOnly);
+    server::prepareConnection(reports, ConnectionAccess::ReadOnly);
+    const auto runsThere = [&](const QString& sql) {
+        try {
+            reports.exec(sql);
+            return true;
+        } catch (const store::DatabaseError&) {
+            return false;
+        }
+    };
+    EXPECT_FALSE(runsThere(QStringLiteral("UPDATE HP SET JJ = 1")));
+    EXPECT_FALSE(runsThere(QStringLiteral("INSERT INTO DQ (ID, MC) VALUES (9, 'x')")));
+    EXPECT_FALSE(runsThere(QStringLiteral("DELETE FROM DQ")));
+    if (reports.engine() == store::Engine::Sqlite) {
+        EXPECT_FALSE(runsThere(QStringLiteral("PRAGMA user_version = 7")));
+    }
+    EXPECT_TRUE(runsThere(
+        translate(QStringLiteral("select K.BH, D.MC from KH K left join DQ D on K.DQID = D.ID"), server::engineOf(reports))
+            .sql));
     EXPECT_EQ(rows(QStringLiteral("select count(*) from DQ")), QStringList{"2"});
 }
 
