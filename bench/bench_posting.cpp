@@ -24,13 +24,6 @@ namespace {
 
 constexpr int kLines = 10;
 constexpr int kGoods = 1000;
-const QDate kFirstDay(2026, 3, 2);
-
-// A thousand receipts a day keeps the daily serial within four digits.
-QDate dayOf(int document) {
-    return kFirstDay.addDays(document / 1000);
-}
-
 // The server's own path to the database, for the direct side: the same
 // rules, the same statements, a connection prepared as a session's is.
 class Direct {
@@ -40,7 +33,7 @@ public:
         server::registerPostingRules(rules_);
     }
     void save(int document) {
-        const QDate day = dayOf(document);
+        const QDate day = receiptDay(document);
         serial_ = document % 1000 == 0 ? 1 : serial_ + 1;
         const QString number = QStringLiteral("CS") + day.toString(QStringLiteral("yyMMdd")) +
                                QStringLiteral("%1").arg(serial_, 4, 10, QChar(u'0'));
@@ -112,7 +105,7 @@ int main(int argc, char** argv) {
         QElapsedTimer t;
         t.start();
         for (int i = round * each; i < (round + 1) * each; ++i) {
-            const QString refused = saveReceipt(who, dayOf(i), kLines, kGoods, i, &into);
+            const QString refused = saveReceipt(who, receiptDay(i), kLines, kGoods, i, &into);
             if (!refused.isEmpty())
                 throw std::runtime_error("a receipt was refused: " + refused.toStdString());
         }

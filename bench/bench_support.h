@@ -167,6 +167,12 @@ inline QList<wire::Batch> receiptBatches(qint64 id, const QString& number, const
     return {{kind.headerProvider, {insert(head)}}, rows};
 }
 
+// The day of the `document`-th receipt of a posting run: a thousand receipts
+// a day from 2026-03-02 keeps the daily serial within four digits.
+inline QDate receiptDay(int document) {
+    return QDate(2026, 3, 2).addDays(document / 1000);
+}
+
 // The documents of a long list, 60 a day from 2020 on: the day of the
 // `document`-th and its number of that day.
 inline QDate listDay(int document) {

@@ -320,61 +320,90 @@ QString rowErrorMessage(const std::exception& e) {
     return message;
 }
 
-ApplyResult applyBatches(Executor& exec, const QList<ApplyBatch>& batches, int maxErrors, const PostingRules& rules,
-                         const RequestCheck& refuse) {
+namespace {
+
+// One try at a request inside its transaction. With rowSavepoints each row
+// runs in a savepoint of its own, so that a refused row leaves no trace and
+// the others go on; without, the first refused row ends the try.
+ApplyResult applyRows(Executor& exec, const QList<ApplyBatch>& batches, const PostingRules& rules,
+                      bool rowSavepoints) {
     ApplyResult result;
     store::Database& db = exec.database();
-    db.begin();
-    try {
-        if (refuse) {
-            if (std::optional<ApplyError> refused = refuse()) {
-                db.exec(QStringLiteral("ROLLBACK"));
-                result.errorCount = 1;
-                result.errors.append(*refused);
-                return result;
-            }
-        }
-        DocumentKeys keys(exec);
-        for (int b = 0; b < batches.size(); ++b) {
-            const ApplyBatch& batch = batches[b];
-            const PostingRule* rule = rules.find(batch.provider->name);
-            for (int r = 0; r < batch.rows.size(); ++r) {
+    DocumentKeys keys(exec);
+    for (int b = 0; b < batches.size(); ++b) {
+        const ApplyBatch& batch = batches[b];
+        const PostingRule* rule = rules.find(batch.provider->name);
+        for (int r = 0; r < batch.rows.size(); ++r) {
+            if (rowSavepoints)
                 db.exec(QStringLiteral("SAVEPOINT apply_row"));
-                try {
-                    // The row as it is stored and posted: the values settled
-                    // here replace the client's before anything is written.
-                    RowChange row = batch.rows[r];
-                    const QList<SettledValue> settled = keys.settle(*batch.provider, row);
-                    writeRow(exec, *batch.provider, row);
-                    if (rule) {
-                        PostingContext context(exec, *batch.provider, row);
-                        (*rule)(context);
-                    }
-                    db.exec(QStringLiteral("RELEASE apply_row"));
-                    keys.keep(*batch.provider, batch.rows[r], settled);
-                    for (const SettledValue& s : settled)
-                        result.replaced.append(ReplacedValue{b, r, s.column, s.value});
-                } catch (const std::exception& e) {
-                    db.exec(QStringLiteral("ROLLBACK TO apply_row"));
-                    db.exec(QStringLiteral("RELEASE apply_row"));
-                    ++result.errorCount;
-                    result.errors.append(ApplyError{b, r, rowErrorMessage(e)});
+            try {
+                // The row as it is stored and posted: the values settled
+                // here replace the client's before anything is written.
+                RowChange row = batch.rows[r];
+                const QList<SettledValue> settled = keys.settle(*batch.provider, row);
+                writeRow(exec, *batch.provider, row);
+                if (rule) {
+                    PostingContext context(exec, *batch.provider, row);
+                    (*rule)(context);
                 }
+                if (rowSavepoints)
+                    db.exec(QStringLiteral("RELEASE apply_row"));
+                keys.keep(*batch.provider, batch.rows[r], settled);
+                for (const SettledValue& s : settled)
+                    result.replaced.append(ReplacedValue{b, r, s.column, s.value});
+            } catch (const std::exception& e) {
+                ++result.errorCount;
+                result.errors.append(ApplyError{b, r, rowErrorMessage(e)});
+                if (!rowSavepoints)
+                    return result;
+                db.exec(QStringLiteral("ROLLBACK TO apply_row"));
+                db.exec(QStringLiteral("RELEASE apply_row"));
             }
         }
-        if (maxErrors == -1 || result.errorCount <= maxErrors) {
-            db.exec(QStringLiteral("COMMIT"));
-            result.committed = true;
-        } else {
-            db.exec(QStringLiteral("ROLLBACK"));
-            result.replaced.clear();
-        }
-    } catch (...) {
-        if (db.inTransaction())
-            db.exec(QStringLiteral("ROLLBACK"));
-        throw;
     }
     return result;
+}
+
+} // namespace
+
+ApplyResult applyBatches(Executor& exec, const QList<ApplyBatch>& batches, int maxErrors, const PostingRules& rules,
+                         const RequestCheck& refuse) {
+    store::Database& db = exec.database();
+    // A request that tolerates no error (a window's save) is tried first
+    // without a savepoint per row (each costs two statements, on PostgreSQL
+    // two round trips). Should a row be refused, the whole try goes back and
+    // the request runs again row by row, so that every refused row is named
+    // as before.
+    bool rowSavepoints = maxErrors != 0;
+    for (;;) {
+        ApplyResult result;
+        db.begin();
+        try {
+            if (refuse) {
+                if (std::optional<ApplyError> refused = refuse()) {
+                    db.rollback();
+                    result.errorCount = 1;
+                    result.errors.append(*refused);
+                    return result;
+                }
+            }
+            result = applyRows(exec, batches, rules, rowSavepoints);
+            if (maxErrors == -1 || result.errorCount <= maxErrors) {
+                db.commit();
+                result.committed = true;
+                return result;
+            }
+            db.rollback();
+            result.replaced.clear();
+            if (rowSavepoints)
+                return result;
+            rowSavepoints = true;
+        } catch (...) {
+            if (db.inTransaction())
+                db.rollback();
+            throw;
+        }
+    }
 }
 
 } // namespace sylvar::server

@@ -58,11 +58,13 @@ TEST_F(ApplyTest, ThirdRowFailingRollsBackEverythingIncludingPostings) {
     const ApplyBatch batch{provider("pKh"),
                            {insert({{"ID", 1}, {"BH", "K1"}, {"DQID", 1}}),
                             insert({{"ID", 2}, {"BH", "K2"}, {"DQID", 1}}),
-                            insert({{"ID", 1}, {"BH", "K3"}, {"DQID", 1}})}}; // duplicate key
+                            insert({{"ID", 1}, {"BH", "K3"}, {"DQID", 1}}),  // duplicate key
+                            insert({{"ID", 2}, {"BH", "K4"}, {"DQID", 1}})}}; // and another
     const ApplyResult r = applyBatches(exec, {batch}, 0, rules);
     EXPECT_FALSE(r.committed);
-    ASSERT_EQ(r.errorCount, 1);
+    ASSERT_EQ(r.errorCount, 2); // every refused row is named, though none is tolerated
     EXPECT_EQ(r.errors[0].row, 2);
+    EXPECT_EQ(r.errors[1].row, 3);
     EXPECT_TRUE(r.errors[0].message.contains(QStringLiteral("duplicate values")));
     EXPECT_EQ(scalar("SELECT count(*) FROM KH").toInt(), 0);
     EXPECT_EQ(scalar("SELECT MC FROM DQ").toString(), QStringLiteral("华东"));
