@@ -4,6 +4,7 @@
 
 #include "cli/demo.h"
 #include "cli/json.h"
+#include "client/reports/definitions.h"
 #include "wire/connection.h"
 
 #include <QCommandLineParser>
@@ -179,7 +180,10 @@ int main(int argc, char** argv) {
         "                             copy FROM (replaces the group's rights with FROM's)\n"
         "  users                      the user codes\n"
         "  session                    one JSON command per line on standard input, one answer per line\n"
-        "  demo                       fill an empty database with the demo company (--scale, --seed)"));
+        "  demo                       fill an empty database with the demo company (--scale, --seed)\n"
+        "  report WINDOW              a report as its window computes it (frmBbKhXsHz, …): columns,\n"
+        "                             rows, totals and value labels; conditions --from, --to (default\n"
+        "                             this month), --subject (an ID, or a name), --warehouse, --date, --year"));
     parser.addHelpOption();
     const QCommandLineOption host(QStringLiteral("host"), QStringLiteral("Server address (default 127.0.0.1)."),
                                   QStringLiteral("H"), QStringLiteral("127.0.0.1"));
@@ -204,7 +208,19 @@ int main(int argc, char** argv) {
     const QOption perRequest(QStringLiteral("per-request"),
                              QStringLiteral("demo: documents sent in one apply request (default 32)."),
                              QStringLiteral("N"), QString::number(cli::DemoOptions().documentsPerRequest));
-    parser.addOptions({host, port, user, password, maxErrors, report, scale, seed, until, perRequest});
+    const QOption from(QStringLiteral("from"), QStringLiteral("report: first day (default the month's first)."),
+                       QStringLiteral("YYYY-MM-DD"));
+    const QOption to(QStringLiteral("to"), QStringLiteral("report: last day (default today)."), QStringLiteral("YYYY-MM-DD"));
+    const QOption subject(QStringLiteral("subject"),
+                          QStringLiteral("report: the subject, an ID (customer, goods, …) or a name (salesman, …)."),
+                          QStringLiteral("S"));
+    const QOption warehouse(QStringLiteral("warehouse"), QStringLiteral("report: warehouse ID (0: all)."),
+                            QStringLiteral("N"), QStringLiteral("0"));
+    const QOption cutOff(QStringLiteral("date"), QStringLiteral("report: cut-off date, or \"today\"."),
+                         QStringLiteral("YYYY-MM-DD"));
+    const QOption year(QStringLiteral("year"), QStringLiteral("report: the year."), QStringLiteral("Y"));
+    parser.addOptions({host, port, user, password, maxErrors, report, scale, seed, until, perRequest, from, to, subject,
+                       warehouse, cutOff, year});
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("What to do (see above)."));
     parser.process(app);
 
@@ -219,6 +235,8 @@ int main(int argc, char** argv) {
         cmd.insert(QStringLiteral("service"), QStringLiteral("report"));
     cmd.insert(QStringLiteral("maxErrors"), parser.value(maxErrors).toLongLong());
     cli::DemoOptions demo;
+    const client::reports::ReportDefinition* reportDefinition = nullptr;
+    client::reports::Conditions conditions;
     auto need = [&](qsizetype n, qsizetype most) {
         if (args.size() < n + 1 || args.size() > most + 1)
             throw UsageError("wrong number of arguments for " + command.toStdString());
@@ -285,6 +303,32 @@ int main(int argc, char** argv) {
                 throw UsageError("demo needs --scale small|medium|large, a numeric --seed, --until YYYY-MM-DD and "
                                  "--per-request of at least 1");
             demo.scale = *s;
+        } else if (command == QStringLiteral("report")) {
+            need(1, 1);
+            reportDefinition = client::reports::findReport(args[1]);
+            if (!reportDefinition)
+                throw UsageError("no report " + args[1].toStdString());
+            const auto day = [&](const QOption& o, const QDate& fallback) {
+                if (!parser.isSet(o))
+                    return fallback;
+                const QString v = parser.value(o);
+                const QDate d = v == QStringLiteral("today") ? QDate::currentDate() : QDate::fromString(v, Qt::ISODate);
+                if (!d.isValid())
+                    throw UsageError("not a date: " + v.toStdString());
+                return d;
+            };
+            const QDate today = QDate::currentDate();
+            conditions.start = day(from, QDate(today.year(), today.month(), 1));
+            conditions.end = day(to, today);
+            conditions.date = day(cutOff, today);
+            conditions.warehouse = parser.value(warehouse).toLongLong();
+            conditions.year = parser.isSet(year) ? parser.value(year).toInt() : today.year();
+            bool numeric = false;
+            const qint64 id = parser.value(subject).toLongLong(&numeric);
+            if (numeric)
+                conditions.subjectId = id;
+            else
+                conditions.subjectName = parser.value(subject);
         } else if (command != QStringLiteral("log") && command != QStringLiteral("users") &&
                    command != QStringLiteral("session")) {
             throw UsageError("unknown command: " + command.toStdString());
@@ -315,6 +359,32 @@ int main(int argc, char** argv) {
             print(cli::fillDemoCompany(c, demo, [](const QString& line) {
                 std::fprintf(stderr, "%s\n", line.toUtf8().constData());
             }));
+            return 0;
+        }
+        if (reportDefinition) {
+            const client::reports::ReportResult r =
+                client::reports::runReport(*reportDefinition, conditions, client::reports::queryOver(c));
+            QJsonArray columns, rows, heading;
+            for (const QString& column : r.rows.columns)
+                columns.append(column);
+            for (const QVariantList& row : r.rows.rows) {
+                QJsonArray values;
+                for (const QVariant& v : row)
+                    values.append(cli::toJson(v));
+                rows.append(values);
+            }
+            QJsonObject totals, labels;
+            for (auto it = r.totals.constBegin(); it != r.totals.constEnd(); ++it)
+                totals.insert(it.key(), cli::toJson(it.value()));
+            for (const auto& [caption, value] : r.labels)
+                labels.insert(caption, value);
+            for (const auto& [caption, value] : r.heading)
+                heading.append(QJsonArray{caption, value});
+            print(QJsonObject{{QStringLiteral("columns"), columns},
+                              {QStringLiteral("rows"), rows},
+                              {QStringLiteral("totals"), totals},
+                              {QStringLiteral("labels"), labels},
+                              {QStringLiteral("heading"), heading}});
             return 0;
         }
         print(run(c, cmd));

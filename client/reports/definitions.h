@@ -1,0 +1,166 @@
+#pragma once
+// The reports as data: each report is one definition row (its window and
+// menu, its condition window, its dataset's fields, the SQL it builds from
+// its conditions, its totals and value labels, its drill-down and chart),
+// without widgets, so that the report windows, `sylvar-cli report` and the
+// benchmarks run the same definitions and compute the same figures.
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+
+namespace sylvar::wire {
+class Connection;
+}
+
+namespace sylvar::client::reports {
+
+// One field of a report dataset: its name, display label, width in
+// characters and display format ("#,0.00" amounts, "#,0.###" quantities
+// and prices, "0.#" rates, empty for texts and dates).
+struct ReportField {
+    QString name;
+    QString label;
+    int width = 10;
+    QString format;
+    bool hidden = false; // shown only through the column layout window
+};
+
+// A report dataset of the report data module: its fields, 50 rows a packet;
+// the provider is "p" + name.
+struct ReportDataset {
+    QString name;
+    QList<ReportField> fields;
+    QString provider() const { return QStringLiteral("p") + name; }
+    const ReportField* field(const QString& name) const;
+};
+
+const QList<ReportDataset>& reportDatasets();
+const ReportDataset* findReportDataset(const QString& name);
+
+// The condition window a report asks its conditions in.
+enum class ConditionKind {
+    None,
+    DateRange,      // TfrmRqdsz
+    Customer,       // TfrmKhRqd
+    Supplier,       // TfrmGysRqd
+    Goods,          // TfrmHpRqd
+    Category,       // TfrmSzlbRqd: income and expense category
+    WarehouseGoods, // TfrmCkHpRqd
+    Salesman,       // TfrmYwyRqd
+    Region,         // TfrmDqRqd
+    GoodsCategory,  // TfrmHplbRqd
+    Warehouse,      // TfrmCkRqd
+    Year,           // TfrmNdsz
+};
+
+// What a condition window (or the calling summary row) gives a report.
+struct Conditions {
+    QDate start;
+    QDate end;
+    qint64 subjectId = 0; // customer, supplier, goods, category, account
+    QString subjectName;  // salesman, region, goods category (as chosen; "其他" selects the empty salesman)
+    qint64 warehouse = 0; // 0: 全部仓库
+    QDate date;           // a cut-off date
+    int year = 0;
+};
+
+enum class ReportKind { Summary, Detail };
+
+// Where a row leads: the detail window of its subject, or its document.
+struct DrillDown {
+    enum class To { Nothing, Detail, Document };
+    To to = To::Nothing;
+    QString window;   // To::Detail: the detail report's window name
+    QString keyField; // the row's field that becomes the detail's subject (an ID or a name)
+};
+
+// A total under the grid or a value label: a caption and the sum of a field.
+struct ValueLabel {
+    QString caption; // "销售金额合计:"; empty for a total under its column
+    QString field;
+};
+
+struct ChartSpec {
+    enum class Kind { None, Pie, Bar };
+    Kind kind = Kind::None;
+    QString label; // the label column (cMC, cPM, cYWY, …)
+    QString value;
+};
+
+struct ReportRunner;
+
+struct ReportDefinition {
+    QString window;  // component name, "frmBbKhXsHz"
+    QString caption; // window caption
+    QString menu;    // menu item, "mnuBbKhXsHz"
+    QString dataset; // report dataset name, "KhXsHz"
+    ReportKind kind = ReportKind::Summary;
+    ConditionKind condition = ConditionKind::DateRange;
+    std::function<QString(const Conditions&)> sql;
+    // The condition line of a summary (labTj: one pair), or the header labels
+    // of a detail (客户编号, 客户名称, 查看日期), as caption and value; a
+    // detail looks its subject up through the query.
+    std::function<QList<QPair<QString, QString>>(const Conditions&, const ReportRunner&)> heading;
+    QList<ValueLabel> labels;
+    DrillDown drill;
+    ChartSpec chart;
+    QString redType; // LX of the rows drawn red ("销售退货"), empty for none
+
+    const ReportDataset& data() const;
+};
+
+const QList<ReportDefinition>& reportDefinitions();
+const ReportDefinition* findReport(const QString& window);
+
+// The report's rows as the server gives them (values typed as their columns).
+struct ReportRows {
+    QStringList columns;
+    QList<QVariantList> rows;
+};
+
+// Runs a report's SQL on the report service; how depends on the caller (the
+// window's dataset, the command line's connection).
+using ReportQuery = std::function<ReportRows(const QString& provider, const QString& sql)>;
+
+// Every row of a query on the report service through a connection.
+ReportQuery queryOver(wire::Connection& connection);
+
+struct ReportRunner {
+    ReportQuery query;
+    // The first value of the first row of a lookup (through the report's provider), or null.
+    QVariant lookup(const ReportDefinition& report, const QString& sql) const;
+};
+
+// What a report shows: its rows (calculated label fields filled in), the
+// sum of every numeric field, its value labels (caption and text in the
+// field's display format) and its heading.
+struct ReportResult {
+    ReportRows rows;
+    QVariantMap totals;
+    QList<QPair<QString, QString>> labels;
+    QList<QPair<QString, QString>> heading;
+};
+
+// The heading and rows of a report; throws what the query throws.
+ReportResult runReport(const ReportDefinition& report, const Conditions& conditions, const ReportQuery& query);
+// The totals and value labels of rows (after 查找 or 全部 as after opening).
+void addTotals(const ReportDefinition& report, ReportResult& result);
+// The condition line of a summary window: its heading's pairs joined.
+QString conditionLine(const ReportResult& result);
+
+// The sum of a field over rows: 0 over no rows.
+double fieldSum(const ReportRows& rows, const QString& field);
+
+// A value in the field's display format ("#,0.00" → "1,234.50"); a rate
+// with "%" after it; texts as they are.
+QString displayText(const ReportField& field, const QVariant& value);
+
+// A text subject as a quoted literal of the client's dialect, quotes doubled.
+QString quoted(const QString& text);
+
+} // namespace sylvar::client::reports
