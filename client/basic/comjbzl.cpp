@@ -417,6 +417,10 @@ QString TfrmComJbzl::QueryName() const {
     return MainDataSet ? MainDataSet->ProviderName.mid(1) : QString();
 }
 
+wire::Service TfrmComJbzl::FilterService() const {
+    return MainDataSet ? MainDataSet->Service() : wire::Service::Datas;
+}
+
 QString TfrmComJbzl::ColumnFile(const TDBGrid* grid) const {
     return ColumnFileBase(CurrentUser.ID, objectName(), grid->objectName());
 }
@@ -479,7 +483,7 @@ void TfrmComJbzl::FormShow() {
         MainDataSet->OnNewRecord = [this](ClientDataSet& ds) { dsOnNewRecord(ds); };
         DBGrid1->Source()->OnDataChange = [this](DataSource& s, Field* f) { sDataChange(s, f); };
         // 7. No server-side query survives from before.
-        TData::Instance().SetFilter(QueryName(), QString());
+        TData::Instance().SetFilter(QueryName(), QString(), FilterService());
         // 8.
         OpenDataSet();
         // 9. The user's stored sort order.
@@ -696,13 +700,13 @@ void TfrmComJbzl::aSearchExecute() {
     if (ExecQueryWindow(window) != QDialog::Accepted || window.FilterText.isEmpty())
         return;
     WaitCursor wait;
-    TData::Instance().SetFilter(QueryName(), window.FilterText);
+    TData::Instance().SetFilter(QueryName(), window.FilterText, FilterService());
     try {
         if (MainDataSet->Active())
             MainDataSet->Refresh();
     } catch (const std::exception& e) {
         // A filter the server cannot apply: the list stays as it was.
-        TData::Instance().SetFilter(QueryName(), QString());
+        TData::Instance().SetFilter(QueryName(), QString(), FilterService());
         AppMessages().warning(QStringLiteral("资料查询"), TranslateErrorMessage(QString::fromUtf8(e.what())));
         return;
     }
@@ -717,7 +721,7 @@ void TfrmComJbzl::aAllExecute() {
         return;
     WaitCursor wait;
     labSearch_->setText(kSearchAtRest);
-    TData::Instance().SetFilter(QueryName(), QString());
+    TData::Instance().SetFilter(QueryName(), QString(), FilterService());
     if (MainDataSet->Active()) {
         MainDataSet->Refresh();
         MainDataSet->First();
@@ -866,7 +870,7 @@ void TfrmComJbzl::FormClose() {
         MainDataSet->SortBy({});
     MainDataSet->Close();
     // 3. No query filter outlives the window.
-    TData::Instance().SetFilter(QueryName(), QString());
+    TData::Instance().SetFilter(QueryName(), QString(), FilterService());
 }
 
 } // namespace sylvar::client

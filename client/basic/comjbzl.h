@@ -133,6 +133,8 @@ public:
     TDBGrid* FocusedGrid() const;
     // The server query behind MainDataSet: its provider name without the "p".
     QString QueryName() const;
+    // The service that query belongs to (a report's is the report service).
+    wire::Service FilterService() const;
     // The layout file base of a grid of this window for the current user.
     QString ColumnFile(const TDBGrid* grid) const;
     // The text 统计 shows for a grid.

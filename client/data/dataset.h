@@ -197,6 +197,7 @@ public:
     const QString& Name() const { return name_; }
     void SetRemoteServer(wire::Connection* connection, wire::Service service = wire::Service::Datas);
     wire::Connection* Connection() const { return connection_; }
+    wire::Service Service() const { return service_; }
     QString ProviderName;
     QString CommandText;        // empty: the provider's own command
     wire::Params Params;        // values of "?" placeholders in CommandText

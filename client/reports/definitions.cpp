@@ -120,6 +120,11 @@ QList<ReportDefinition> definitions() {
 
 } // namespace
 
+Conditions& LastConditions() {
+    static Conditions last;
+    return last;
+}
+
 const ReportField* ReportDataset::field(const QString& fieldName) const {
     for (const ReportField& f : fields)
         if (f.name.compare(fieldName, Qt::CaseInsensitive) == 0)

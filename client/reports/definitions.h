@@ -69,6 +69,10 @@ struct Conditions {
     int year = 0;
 };
 
+// What the last accepted condition window gave: the menu command shows the
+// condition window, and the report window it then opens reads this.
+Conditions& LastConditions();
+
 enum class ReportKind { Summary, Detail };
 
 // Where a row leads: the detail window of its subject, or its document.

@@ -7,6 +7,8 @@
 #include "client/data/datamodule.h"
 #include "client/documents/register_documents.h"
 #include "client/forms/message_boxes.h"
+#include "client/reports/conditions.h"
+#include "client/reports/windows.h"
 #include "client/tools/filter.h"
 #include "client/tools/tool_windows.h"
 #include "client/shell/application.h"
@@ -59,6 +61,8 @@ int main(int argc, char** argv) {
     RegisterBasicWindows();
     RegisterMasterDataWindows();
     RegisterDocumentWindows();
+    reports::RegisterReportWindows();
+    reports::RegisterReportConditionWindows();
     TfrmMain main(*data, programDir);
     splash.reset(); // the login window takes its place
     QApplication::restoreOverrideCursor();

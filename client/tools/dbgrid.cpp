@@ -59,13 +59,36 @@ private:
 
 namespace {
 
-// Draws only the grid lines a user keeps when one of the two kinds is off.
-class GridLinesDelegate : public QStyledItemDelegate {
+// Draws a row in the colour the window gives it: the colour on white, or
+// white on the colour when the row is selected.
+class RowColourDelegate : public QStyledItemDelegate {
 public:
-    GridLinesDelegate(bool horizontal, bool vertical, QObject* parent)
-        : QStyledItemDelegate(parent), horizontal_(horizontal), vertical_(vertical) {}
+    explicit RowColourDelegate(TDBGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (!grid_->RowColour)
+            return;
+        const QColor colour = grid_->RowColour(index.row());
+        if (!colour.isValid())
+            return;
+        option->palette.setColor(QPalette::Text, colour);
+        option->palette.setColor(QPalette::Highlight, colour);
+        option->palette.setColor(QPalette::HighlightedText, Qt::white);
+    }
+
+private:
+    TDBGrid* grid_;
+};
+
+// Draws only the grid lines a user keeps when one of the two kinds is off.
+class GridLinesDelegate : public RowColourDelegate {
+public:
+    GridLinesDelegate(bool horizontal, bool vertical, TDBGrid* grid)
+        : RowColourDelegate(grid), horizontal_(horizontal), vertical_(vertical) {}
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        QStyledItemDelegate::paint(painter, option, index);
+        RowColourDelegate::paint(painter, option, index);
         painter->save();
         painter->setPen(option.palette.color(QPalette::Mid));
         if (horizontal_)
@@ -97,6 +120,7 @@ TDBGrid::TDBGrid(const QString& name, QWidget* parent) : QTableView(parent) {
     setObjectName(name);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    setItemDelegate(new RowColourDelegate(this));
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);
     setWordWrap(false);

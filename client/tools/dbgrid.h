@@ -11,7 +11,10 @@
 
 #include <QIdentityProxyModel>
 #include <QList>
+#include <QColor>
 #include <QTableView>
+
+#include <functional>
 
 namespace sylvar::client {
 
@@ -77,6 +80,10 @@ public:
 
     // The user's grid font, background and lines (我的设置).
     void ApplyUserOptions(const UserOptions& options);
+
+    // The colour a row's text is drawn in (white on it when selected), or an
+    // invalid colour for the usual; rows count from 0 in the dataset.
+    std::function<QColor(int row)> RowColour;
 
 signals:
     void rowDoubleClicked();

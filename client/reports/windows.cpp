@@ -1,0 +1,497 @@
+#include "client/reports/windows.h"
+
+#include "client/basic/print.h"
+#include "client/data/datamodule.h"
+#include "client/data/dataset.h"
+#include "client/documents/dispatcher.h"
+#include "client/forms/message_boxes.h"
+#include "client/forms/waitcursor.h"
+#include "client/forms/windows.h"
+#include "client/tools/dbgrid.h"
+#include "client/tools/setcal.h"
+#include "client/tools/wnl.h"
+#include "common/values.h"
+
+#include <QAction>
+#include <QChart>
+#include <QChartView>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace sylvar::client::reports {
+
+namespace {
+
+bool isLabelCopy(const QString& name) {
+    return name == QLatin1String("cMC") || name == QLatin1String("cPM") || name == QLatin1String("cYWY");
+}
+
+// Fields the user never reads in a report: identifiers kept for drill-down.
+bool technical(const QString& name) {
+    return name == QLatin1String("ID") || name == QLatin1String("ZBID");
+}
+
+void designColumns(TDBGrid* grid, const ReportDataset& data) {
+    for (const ReportField& f : data.fields)
+        if (!f.hidden && !technical(f.name) && !isLabelCopy(f.name))
+            grid->AddColumn(f.name, f.label, f.width * 8);
+}
+
+// Returns rows drawn red: a row whose LX is the report's red type.
+void colourRows(TDBGrid* grid, ClientDataSet* dataSet, const QString& redType) {
+    if (redType.isEmpty())
+        return;
+    grid->RowColour = [dataSet, redType](int row) {
+        Field* lx = dataSet->FindField(QStringLiteral("LX"));
+        if (!lx || row >= dataSet->RecordCount())
+            return QColor();
+        return dataSet->DisplayTextAt(row, lx->Index()) == redType ? QColor(Qt::red) : QColor();
+    };
+}
+
+} // namespace
+
+// ---- TDataBb ------------------------------------------------------------------
+
+TDataBb& TDataBb::Instance() {
+    static TDataBb module;
+    return module;
+}
+
+TDataBb::Entry& TDataBb::entry(const QString& nameIn) {
+    QString name = nameIn;
+    if (!findReportDataset(name) && name.startsWith(u's'))
+        name = name.mid(1);
+    const ReportDataset* data = findReportDataset(name);
+    if (!data)
+        throw std::logic_error("no report dataset " + nameIn.toStdString());
+    auto found = entries_.find(data->name);
+    if (found != entries_.end()) {
+        // The data module's report connection of this sign-in.
+        if (!found->second.dataSet->Active())
+            found->second.dataSet->SetRemoteServer(&TData::Instance().CnBb(), wire::Service::Report);
+        return found->second;
+    }
+    Entry e;
+    e.dataSet = std::make_unique<ClientDataSet>(data->name);
+    ClientDataSet& ds = *e.dataSet;
+    ds.SetRemoteServer(&TData::Instance().CnBb(), wire::Service::Report);
+    ds.ProviderName = data->provider();
+    ds.PacketRecords = 50;
+    ds.ReadOnly = true;
+    for (const ReportField& f : data->fields)
+        if (isLabelCopy(f.name))
+            ds.AddedFields.append(FieldDefinition{f.name, FieldType::Text, FieldKind::Calculated, f.label, {}, 40});
+    ds.OnCalcFields = [data](ClientDataSet& d) {
+        for (const ReportField& f : data->fields)
+            if (isLabelCopy(f.name))
+                if (Field* from = d.FindField(f.name.mid(1)))
+                    d.FieldByName(f.name).SetValue(from->Value());
+    };
+    ds.SetupFields = [data](ClientDataSet& d) {
+        for (const ReportField& f : data->fields) {
+            Field* field = d.FindField(f.name);
+            if (!field)
+                continue;
+            field->DisplayLabel = f.label;
+            field->DisplayWidth = f.width;
+            field->DisplayFormat = f.format;
+            field->Visible = !f.hidden && !technical(f.name) && !isLabelCopy(f.name);
+            if (f.name == QLatin1String("NSL"))
+                field->OnGetText = [f](Field& x, bool) { return displayText(f, x.Value()); };
+        }
+    };
+    e.source = std::make_unique<DataSource>(QStringLiteral("s") + data->name);
+    e.source->SetDataSet(&ds);
+    return entries_.emplace(data->name, std::move(e)).first->second;
+}
+
+ClientDataSet& TDataBb::DataSet(const QString& name) {
+    return *entry(name).dataSet;
+}
+
+DataSource& TDataBb::Source(const QString& name) {
+    return *entry(name).source;
+}
+
+ReportRows ReadAllRows(ClientDataSet& dataSet) {
+    ReportRows rows;
+    if (!dataSet.Active())
+        return rows;
+    dataSet.FetchAll();
+    for (int i = 0; i < dataSet.FieldCount(); ++i)
+        rows.columns.append(dataSet.FieldAt(i).FieldName());
+    for (int r = 0; r < dataSet.RecordCount(); ++r) {
+        QVariantList row;
+        for (int i = 0; i < dataSet.FieldCount(); ++i)
+            row.append(dataSet.ValueAt(r, i));
+        rows.rows.append(row);
+    }
+    return rows;
+}
+
+QString SpacedTitle(const QString& caption) {
+    QString out;
+    for (const QChar c : caption)
+        out += c + QStringLiteral("  ");
+    return out.trimmed();
+}
+
+// ---- TfrmComTjfx --------------------------------------------------------------
+
+TfrmComTjfx::TfrmComTjfx(const ReportDefinition& report, QWidget* parent) : TfrmComJbzl(parent), Report(report) {
+    setObjectName(report.window);
+    SetCaption(report.caption);
+    Period = LastConditions();
+    DBGrid1->SetDataSource(&TDataBb::Instance().Source(report.dataset));
+    designColumns(DBGrid1, report.data());
+    colourRows(DBGrid1, DBGrid1->DataSet(), report.redType);
+    // A report is read, never edited here.
+    for (QAction* a : {aNew, aModify, aDel}) {
+        SetTag(a, 1);
+        a->setVisible(false);
+    }
+
+    labTj = new QLabel(this);
+    labTj->setObjectName(QStringLiteral("labTj"));
+    BodyLayout->insertWidget(0, labTj, 0, Qt::AlignHCenter);
+
+    aMx = new QAction(QStringLiteral("明细资料(&I)"), this);
+    aMx->setObjectName(QStringLiteral("aMx"));
+    aMx->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    aMx->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    aFxt = new QAction(QStringLiteral("分析图(&G)"), this);
+    aFxt->setObjectName(QStringLiteral("aFxt"));
+    aFxt->setShortcut(QKeySequence(QStringLiteral("Ctrl+G")));
+    aFxt->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    aFxt->setCheckable(true);
+    for (QAction* a : {aMx, aFxt}) {
+        addAction(a);
+        ToolBar1->addAction(a);
+        mnuEdit->addAction(a);
+    }
+    if (report.drill.to == DrillDown::To::Nothing)
+        SetTag(aMx, 1);
+    if (report.chart.kind == ChartSpec::Kind::None)
+        aFxt->setVisible(false);
+    connect(aMx, &QAction::triggered, this, [this] { aMxExecute(); });
+    connect(aFxt, &QAction::triggered, this, [this] { aFxtExecute(); });
+    connect(DBGrid1, &TDBGrid::rowDoubleClicked, this, [this] {
+        if (aMx->isEnabled())
+            aMxExecute();
+    });
+
+    pnlFxt = new QWidget(this);
+    pnlFxt->setObjectName(QStringLiteral("pnlFxt"));
+    auto* chartLayout = new QVBoxLayout(pnlFxt);
+    chartLayout->setContentsMargins(0, 0, 0, 0);
+    chartView_ = new QChartView(pnlFxt);
+    chartView_->setObjectName(QStringLiteral("DBChart1"));
+    chartView_->setRenderHint(QPainter::Antialiasing);
+    chartLayout->addWidget(chartView_);
+    BodyLayout->addWidget(pnlFxt, 1);
+    pnlFxt->hide();
+}
+
+void TfrmComTjfx::OpenDataSet() {
+    if (!MainDataSet)
+        return;
+    ReportResult heading;
+    if (Report.heading)
+        heading.heading = Report.heading(Period, ReportRunner{queryOver(TData::Instance().CnBb())});
+    labTj->setText(conditionLine(heading));
+    const QString previous = MainDataSet->CommandText;
+    MainDataSet->CommandText = Report.sql(Period);
+    try {
+        TfrmComJbzl::OpenDataSet();
+    } catch (...) {
+        // A failed open leaves the rows of before showing.
+        MainDataSet->CommandText = previous;
+        throw;
+    }
+    if (pnlFxt->isVisible())
+        buildChart();
+}
+
+void TfrmComTjfx::SetButton() {
+    TfrmComJbzl::SetButton();
+    const bool rows = MainDataSet && MainDataSet->Active() && !MainDataSet->IsEmpty();
+    aMx->setEnabled(TagOf(aMx) == 0 && rows);
+}
+
+void TfrmComTjfx::FormShow() {
+    TfrmComJbzl::FormShow();
+    pnlFxt->setVisible(aFxt->isChecked());
+}
+
+void TfrmComTjfx::Reopen(const Conditions& conditions) {
+    Period = conditions;
+    OpenDataSet();
+}
+
+int TfrmComTjfx::ExecDetail(QDialog& detail) {
+    return detail.exec();
+}
+
+void TfrmComTjfx::aMxExecute() {
+    if (!MainDataSet || MainDataSet->IsEmpty())
+        return;
+    if (Report.drill.to == DrillDown::To::Document) {
+        OpenDocument(MainDataSet->FieldByName(QStringLiteral("LX")).AsString(),
+                     MainDataSet->FieldByName(QStringLiteral("ZBID")).Value());
+        return;
+    }
+    const ReportDefinition* detail = findReport(Report.drill.window);
+    if (!detail)
+        return;
+    Conditions c = Period;
+    const QVariant key = MainDataSet->FieldByName(Report.drill.keyField).Value();
+    if (key.typeId() == QMetaType::QString)
+        c.subjectName = key.toString();
+    else
+        c.subjectId = key.toLongLong();
+    TfrmComMx window(*detail, c, this);
+    ExecDetail(window);
+}
+
+void TfrmComTjfx::aFxtExecute() {
+    pnlFxt->setVisible(aFxt->isChecked());
+    DBGrid1->setVisible(!aFxt->isChecked());
+    if (aFxt->isChecked())
+        buildChart();
+}
+
+void TfrmComTjfx::buildChart() {
+    auto* chart = new QChart;
+    chart->setTitle(Report.caption);
+    ReportRows rows = MainDataSet ? ReadAllRows(*MainDataSet) : ReportRows{};
+    const qsizetype label = rows.columns.indexOf(Report.chart.label);
+    const qsizetype value = rows.columns.indexOf(Report.chart.value);
+    // A pie takes positive values: the 15 largest as slices, the rest as one.
+    QList<QPair<double, QString>> parts;
+    for (const QVariantList& row : rows.rows) {
+        const double v = row.value(value).toDouble();
+        if (v > 0)
+            parts.append({v, row.value(label).toString()});
+    }
+    std::sort(parts.begin(), parts.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    auto* series = new QPieSeries;
+    double rest = 0;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (i < 15)
+            series->append(parts[i].second, parts[i].first);
+        else
+            rest += parts[i].first;
+    }
+    if (rest > 0)
+        series->append(QStringLiteral("其余"), rest);
+    for (QPieSlice* slice : series->slices()) {
+        slice->setLabel(QStringLiteral("%1 %2%").arg(slice->label()).arg(slice->percentage() * 100, 0, 'f', 1));
+        slice->setLabelVisible(true);
+    }
+    chart->addSeries(series);
+    chart->legend()->setAlignment(Qt::AlignRight);
+    QChart* old = chartView_->chart();
+    chartView_->setChart(chart);
+    delete old;
+}
+
+void TfrmComTjfx::aPreviewExecute() {
+    if (pnlFxt->isVisible()) {
+        // The chart as the window shows it.
+        PrintSource source = PrintSourceOf(DBGrid1);
+        source.heading = {labTj->text()};
+        Print(source, true, this);
+        return;
+    }
+    TfrmComJbzl::aPreviewExecute();
+}
+
+void TfrmComTjfx::aPrintExecute() {
+    TfrmComJbzl::aPrintExecute();
+}
+
+// ---- TfrmComMx ----------------------------------------------------------------
+
+TfrmComMx::TfrmComMx(const ReportDefinition& report, const Conditions& conditions, QWidget* parent)
+    : QDialog(parent), Report(report), Period(conditions) {
+    setObjectName(report.window);
+    setWindowTitle(report.caption);
+    resize(900, 560);
+    auto* layout = new QVBoxLayout(this);
+
+    auto* bar = new QToolBar(this);
+    bar->setObjectName(QStringLiteral("ToolBar1"));
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    const auto action = [&](const char* name, const QString& caption, const QList<QKeySequence>& keys) {
+        auto* a = new QAction(caption, this);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setShortcuts(keys);
+        addAction(a);
+        bar->addAction(a);
+        return a;
+    };
+    aPreview = action("aPreview", QStringLiteral("打印预览(&V)"), {});
+    aPrint = action("aPrint", QStringLiteral("打印(&P)"), {QKeySequence(QStringLiteral("Ctrl+P"))});
+    aSetColumn = action("aSetColumn", QStringLiteral("栏目布局(&O)"), {QKeySequence(QStringLiteral("Ctrl+O"))});
+    aSetSort = action("aSetSort", QStringLiteral("数据排序(&S)"), {QKeySequence(QStringLiteral("Ctrl+S"))});
+    aSearch = action("aSearch", QStringLiteral("查找(&F)"), {QKeySequence(Qt::Key_F3), QKeySequence(QStringLiteral("Ctrl+F"))});
+    aAll = action("aAll", QStringLiteral("全部(&L)"), {QKeySequence(QStringLiteral("Ctrl+A"))});
+    if (report.drill.to == DrillDown::To::Document)
+        aDj = action("aDj", QStringLiteral("查看单据(&E)"), {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    aCalendar = action("aCalendar", QStringLiteral("万年历(&C)"), {});
+    aCalculator = action("aCalculator", QStringLiteral("计算器(&A)"), {QKeySequence(Qt::Key_F11)});
+    aExit = action("aExit", QStringLiteral("返回(&X)"), {QKeySequence(Qt::Key_Escape)});
+    layout->addWidget(bar);
+
+    Label1 = new QLabel(SpacedTitle(report.caption), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    QFont big = Label1->font();
+    big.setPointSizeF(big.pointSizeF() * 1.6);
+    big.setBold(true);
+    Label1->setFont(big);
+    Label1->setAlignment(Qt::AlignCenter);
+    layout->addWidget(Label1);
+    headingRow_ = new QHBoxLayout;
+    layout->addLayout(headingRow_);
+
+    DBGrid1 = new TDBGrid(QStringLiteral("DBGrid1"), this);
+    ClientDataSet& ds = TDataBb::Instance().DataSet(report.dataset);
+    MainDataSet = &ds;
+    DBGrid1->SetDataSource(&TDataBb::Instance().Source(report.dataset));
+    designColumns(DBGrid1, report.data());
+    colourRows(DBGrid1, MainDataSet, report.redType);
+    layout->addWidget(DBGrid1, 1);
+
+    totals_ = new QFrame(this);
+    totals_->setObjectName(QStringLiteral("pnlTotal"));
+    totals_->setFrameShape(QFrame::StyledPanel);
+    auto* totalsRow = new QHBoxLayout(totals_);
+    totalsRow->addWidget(new QLabel(QStringLiteral("合计"), totals_));
+    totalsRow->addStretch(1);
+    for (const ValueLabel& l : report.labels) {
+        auto* caption = new QLabel(l.caption, totals_);
+        auto* value = new QLabel(totals_);
+        value->setObjectName(QStringLiteral("lab") + l.field);
+        value->setMinimumWidth(100);
+        value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        totalsRow->addWidget(caption);
+        totalsRow->addWidget(value);
+        totalLabels_.append(value);
+    }
+    layout->addWidget(totals_);
+
+    // Printing, columns, sorting and 查找 of a detail come with the print
+    // layouts and the query window's report support; until then they are off.
+    for (QAction* a : {aPreview, aPrint, aSetColumn, aSetSort, aSearch, aAll})
+        a->setEnabled(false);
+    connect(aExit, &QAction::triggered, this, &QDialog::reject);
+    connect(aCalendar, &QAction::triggered, this, [] { ShowCalendarWindow(); });
+    connect(aCalculator, &QAction::triggered, this, [] { ShowCalculatorPad(); });
+    if (aDj) {
+        connect(aDj, &QAction::triggered, this, [this] { aDjExecute(); });
+        connect(DBGrid1, &TDBGrid::rowDoubleClicked, this, [this] {
+            if (aDj->isEnabled())
+                aDjExecute();
+        });
+    }
+}
+
+TfrmComMx::~TfrmComMx() {
+    if (MainDataSet)
+        MainDataSet->Close();
+}
+
+void TfrmComMx::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (shown_)
+        return;
+    shown_ = true;
+    try {
+        OpenData();
+    } catch (const std::exception& e) {
+        AppMessages().warning(QStringLiteral("系统提示"), QString::fromUtf8(e.what()));
+    }
+}
+
+void TfrmComMx::OpenData() {
+    WaitCursor wait;
+    const ReportRunner runner{queryOver(TData::Instance().CnBb())};
+    heading_ = Report.heading ? Report.heading(Period, runner) : QList<QPair<QString, QString>>{};
+    qDeleteAll(headingLabels_);
+    headingLabels_.clear();
+    for (const auto& [caption, value] : heading_) {
+        auto* label = new QLabel(caption + u' ' + value, this);
+        headingRow_->addWidget(label);
+        headingLabels_.append(label);
+    }
+    MainDataSet->Close();
+    MainDataSet->CommandText = Report.sql(Period);
+    MainDataSet->Open();
+    MainDataSet->First();
+    addTotals();
+    SetButton();
+}
+
+void TfrmComMx::addTotals() {
+    ReportResult result{ReadAllRows(*MainDataSet), {}, {}, {}};
+    MainDataSet->First();
+    reports::addTotals(Report, result);
+    for (qsizetype i = 0; i < totalLabels_.size() && i < result.labels.size(); ++i)
+        totalLabels_[i]->setText(result.labels[i].second);
+}
+
+QList<QPair<QString, QString>> TfrmComMx::ValueLabels() const {
+    QList<QPair<QString, QString>> out;
+    for (qsizetype i = 0; i < totalLabels_.size() && i < Report.labels.size(); ++i)
+        out.append({Report.labels[i].caption, totalLabels_[i]->text()});
+    return out;
+}
+
+void TfrmComMx::SetButton() {
+    if (aDj)
+        aDj->setEnabled(MainDataSet && MainDataSet->Active() && !MainDataSet->IsEmpty());
+}
+
+void TfrmComMx::aDjExecute() {
+    if (!MainDataSet || MainDataSet->IsEmpty())
+        return;
+    OpenDocument(MainDataSet->FieldByName(QStringLiteral("LX")).AsString(),
+                 MainDataSet->FieldByName(QStringLiteral("ZBID")).Value());
+}
+
+void TfrmComMx::keyPressEvent(QKeyEvent* event) {
+    // Left and Right scroll the grid a column instead of moving the cell.
+    if (DBGrid1->hasFocus() && (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right)) {
+        DBGrid1->ScrollColumns(event->key() == Qt::Key_Left ? -1 : 1);
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+// ---- Registration -------------------------------------------------------------
+
+void RegisterReportWindows() {
+    for (const ReportDefinition& r : reportDefinitions()) {
+        const QString window = r.window;
+        if (r.kind == ReportKind::Summary)
+            RegisterWindow(window, [window](QWidget* parent) -> QWidget* {
+                return new TfrmComTjfx(*findReport(window), parent);
+            });
+        else
+            RegisterWindow(window, [window](QWidget* parent) -> QWidget* {
+                return new TfrmComMx(*findReport(window), LastConditions(), parent);
+            });
+    }
+}
+
+} // namespace sylvar::client::reports

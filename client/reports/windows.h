@@ -1,0 +1,137 @@
+#pragma once
+// The report windows. TDataBb holds one dataset per report on the report
+// connection; TfrmComTjfx (summaries, MDI children on the list window) and
+// TfrmComMx (details, modal) hold the behaviour; a concrete report window is
+// its definition (client/reports/definitions.h) given to one of the two.
+
+#include "client/basic/comjbzl.h"
+#include "client/reports/definitions.h"
+
+#include <QDialog>
+
+#include <map>
+#include <memory>
+
+class QLabel;
+class QFrame;
+class QHBoxLayout;
+
+class QChartView;
+
+namespace sylvar::client {
+
+class ClientDataSet;
+class DataSource;
+class TDBGrid;
+
+namespace reports {
+
+// The report data module: a read-only dataset per report dataset, on the
+// report connection, provider "p" + name, 50 rows a packet, its fields
+// labelled and formatted as the definitions say (NSL with "%", the chart's
+// label copies cMC, cPM, cYWY).
+class TDataBb {
+public:
+    static TDataBb& Instance();
+    ClientDataSet& DataSet(const QString& name);
+    DataSource& Source(const QString& name); // "sKhXsHz" or "KhXsHz"
+
+private:
+    struct Entry {
+        std::unique_ptr<ClientDataSet> dataSet;
+        std::unique_ptr<DataSource> source;
+    };
+    Entry& entry(const QString& name);
+    std::map<QString, Entry> entries_;
+};
+
+// All rows of a report dataset read through it, as the definitions' runner wants them.
+ReportRows ReadAllRows(ClientDataSet& dataSet);
+
+// 统计分析: a summary over its period, with the detail of the current row
+// (明细资料, Enter or a double click) and a chart (分析图, Ctrl+G).
+class TfrmComTjfx : public TfrmComJbzl {
+    Q_OBJECT
+public:
+    TfrmComTjfx(const ReportDefinition& report, QWidget* parent = nullptr);
+
+    const ReportDefinition& Report;
+    Conditions Period;
+    QLabel* labTj;
+    QAction* aMx;
+    QAction* aFxt;
+    QWidget* pnlFxt;
+
+    void OpenDataSet() override;
+    void SetButton() override;
+    void FormShow() override;
+    void aPreviewExecute() override;
+    void aPrintExecute() override;
+    virtual void aMxExecute();
+    virtual void aFxtExecute();
+    // Reads the period again (the menu command's condition window) and reopens.
+    void Reopen(const Conditions& conditions);
+
+    // Shows the detail window modally (a test answers it instead).
+    virtual int ExecDetail(QDialog& detail);
+
+private:
+    void buildChart();
+    QChartView* chartView_ = nullptr;
+};
+
+// 明细: a modal window over one subject and period, with the sums of its
+// value labels under the grid and the document of the current row (查看单据).
+class TfrmComMx : public QDialog {
+    Q_OBJECT
+public:
+    TfrmComMx(const ReportDefinition& report, const Conditions& conditions, QWidget* parent = nullptr);
+    ~TfrmComMx() override;
+
+    const ReportDefinition& Report;
+    Conditions Period;
+    QLabel* Label1;
+    TDBGrid* DBGrid1;
+    ClientDataSet* MainDataSet;
+    QAction* aPreview;
+    QAction* aPrint;
+    QAction* aSetColumn;
+    QAction* aSetSort;
+    QAction* aSearch;
+    QAction* aAll;
+    QAction* aCalendar;
+    QAction* aCalculator;
+    QAction* aExit;
+    QAction* aDj = nullptr; // detail windows of documents
+
+    // Re-reads the rows, the heading and the totals.
+    void OpenData();
+    void SetButton();
+    virtual void aDjExecute();
+    // The value labels as shown ("销售金额合计:" → "10.00").
+    QList<QPair<QString, QString>> ValueLabels() const;
+    // The heading labels as shown.
+    QList<QPair<QString, QString>> Heading() const { return heading_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void addTotals();
+    QList<QPair<QString, QString>> heading_;
+    QList<QLabel*> headingLabels_;
+    QList<QLabel*> totalLabels_;
+    QFrame* totals_ = nullptr;
+    QHBoxLayout* headingRow_ = nullptr;
+    bool shown_ = false;
+};
+
+// The caption with two blanks after every character ("客  户  销  售  明  细  表").
+QString SpacedTitle(const QString& caption);
+
+// Puts the report windows into the catalogue the main window opens by name.
+void RegisterReportWindows();
+
+} // namespace reports
+} // namespace sylvar::client
