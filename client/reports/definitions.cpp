@@ -57,7 +57,7 @@ QList<ReportDataset> datasets() {
           amount("JEB", "销售税额", true), amount("JEC", "价税合计", true), hidden("cMC")}},
         {QStringLiteral("KhXsMx"),
          {text("LX", "类型", 8), hidden("ZBID"), text("RQ", "开单日期", 10), text("DJBH", "单号", 12),
-          text("BH", "货品编号", 10), text("PM", "货品名称", 20), text("DW", "计量单位", 6), quantity("SL", "数量"),
+          text("BH", "货品编号", 10), text("PM", "货品名称", 20), text("DW", "计量单位", 8), quantity("SL", "数量"),
           quantity("DJ", "单价"), rate("NSL", "折扣"), amount("JEA", "销售金额"), amount("JEB", "销售税额", true),
           amount("JEC", "价税合计", true)}},
     };

@@ -67,6 +67,7 @@ struct Conditions {
     qint64 warehouse = 0; // 0: 全部仓库
     QDate date;           // a cut-off date
     int year = 0;
+    bool operator==(const Conditions&) const = default;
 };
 
 // What the last accepted condition window gave: the menu command shows the

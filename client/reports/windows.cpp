@@ -161,9 +161,15 @@ TfrmComTjfx::TfrmComTjfx(const ReportDefinition& report, QWidget* parent) : Tfrm
         a->setVisible(false);
     }
 
-    labTj = new QLabel(this);
+    // The condition line sits in the heading panel, centred in what the
+    // title and the query labels leave.
+    labTj = new QLabel(TopControls);
     labTj->setObjectName(QStringLiteral("labTj"));
-    BodyLayout->insertWidget(0, labTj, 0, Qt::AlignHCenter);
+    auto* conditionRow = new QHBoxLayout(TopControls);
+    conditionRow->setContentsMargins(0, 0, 0, 0);
+    conditionRow->addStretch(1);
+    conditionRow->addWidget(labTj);
+    conditionRow->addStretch(1);
 
     aMx = new QAction(QStringLiteral("明细资料(&I)"), this);
     aMx->setObjectName(QStringLiteral("aMx"));
@@ -231,6 +237,11 @@ void TfrmComTjfx::SetButton() {
 void TfrmComTjfx::FormShow() {
     TfrmComJbzl::FormShow();
     pnlFxt->setVisible(aFxt->isChecked());
+}
+
+void TfrmComTjfx::ConditionsChanged() {
+    if (!(LastConditions() == Period))
+        Reopen(LastConditions());
 }
 
 void TfrmComTjfx::Reopen(const Conditions& conditions) {

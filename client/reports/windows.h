@@ -69,8 +69,11 @@ public:
     void aPrintExecute() override;
     virtual void aMxExecute();
     virtual void aFxtExecute();
-    // Reads the period again (the menu command's condition window) and reopens.
+    // Reopens the window on other conditions.
     void Reopen(const Conditions& conditions);
+    // The menu command ran again while the window was open: the conditions
+    // its condition window gave now, when they differ.
+    Q_INVOKABLE void ConditionsChanged();
 
     // Shows the detail window modally (a test answers it instead).
     virtual int ExecDetail(QDialog& detail);

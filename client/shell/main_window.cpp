@@ -319,7 +319,10 @@ void TfrmComMain::runCommand(const MenuItem& item, QAction* action) {
         if (d->exec() != QDialog::Accepted)
             return;
         if (item.opens == MenuOpens::Report) {
-            OpenMdiForm(action, item.window);
+            // A report already open takes the new conditions.
+            QWidget* report = OpenMdiForm(action, item.window);
+            if (report && report->metaObject()->indexOfMethod("ConditionsChanged()") >= 0)
+                QMetaObject::invokeMethod(report, "ConditionsChanged");
         } else {
             BeginShow(action);
             std::unique_ptr<QWidget> report(FindWindowFactory(item.window)(this));

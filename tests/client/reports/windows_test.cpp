@@ -119,7 +119,8 @@ TEST_F(ReportWindows, TheSummaryShowsItsPeriodOpensTheDetailAndTakesANewPeriod) 
     Conditions november = december();
     november.start = QDate(2026, 11, 1);
     november.end = QDate(2026, 11, 30);
-    w.Reopen(november);
+    LastConditions() = november;
+    w.ConditionsChanged();
     EXPECT_EQ(ds.RecordCount(), 0);
     EXPECT_EQ(w.labTj->text(), QStringLiteral("统计日期: 2026-11-01 至 2026-11-30"));
     EXPECT_FALSE(w.aMx->isEnabled());
