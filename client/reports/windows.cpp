@@ -8,6 +8,9 @@
 #include "client/forms/waitcursor.h"
 #include "client/forms/windows.h"
 #include "client/tools/dbgrid.h"
+#include "client/tools/filter.h"
+#include "client/tools/setcolumn.h"
+#include "client/tools/setsort.h"
 #include "client/tools/setcal.h"
 #include "client/tools/wnl.h"
 #include "common/values.h"
@@ -401,11 +404,13 @@ TfrmComMx::TfrmComMx(const ReportDefinition& report, const Conditions& condition
     }
     layout->addWidget(totals_);
 
-    // Printing, columns, sorting and 查找 of a detail come with the print
-    // layouts and the query window's report support; until then they are off.
-    for (QAction* a : {aPreview, aPrint, aSetColumn, aSetSort, aSearch, aAll})
-        a->setEnabled(false);
     connect(aExit, &QAction::triggered, this, &QDialog::reject);
+    connect(aPreview, &QAction::triggered, this, [this] { Print(PrintSourceOf(), true, this); });
+    connect(aPrint, &QAction::triggered, this, [this] { Print(PrintSourceOf(), false, this); });
+    connect(aSearch, &QAction::triggered, this, [this] { aSearchExecute(); });
+    connect(aAll, &QAction::triggered, this, [this] { aAllExecute(); });
+    connect(aSetColumn, &QAction::triggered, this, [this] { aSetColumnExecute(); });
+    connect(aSetSort, &QAction::triggered, this, [this] { aSetSortExecute(); });
     connect(aCalendar, &QAction::triggered, this, [] { ShowCalendarWindow(); });
     connect(aCalculator, &QAction::triggered, this, [] { ShowCalculatorPad(); });
     if (aDj) {
@@ -471,6 +476,62 @@ QList<QPair<QString, QString>> TfrmComMx::ValueLabels() const {
 void TfrmComMx::SetButton() {
     if (aDj)
         aDj->setEnabled(MainDataSet && MainDataSet->Active() && !MainDataSet->IsEmpty());
+}
+
+int TfrmComMx::ExecQueryWindow(TfrmFilter& window) {
+    return window.exec();
+}
+
+void TfrmComMx::aSearchExecute() {
+    TfrmFilter& window = QueryWindow();
+    window.SourceGrid = DBGrid1;
+    window.SourceDataSet = nullptr;
+    window.WindowName = objectName();
+    if (ExecQueryWindow(window) != QDialog::Accepted || window.FilterText.isEmpty())
+        return;
+    WaitCursor wait;
+    const QString query = Report.data().provider().mid(1);
+    TData::Instance().SetFilter(query, window.FilterText, wire::Service::Report);
+    try {
+        MainDataSet->Refresh();
+    } catch (const std::exception& e) {
+        // A filter the server cannot apply: the rows stay as they were.
+        TData::Instance().SetFilter(query, QString(), wire::Service::Report);
+        AppMessages().warning(QStringLiteral("系统提示"), QString::fromUtf8(e.what()));
+    }
+    MainDataSet->First();
+    addTotals();
+    SetButton();
+}
+
+void TfrmComMx::aAllExecute() {
+    WaitCursor wait;
+    TData::Instance().SetFilter(Report.data().provider().mid(1), QString(), wire::Service::Report);
+    MainDataSet->Refresh();
+    MainDataSet->First();
+    addTotals();
+    SetButton();
+}
+
+void TfrmComMx::aSetColumnExecute() {
+    TfrmSetColumn window(DBGrid1, objectName(), this);
+    window.exec();
+}
+
+void TfrmComMx::aSetSortExecute() {
+    TfrmSetSort window(DBGrid1, objectName(), this);
+    window.exec();
+}
+
+PrintSource TfrmComMx::PrintSourceOf() const {
+    PrintSource source = ListPrintSource(Report.caption, MainDataSet, DBGrid1->Columns());
+    for (const auto& [caption, value] : heading_)
+        source.heading.append(caption + u' ' + value);
+    source.totals.clear();
+    for (const auto& [caption, value] : ValueLabels())
+        source.totals.append(caption + u' ' + value);
+    MainDataSet->First();
+    return source;
 }
 
 void TfrmComMx::aDjExecute() {

@@ -5,6 +5,7 @@
 // its definition (client/reports/definitions.h) given to one of the two.
 
 #include "client/basic/comjbzl.h"
+#include "client/basic/print.h"
 #include "client/reports/definitions.h"
 
 #include <QDialog>
@@ -111,6 +112,15 @@ public:
     void OpenData();
     void SetButton();
     virtual void aDjExecute();
+    virtual void aSearchExecute();
+    virtual void aAllExecute();
+    virtual void aSetColumnExecute();
+    virtual void aSetSortExecute();
+    // What 打印 and 打印预览 print: the caption, the heading, the columns as
+    // the user arranged them with every row, and the value labels.
+    PrintSource PrintSourceOf() const;
+    // Shows the query window modally (a test answers it instead).
+    virtual int ExecQueryWindow(class TfrmFilter& window);
     // The value labels as shown ("销售金额合计:" → "10.00").
     QList<QPair<QString, QString>> ValueLabels() const;
     // The heading labels as shown.

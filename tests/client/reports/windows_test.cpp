@@ -6,6 +6,7 @@
 #include "client/documents/register_documents.h"
 #include "client/reports/windows.h"
 #include "client/tools/dbgrid.h"
+#include "client/tools/filter.h"
 #include "tests/client/data/fixture.h"
 
 #include <QAction>
@@ -148,6 +149,38 @@ TEST_F(ReportWindows, TheDetailOpensTheRowsDocumentAndAnEmptyOneTotalsZero) {
     EXPECT_EQ(empty.MainDataSet->RecordCount(), 0);
     EXPECT_FALSE(empty.aDj->isEnabled());
     EXPECT_EQ(empty.ValueLabels().value(0).second, QStringLiteral("0.00"));
+}
+
+// 查找 answered by the test: the filter the query window would build.
+class Detail : public TfrmComMx {
+public:
+    using TfrmComMx::TfrmComMx;
+    QString filter;
+    int ExecQueryWindow(TfrmFilter& window) override {
+        window.FilterText = filter;
+        return QDialog::Accepted;
+    }
+};
+
+TEST_F(ReportWindows, TheDetailsQueryTotalsWhatItFindsAndPrintsWhatItShows) {
+    Conditions c = december();
+    c.subjectId = 1;
+    Detail w(*findReport(QStringLiteral("frmBbKhXsMx")), c);
+    w.show();
+    const PrintSource printed = w.PrintSourceOf();
+    EXPECT_EQ(printed.title, QStringLiteral("客户销售明细表"));
+    EXPECT_EQ(printed.heading.value(2), QStringLiteral("查看日期: 2026-12-01 至 2026-12-31"));
+    ASSERT_EQ(printed.rows.size(), 2);
+    EXPECT_EQ(printed.totals, QStringList{QStringLiteral("销售金额合计: 10.00")});
+
+    w.filter = QStringLiteral("LX = '销售退货'");
+    w.aSearch->trigger();
+    EXPECT_EQ(w.MainDataSet->RecordCount(), 1);
+    EXPECT_EQ(w.ValueLabels().value(0).second, QStringLiteral("-10.00"));
+    w.aAll->trigger();
+    EXPECT_EQ(w.MainDataSet->RecordCount(), 2);
+    EXPECT_EQ(w.ValueLabels().value(0).second, QStringLiteral("10.00"));
+    EXPECT_TRUE(messages.shown.isEmpty()) << messages.shown.value(0).text.toStdString();
 }
 
 } // namespace
