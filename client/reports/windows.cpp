@@ -319,14 +319,13 @@ void TfrmComTjfx::buildChart() {
     delete old;
 }
 
+PrintSource TfrmComTjfx::PrintSourceOf(TDBGrid* grid) const {
+    PrintSource source = TfrmComJbzl::PrintSourceOf(grid);
+    source.heading.prepend(labTj->text());
+    return source;
+}
+
 void TfrmComTjfx::aPreviewExecute() {
-    if (pnlFxt->isVisible()) {
-        // The chart as the window shows it.
-        PrintSource source = PrintSourceOf(DBGrid1);
-        source.heading = {labTj->text()};
-        Print(source, true, this);
-        return;
-    }
     TfrmComJbzl::aPreviewExecute();
 }
 

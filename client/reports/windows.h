@@ -68,6 +68,8 @@ public:
     void FormShow() override;
     void aPreviewExecute() override;
     void aPrintExecute() override;
+    // The list's print under the condition line.
+    PrintSource PrintSourceOf(TDBGrid* grid) const override;
     virtual void aMxExecute();
     virtual void aFxtExecute();
     // Reopens the window on other conditions.

@@ -137,3 +137,49 @@ TEST_F(CliTest, AClerkWhoMayNotDeleteCustomersCannotDeleteOne) {
 }
 
 } // namespace
+
+namespace {
+
+// A report as its window computes it: rows, totals, value labels, heading.
+TEST_F(CliTest, AReportPrintsWhatItsWindowShows) {
+    for (const char* sql : {
+             "insert into DQ (ID, MC) values (1, '华东')",
+             "insert into KH (ID, BH, MC, DQID) values (1, 'K001', '甲商贸', 1)",
+             "insert into HPLB (ID, MC) values (1, '五金')",
+             "insert into HP (ID, BH, PM, DW, HPLBID) values (1, 'H1', '螺丝', '个', 1)",
+             "insert into XSKDZB (ID, DJBH, RQ, KHID, XSLX, JE) values (1, 'XD2612050001', #2026-12-05#, 1, 2, 20)",
+             "insert into XSKD (ZBID, HH, RQ, HPID, SL, DJ, NSL) values (1, 1, #2026-12-05#, 1, 2, 10, 100)",
+             "insert into XSTHZB (ID, DJBH, RQ, KHID, JE) values (1, 'XT2612060001', #2026-12-06#, 1, 10)",
+             "insert into XSTH (ZBID, HH, RQ, HPID, SL, DJ, NSL) values (1, 1, #2026-12-06#, 1, 1, 10, 100)",
+         })
+        ASSERT_EQ(cli({QStringLiteral("exec"), QStringLiteral("pTmp"), QString::fromUtf8(sql)}).exitCode, 0) << sql;
+
+    const QStringList period{QStringLiteral("--from"), QStringLiteral("2026-12-01"), QStringLiteral("--to"),
+                             QStringLiteral("2026-12-31")};
+    Outcome r = cli(QStringList{QStringLiteral("report"), QStringLiteral("frmBbKhXsMx"), QStringLiteral("--subject"),
+                                QStringLiteral("1")} +
+                    period);
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    QJsonObject o = r.json();
+    const QJsonArray rows = o.value(QStringLiteral("rows")).toArray();
+    ASSERT_EQ(rows.size(), 2);
+    const QJsonArray columns = o.value(QStringLiteral("columns")).toArray();
+    const qsizetype lx = columns.toVariantList().indexOf(QStringLiteral("LX"));
+    EXPECT_EQ(rows.at(1).toArray().at(lx).toString(), QStringLiteral("销售退货"));
+    EXPECT_EQ(o.value(QStringLiteral("labels")).toObject().value(QStringLiteral("销售金额合计:")).toString(),
+              QStringLiteral("10.00"));
+    EXPECT_EQ(o.value(QStringLiteral("totals")).toObject().value(QStringLiteral("JEA")).toDouble(), 10.0);
+    EXPECT_EQ(o.value(QStringLiteral("heading")).toArray().at(1).toArray().at(1).toString(), QStringLiteral("甲商贸"));
+
+    r = cli(QStringList{QStringLiteral("report"), QStringLiteral("frmBbKhXsHz")} + period);
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    o = r.json();
+    EXPECT_EQ(QJsonDocument(o.value(QStringLiteral("rows")).toArray()).toJson(QJsonDocument::Compact),
+              QByteArray(R"([[1,"K001","甲商贸",10,0,10,"甲商贸"]])"));
+
+    r = cli({QStringLiteral("report"), QStringLiteral("frmBbNoSuch")});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(r.err.contains("no report")) << r.err.constData();
+}
+
+} // namespace

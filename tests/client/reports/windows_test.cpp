@@ -80,6 +80,8 @@ TEST_F(ReportWindows, TheSummaryShowsItsPeriodOpensTheDetailAndTakesANewPeriod) 
     EXPECT_EQ(ds.FieldByName(QStringLiteral("cMC")).AsString(), QStringLiteral("甲商贸"));
     EXPECT_FALSE(ds.FieldByName(QStringLiteral("JEB")).Visible); // no tax on the documents
     EXPECT_TRUE(w.aMx->isEnabled());
+    EXPECT_EQ(w.PrintSourceOf(w.DBGrid1).heading.value(0), QStringLiteral("统计日期: 2026-12-01 至 2026-12-31"));
+    EXPECT_EQ(w.PrintSourceOf(w.DBGrid1).rows.size(), 2);
     EXPECT_FALSE(w.aNew->isVisible());
     EXPECT_FALSE(w.aModify->isEnabled());
 
