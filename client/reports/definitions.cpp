@@ -5,6 +5,7 @@
 #include "common/values.h"
 #include "wire/connection.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace sylvar::client::reports {
@@ -15,20 +16,54 @@ const QString kAmount = QStringLiteral("#,0.00");
 const QString kQuantity = QStringLiteral("#,0.###");
 const QString kRate = QStringLiteral("0.#");
 
+using Fields = QList<ReportField>;
+
+// The width a label takes in characters: a Chinese character counts two.
+int labelWidth(const QString& label) {
+    int width = 0;
+    for (const QChar c : label)
+        width += c.unicode() < 0x80 ? 1 : 2;
+    return width;
+}
+
 ReportField text(const char* name, const char* label, int width) {
     return {QString::fromLatin1(name), QString::fromUtf8(label), width, {}, false};
 }
+ReportField date(const char* name, const char* label) {
+    return text(name, label, 10);
+}
+// Amounts and quantities are at least as wide as their label.
 ReportField amount(const char* name, const char* label, bool hidden = false) {
-    return {QString::fromLatin1(name), QString::fromUtf8(label), 12, kAmount, hidden};
+    const QString caption = QString::fromUtf8(label);
+    return {QString::fromLatin1(name), caption, std::max(12, labelWidth(caption)), kAmount, hidden};
 }
 ReportField quantity(const char* name, const char* label) {
-    return {QString::fromLatin1(name), QString::fromUtf8(label), 10, kQuantity, false};
+    const QString caption = QString::fromUtf8(label);
+    return {QString::fromLatin1(name), caption, std::max(10, labelWidth(caption)), kQuantity, false};
 }
 ReportField rate(const char* name, const char* label) {
     return {QString::fromLatin1(name), QString::fromUtf8(label), 6, kRate, false};
 }
 ReportField hidden(const char* name) {
     return {QString::fromLatin1(name), QString::fromLatin1(name), 6, {}, true};
+}
+
+// The amount, tax and sum with tax of a sales or purchase report; documents
+// carry no tax, so the last two are hidden.
+Fields taxed(const char* amountLabel, const char* taxLabel) {
+    return {amount("JEA", amountLabel), amount("JEB", taxLabel, true), amount("JEC", "价税合计", true)};
+}
+
+// The type, document and date that open a sales or purchase row's document.
+Fields document() {
+    return {text("LX", "类型", 8), hidden("ZBID"), date("RQ", "开单日期"), text("DJBH", "单号", 12)};
+}
+
+// The eight ageing buckets (titled at run time, here by the default bounds) and their sum.
+Fields buckets() {
+    return {amount("TS1", "1至30天"),    amount("TS2", "31至60天"),   amount("TS3", "61至90天"),
+            amount("TS4", "91至180天"),  amount("TS5", "181至270天"), amount("TS6", "271至365天"),
+            amount("TS7", "366至730天"), amount("TS8", "730天以上"),  amount("HJ", "合计")};
 }
 
 // A label field the chart reads: a copy of the named field of the same row.
@@ -51,7 +86,28 @@ QString period(const Conditions& c) {
 }
 
 QList<ReportDataset> datasets() {
+    const ReportField customerCode = text("BH", "客户编号", 10), customerName = text("MC", "客户名称", 24);
+    const ReportField supplierCode = text("BH", "供应商编号", 10),
+                      supplierName = text("MC", "供应商名称", 24);
+    const ReportField goodsCode = text("BH", "货品编号", 10), goodsName = text("PM", "货品名称", 20),
+                      goodsSpec = text("PM", "品名规格", 24), unit = text("DW", "计量单位", 8);
+    const ReportField number = text("DJBH", "单号", 12), remark = text("BZ", "备注", 30);
+    const ReportField salesman = text("YWY", "业务员", 10);
+    const ReportField sl = quantity("SL", "数量"), dj = quantity("DJ", "单价"), nsl = rate("NSL", "折扣");
+    const Fields sales = taxed("销售金额", "销售税额"), purchase = taxed("进货金额", "进货税额");
+    const Fields margin = {amount("JEA", "销售金额"), amount("CBJE", "销售成本"), amount("LRJE", "销售毛利")};
+    const ReportField stockKind = text("LX", "类型", 22); // up to "其它库存变动-退还增加"
+    // Overdue and due-soon credit documents: number, party, due date and what is still open.
+    const auto due = [](const char* numberLabel, const ReportField& code, const ReportField& name,
+                        const Fields& owed) {
+        return Fields{hidden("ID"), text("DJBH", numberLabel, 12), code, name, date("XDRQ", "限定日期")} +
+               owed;
+    };
+    const Fields receivable = {amount("JE", "应收金额"), amount("YSJE", "已收金额"),
+                               amount("MSJE", "未收金额")};
+    const Fields payable = {amount("JE", "应付金额"), amount("YFJE", "已付金额"), amount("MFJE", "未付金额")};
     return {
+        // ---- sales
         {QStringLiteral("KhXsHz"),
          {hidden("ID"), text("BH", "客户编号", 10), text("MC", "客户名称", 24), amount("JEA", "销售金额"),
           amount("JEB", "销售税额", true), amount("JEC", "价税合计", true), hidden("cMC")}},
@@ -60,6 +116,126 @@ QList<ReportDataset> datasets() {
           text("BH", "货品编号", 10), text("PM", "货品名称", 20), text("DW", "计量单位", 8), quantity("SL", "数量"),
           quantity("DJ", "单价"), rate("NSL", "折扣"), amount("JEA", "销售金额"), amount("JEB", "销售税额", true),
           amount("JEC", "价税合计", true)}},
+        {QStringLiteral("HpXsHz"),
+         Fields{hidden("ID"), goodsCode, goodsSpec, unit, sl} + sales + Fields{hidden("cPM")}},
+        {QStringLiteral("HpXsMx"), document() + Fields{customerCode, customerName, sl, dj, nsl} + sales},
+        {QStringLiteral("YwyXsHz"), Fields{salesman} + sales + Fields{hidden("cYWY")}},
+        {QStringLiteral("YwyXsMx"), document() + Fields{customerCode, customerName} + sales},
+        {QStringLiteral("DqXsHz"), Fields{text("MC", "地区", 20)} + sales + Fields{hidden("cMC")}},
+        {QStringLiteral("DqXsMx"), document() + Fields{customerCode, customerName} + sales},
+        {QStringLiteral("HplbXsHz"), Fields{text("MC", "货品类别", 20)} + sales + Fields{hidden("cMC")}},
+        {QStringLiteral("HplbXsMx"), document() +
+                                         Fields{text("KHBH", "客户编号", 10), text("KHMC", "客户名称", 24),
+                                                goodsCode, goodsName, unit, sl, dj, nsl} +
+                                         sales},
+        {QStringLiteral("HpXsMlHz"),
+         Fields{hidden("ID"), goodsCode, goodsSpec, unit} + margin + Fields{hidden("cPM")}},
+        {QStringLiteral("HpXsMlMx"),
+         document() + Fields{customerCode, customerName, sl, dj, nsl, quantity("CBDJ", "成本单价")} + margin},
+        {QStringLiteral("XsMlAdjs"), document() + Fields{customerCode, customerName} + margin},
+        {QStringLiteral("YwyYjtj"),
+         {salesman, amount("XSJE", "销售金额"), amount("THJE", "退货金额"), amount("YSJE", "已收回金额"),
+          amount("MSJE", "未收回金额")}},
+        {QStringLiteral("XsddQk"),
+         {hidden("ID"), date("RQ", "开单日期"), number, customerCode, customerName, amount("JE", "金额"),
+          text("DDZT", "执行情况", 8)}},
+        {QStringLiteral("XsMsdj"),
+         {hidden("ID"), date("RQ", "开单日期"), number, customerCode, customerName, amount("JEA", "开单金额"),
+          amount("JEB", "已收金额"), amount("JEC", "欠款金额")}},
+        {QStringLiteral("XsMlNb"), Fields{text("YF", "月份", 6)} + margin},
+        {QStringLiteral("XsMlNbMx"),
+         document() + Fields{goodsCode, goodsName, unit, sl, dj, quantity("CBDJ", "成本单价")} + margin},
+        // ---- purchases
+        {QStringLiteral("GysGhHz"),
+         Fields{hidden("ID"), supplierCode, supplierName} + purchase + Fields{hidden("cMC")}},
+        {QStringLiteral("GysGhMx"), document() + Fields{goodsCode, goodsName, unit, sl, dj, nsl} + purchase},
+        {QStringLiteral("HpCgHz"),
+         Fields{hidden("ID"), goodsCode, goodsSpec, unit, sl} + purchase + Fields{hidden("cPM")}},
+        {QStringLiteral("HpCgMx"), document() + Fields{supplierCode, supplierName, sl, dj, nsl} + purchase},
+        {QStringLiteral("YwyCgHz"), Fields{salesman} + purchase + Fields{hidden("cYWY")}},
+        {QStringLiteral("YwyCgMx"), document() + Fields{supplierCode, supplierName} + purchase},
+        {QStringLiteral("CgddQk"),
+         {hidden("ID"), date("RQ", "开单日期"), number, supplierCode, supplierName, amount("JE", "金额"),
+          text("DDZT", "执行情况", 8)}},
+        {QStringLiteral("CgMfDj"),
+         {hidden("ID"), date("RQ", "开单日期"), number, supplierCode, supplierName, amount("JEA", "开单金额"),
+          amount("JEB", "已付金额"), amount("JEC", "欠款金额")}},
+        // ---- stock
+        {QStringLiteral("CkkcMx"),
+         {stockKind, hidden("ZBID"), date("RQ", "记帐日期"), number, text("MC1", "名称", 24),
+          quantity("DJ1", "单价"), quantity("SLA", "收入数量"), amount("JEA", "收入金额"),
+          quantity("SLB", "发出数量"), amount("JEB", "发出金额"), quantity("JYSL", "结余数量"),
+          amount("JYJE", "结余金额")}},
+        {QStringLiteral("CkkcHz"),
+         {hidden("ID"), goodsCode, goodsSpec, unit, quantity("SLA", "期初数量"), amount("JEA", "期初金额"),
+          quantity("SLB", "本期收入数量"), amount("JEB", "本期收入金额"), quantity("SLC", "本期发出数量"),
+          amount("JEC", "本期发出金额"), quantity("SLD", "期末数量"), amount("JED", "期末金额")}},
+        // one more column per warehouse at run time
+        {QStringLiteral("HpCwb"),
+         {text("BH", "编号", 13), text("HPLBMC", "类别", 13), text("PM", "品名规格", 33),
+          text("DW", "单位", 6), quantity("ZKCL", "总库存量")}},
+        // ---- receivables and payables
+        {QStringLiteral("YfkZb"),
+         {hidden("ID"), supplierCode, supplierName, amount("JEA", "期初余额"),
+          amount("JEB", "本期应付款发生数"), amount("JEC", "本期付款发生数"), amount("JED", "期末余额")}},
+        {QStringLiteral("YfkZlfx"), Fields{hidden("ID"), supplierCode, supplierName} + buckets()},
+        {QStringLiteral("YskZb"),
+         {hidden("ID"), customerCode, customerName, amount("JEA", "期初余额"),
+          amount("JEB", "本期应收款发生数"), amount("JEC", "本期收款发生数"), amount("JED", "期末余额")}},
+        {QStringLiteral("YskZlfx"), Fields{hidden("ID"), customerCode, customerName} + buckets()},
+        {QStringLiteral("YskMx"),
+         {hidden("ZBID"), date("RQ", "记帐日期"), text("LX", "业务类型", 8), number,
+          amount("JEA", "应收金额"), amount("JEB", "收款金额"), amount("JYJE", "期末结余金额")}},
+        {QStringLiteral("YfkMx"),
+         {hidden("ZBID"), date("RQ", "记帐日期"), text("LX", "业务类型", 8), number,
+          amount("JEA", "应付金额"), amount("JEB", "付款金额"), amount("JYJE", "期末结余金额")}},
+        {QStringLiteral("YskZlMx"),
+         {hidden("ZBID"), date("RQ", "开单日期"), text("TS", "距今天数", 8), number,
+          amount("JEA", "销售金额"), amount("JEB", "已收金额"), amount("JEC", "未收金额")}},
+        {QStringLiteral("YfkZlMx"),
+         {hidden("ZBID"), date("RQ", "开单日期"), text("TS", "距今天数", 8), number,
+          amount("JEA", "进货金额"), amount("JEB", "已付金额"), amount("JEC", "未付金额")}},
+        // ---- journals
+        {QStringLiteral("RqLsz"),
+         {text("LX", "类型", 8), hidden("ID"), date("RQ", "开单日期"), number, text("MC1", "名称", 24),
+          amount("JE", "金额"), remark}},
+        {QStringLiteral("GysLsz"),
+         {text("LX", "类型", 8), hidden("ID"), date("RQ", "开单日期"), number, amount("JE", "金额"), remark}},
+        {QStringLiteral("KhLsz"),
+         {text("LX", "类型", 8), hidden("ID"), date("RQ", "开单日期"), number, amount("JE", "金额"), remark}},
+        {QStringLiteral("SzLsz"),
+         {text("LX", "类型", 8), text("ZHMC", "收款去向/付款来源", 20), date("RQ", "开单日期"), hidden("ID"),
+          number, text("SFKFSMC", "收款/付款方式", 14), amount("JEA", "收入金额"), amount("JEB", "支出金额"),
+          remark}},
+        {QStringLiteral("CkLsz"),
+         {hidden("ZBID"), stockKind, date("RQ", "开单日期"), number, goodsCode, goodsSpec, unit,
+          quantity("SL1", "数量"), quantity("DJ1", "单价"), amount("JE1", "金额")}},
+        // ---- cash, income and expenses, profit
+        {QStringLiteral("YyqkHz"), {}}, // read by no report: no fields
+        {QStringLiteral("SzHz"),
+         {hidden("ID"), text("BH", "编号", 10), text("MC", "收入支出类别名称", 20), amount("JEA", "收入金额"),
+          amount("JEB", "支出金额")}},
+        {QStringLiteral("XjyhHz"),
+         {hidden("ID"), text("MC", "帐户名称", 20), text("YHZH", "银行帐号", 20), amount("JEA", "期初结余"),
+          amount("JEB", "本期收入"), amount("JEC", "本期支出"), amount("JED", "期末结余")}},
+        {QStringLiteral("SzMx"),
+         {hidden("ZBID"), date("RQ", "记帐日期"), text("LX", "业务类型", 8), number,
+          amount("JEA", "收入金额"), amount("JEB", "支出金额")}},
+        {QStringLiteral("XjyhMx"),
+         {hidden("ID"), date("RQ", "记帐日期"), text("LX", "业务类型", 8), number, amount("JEA", "收入金额"),
+          amount("JEB", "支出金额"), amount("JYJE", "余额")}},
+        {QStringLiteral("Yylrb"),
+         Fields{text("YF", "月份", 6)} + margin +
+             Fields{amount("SRJE", "其它收入"), amount("FYJE", "费用开支"), amount("YYLR", "营业利润")}},
+        // ---- due and overdue
+        {QStringLiteral("JdqYsk"), due("销售单号", customerCode, customerName, receivable)},
+        {QStringLiteral("CqYsk"), due("销售单号", customerCode, customerName, receivable)},
+        {QStringLiteral("JdqYfk"), due("采购单号", supplierCode, supplierName, payable)},
+        {QStringLiteral("CqYfk"), due("采购单号", supplierCode, supplierName, payable)},
+        // the ageing chart: a bucket's title and open amount
+        {QStringLiteral("ZlFxt"),
+         {text("MC", "名称", 20), hidden("cMC"), amount("JE", "金额")},
+         QStringLiteral("pFxt")},
     };
 }
 

@@ -31,11 +31,12 @@ struct ReportField {
 };
 
 // A report dataset of the report data module: its fields, 50 rows a packet;
-// the provider is "p" + name.
+// the provider is "p" + name unless named otherwise (the ageing chart's).
 struct ReportDataset {
     QString name;
     QList<ReportField> fields;
-    QString provider() const { return QStringLiteral("p") + name; }
+    QString providerName = {}; // empty: "p" + name
+    QString provider() const { return providerName.isEmpty() ? QStringLiteral("p") + name : providerName; }
     const ReportField* field(const QString& name) const;
 };
 

@@ -3,7 +3,14 @@
 // a return, a line dated outside the period under a header inside it, and a
 // customer without a region.
 #include "client/reports/definitions.h"
+#include "server/providers.h"
 #include "tests/server/test_server.h"
+
+#include <QRegularExpression>
+#include <QSet>
+
+#include <algorithm>
+#include <numeric>
 
 #include <gtest/gtest.h>
 
@@ -136,6 +143,84 @@ TEST(ReportValues, TextSubjectsAreQuotedWithQuotesDoubled) {
         SCOPED_TRACE(r.window.toStdString());
         EXPECT_NO_THROW(r.data());
         EXPECT_EQ(r.menu, QStringLiteral("mnu") + r.window.mid(3));
+    }
+}
+
+// The report data module: every dataset once, each on a report provider of
+// the server, its field names unique and its numbers in their formats.
+TEST(ReportDatasets, EveryDatasetIsDeclaredOnceOnAReportProviderWithItsFormats) {
+    const QStringList names =
+        QStringLiteral("KhXsHz KhXsMx HpXsHz HpXsMx YwyXsHz YwyXsMx DqXsHz DqXsMx HplbXsHz HplbXsMx HpXsMlHz "
+                       "HpXsMlMx XsMlAdjs YwyYjtj XsddQk XsMsdj XsMlNb XsMlNbMx GysGhHz GysGhMx HpCgHz HpCgMx "
+                       "YwyCgHz YwyCgMx CgddQk CgMfDj CkkcMx CkkcHz HpCwb YfkZb YfkZlfx YskZb YskZlfx YskMx "
+                       "YfkMx YskZlMx YfkZlMx RqLsz GysLsz KhLsz SzLsz CkLsz YyqkHz SzHz XjyhHz SzMx XjyhMx "
+                       "Yylrb JdqYsk CqYsk JdqYfk CqYfk ZlFxt")
+            .split(u' ');
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(std::count_if(reportDatasets().begin(), reportDatasets().end(),
+                                [&](const ReportDataset& d) { return d.name == name; }),
+                  1);
+    }
+    EXPECT_EQ(findReportDataset(QStringLiteral("ZlFxt"))->provider(), QStringLiteral("pFxt"));
+
+    const QRegularExpression amounts(QStringLiteral("^(JE[A-D1]?|JYJE|[A-Z]+JE|YYLR|HJ|TS[1-8])$"));
+    const QRegularExpression quantities(QStringLiteral("^(SL[A-D1]?|JYSL|ZKCL|C?B?DJ1?)$"));
+    QSet<QString> used;
+    for (const ReportDataset& d : reportDatasets()) {
+        SCOPED_TRACE(d.name.toStdString());
+        EXPECT_TRUE(names.contains(d.name));
+        EXPECT_NE(server::findProvider(server::Service::Report, d.provider()), nullptr)
+            << d.provider().toStdString();
+        used.insert(d.provider());
+        QSet<QString> fields;
+        for (const ReportField& f : d.fields) {
+            SCOPED_TRACE(f.name.toStdString());
+            EXPECT_FALSE(fields.contains(f.name));
+            fields.insert(f.name);
+            const QString format = amounts.match(f.name).hasMatch()      ? QStringLiteral("#,0.00")
+                                   : quantities.match(f.name).hasMatch() ? QStringLiteral("#,0.###")
+                                   : f.name == QLatin1String("NSL")      ? QStringLiteral("0.#")
+                                                                         : QString();
+            EXPECT_EQ(f.format, format);
+            if (!f.hidden) { // the label fits: a Chinese character takes two characters
+                const int label = std::accumulate(f.label.begin(), f.label.end(), 0,
+                                                  [](int w, QChar c) { return w + (c.unicode() < 0x80 ? 1 : 2); });
+                EXPECT_GE(f.width, label) << f.label.toStdString();
+            }
+        }
+    }
+    for (const server::Provider& p : server::providers()) {
+        if (p.service == server::Service::Report) {
+            EXPECT_TRUE(used.contains(p.name)) << p.name.toStdString();
+        }
+    }
+
+    // dataset, field, label, hidden
+    const struct {
+        const char* dataset;
+        const char* field;
+        const char* label;
+        bool hidden;
+    } spots[] = {
+        {"YwyYjtj", "XSJE", "销售金额", false},   {"YwyYjtj", "THJE", "退货金额", false},
+        {"YwyYjtj", "YSJE", "已收回金额", false}, {"YwyYjtj", "MSJE", "未收回金额", false},
+        {"XsMlNb", "YF", "月份", false},          {"HpXsHz", "PM", "品名规格", false},
+        {"HpXsHz", "JEA", "销售金额", false},     {"DqXsHz", "JEB", "销售税额", true},
+        {"GysGhHz", "JEA", "进货金额", false},    {"HpCgMx", "JEC", "价税合计", true},
+        {"XsMsdj", "JEC", "欠款金额", false},     {"CgMfDj", "JEB", "已付金额", false},
+        {"CkkcHz", "SLB", "本期收入数量", false}, {"YfkZb", "JEB", "本期应付款发生数", false},
+        {"CqYfk", "MFJE", "未付金额", false},     {"XjyhHz", "YHZH", "银行帐号", false},
+        {"Yylrb", "YYLR", "营业利润", false},     {"ZlFxt", "cMC", "cMC", true},
+    };
+    for (const auto& s : spots) {
+        SCOPED_TRACE(std::string(s.dataset) + "." + s.field);
+        const ReportDataset* d = findReportDataset(QString::fromLatin1(s.dataset));
+        ASSERT_NE(d, nullptr);
+        const ReportField* f = d->field(QString::fromLatin1(s.field));
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->label, QString::fromUtf8(s.label));
+        EXPECT_EQ(f->hidden, s.hidden);
     }
 }
 
