@@ -129,6 +129,7 @@ QList<MenuItem> build() {
         separator(1, "mnuBbXjyhMx"),
 
         menu("mnuBbGl", "报表(&R)"),
+        window("mnuBbzx", "报表中心", "frmBbzx"),
         sub("mnuXsBb", "销售报表"),
         report("mnuBbKhXsHz", "客户销售汇总表", "Rqdsz", "frmBbKhXsHz", 2),
         modalReport("mnuBbKhXsMx", "客户销售明细表", "KhRqd", "frmBbKhXsMx", 2),

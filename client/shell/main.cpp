@@ -7,6 +7,7 @@
 #include "client/data/datamodule.h"
 #include "client/documents/register_documents.h"
 #include "client/forms/message_boxes.h"
+#include "client/reports/centre.h"
 #include "client/reports/conditions.h"
 #include "client/reports/windows.h"
 #include "client/tools/filter.h"
@@ -62,6 +63,7 @@ int main(int argc, char** argv) {
     RegisterMasterDataWindows();
     RegisterDocumentWindows();
     reports::RegisterReportWindows();
+    reports::RegisterReportCentre();
     reports::RegisterReportConditionWindows();
     TfrmMain main(*data, programDir);
     splash.reset(); // the login window takes its place
