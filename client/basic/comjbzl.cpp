@@ -1,5 +1,7 @@
 #include "client/basic/comjbzl.h"
 
+#include "client/forms/actions.h"
+
 #include "client/data/user_options.h"
 
 #include "client/basic/comedit.h"
@@ -135,12 +137,7 @@ TfrmComJbzl::~TfrmComJbzl() {
 }
 
 QAction* TfrmComJbzl::action(const char* name, const QString& caption, const QList<QKeySequence>& keys) {
-    auto* a = new QAction(caption, this);
-    a->setObjectName(QString::fromLatin1(name));
-    a->setShortcuts(keys);
-    a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    addAction(a);
-    return a;
+    return NamedAction(this, name, caption, keys);
 }
 
 void TfrmComJbzl::createActions() {

@@ -1,5 +1,7 @@
 #include "client/reports/centre.h"
 
+#include "client/forms/actions.h"
+
 #include "client/basic/comjbzl.h"
 #include "client/basic/mainlink.h"
 #include "client/forms/windows.h"
@@ -195,12 +197,7 @@ TfrmBbzx::TfrmBbzx(QWidget* parent) : QWidget(parent) {
     frameLayout->addWidget(pnlSample);
 
     auto action = [this](const char* name, const QString& caption, const QList<QKeySequence>& keys) {
-        auto* a = new QAction(caption, this);
-        a->setObjectName(QString::fromLatin1(name));
-        a->setShortcuts(keys);
-        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        addAction(a);
-        return a;
+        return NamedAction(this, name, caption, keys);
     };
     aType = action("aType", QStringLiteral("选择报表类型"), {QKeySequence(QStringLiteral("Ctrl+L"))});
     aReport = action("aReport", QStringLiteral("选择报表"), {QKeySequence(QStringLiteral("Ctrl+S"))});

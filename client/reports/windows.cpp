@@ -4,6 +4,7 @@
 #include "client/data/datamodule.h"
 #include "client/data/dataset.h"
 #include "client/documents/dispatcher.h"
+#include "client/forms/actions.h"
 #include "client/forms/message_boxes.h"
 #include "client/forms/waitcursor.h"
 #include "client/forms/windows.h"
@@ -346,10 +347,7 @@ TfrmComMx::TfrmComMx(const ReportDefinition& report, const Conditions& condition
     bar->setObjectName(QStringLiteral("ToolBar1"));
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     const auto action = [&](const char* name, const QString& caption, const QList<QKeySequence>& keys) {
-        auto* a = new QAction(caption, this);
-        a->setObjectName(QString::fromLatin1(name));
-        a->setShortcuts(keys);
-        addAction(a);
+        QAction* a = NamedAction(this, name, caption, keys);
         bar->addAction(a);
         return a;
     };
