@@ -11,6 +11,7 @@
 #include "bench/bench_support.h"
 
 #include "cli/demo.h"
+#include "client/reports/definitions.h"
 #include "client/reports/sources.h"
 #include "server/sql/translator.h"
 
@@ -28,11 +29,12 @@ using client::DateLiteral;
 using client::SalesLineSource;
 using client::StockMovementSource;
 
+// The customer sales summary as its window builds it.
 QString customerSalesSummary(const QDate& s, const QDate& e) {
-    return QStringLiteral("select K.ID, K.BH, K.MC, A.JEA, A.JEB, A.JEA + A.JEB as JEC from KH K inner join (select KHID, "
-                          "sum(SL1 * DJ * NSL / 100) as JEA, sum(SL1 * DJ * NSL / 100) as JEB from (%1) as S group by "
-                          "KHID) as A on K.ID = A.KHID order by K.BH")
-        .arg(SalesLineSource(s, e));
+    client::reports::Conditions period;
+    period.start = s;
+    period.end = e;
+    return client::reports::findReport(QStringLiteral("frmBbKhXsHz"))->sql(period);
 }
 
 QString stockSummary(const QDate& s, const QDate& e) {

@@ -256,6 +256,14 @@ SELECT regexp_replace(t,
   '', 'g')
 $fn$)SQL",
 
+    // Format's named patterns (Fixed, Standard, Percent) as digit patterns;
+    // any other pattern as it is.
+    R"SQL(CREATE OR REPLACE FUNCTION sylvar_named_pattern(p text) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $fn$
+SELECT CASE lower(sylvar_trimmed(p)) WHEN 'fixed' THEN '0.00' WHEN 'standard' THEN '#,##0.00'
+  WHEN 'percent' THEN '0.00%' ELSE p END
+$fn$)SQL",
+
     // A plain decimal number ([+-]digits[.digits][e[+-]digits]) as the
     // nearest double, as strtod and QString::toDouble read it: infinity
     // beyond the largest double, zero below the smallest; null for any other
@@ -585,19 +593,12 @@ $fn$)SQL",
     R"SQL(CREATE OR REPLACE FUNCTION sylvar_format(v double precision, pattern text) RETURNS text
 LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $fn$
 DECLARE
-  p text := split_part(coalesce(pattern, ''), ';', 1);
-  named text := lower(sylvar_trimmed(p));
+  p text := sylvar_named_pattern(split_part(coalesce(pattern, ''), ';', 1));
 BEGIN
   IF v IS NULL THEN
     RETURN NULL;
   END IF;
-  IF named = 'fixed' THEN
-    p := '0.00';
-  ELSIF named = 'standard' THEN
-    p := '#,##0.00';
-  ELSIF named = 'percent' THEN
-    p := '0.00%';
-  ELSIF named = 'general number' OR p = '' THEN
+  IF lower(sylvar_trimmed(p)) = 'general number' OR p = '' THEN
     RETURN sylvar_plain(v);
   END IF;
   IF p ~ '[yYmMdDhHnNsS]' THEN
@@ -612,20 +613,13 @@ $fn$)SQL",
     R"SQL(CREATE OR REPLACE FUNCTION sylvar_format(v text, pattern text) RETURNS text
 LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $fn$
 DECLARE
-  p text := split_part(coalesce(pattern, ''), ';', 1);
-  named text := lower(sylvar_trimmed(p));
+  p text := sylvar_named_pattern(split_part(coalesce(pattern, ''), ';', 1));
   n double precision;
 BEGIN
   IF v IS NULL THEN
     RETURN NULL;
   END IF;
-  IF named = 'fixed' THEN
-    p := '0.00';
-  ELSIF named = 'standard' THEN
-    p := '#,##0.00';
-  ELSIF named = 'percent' THEN
-    p := '0.00%';
-  ELSIF named = 'general number' OR p = '' THEN
+  IF lower(sylvar_trimmed(p)) = 'general number' OR p = '' THEN
     RETURN v;
   END IF;
   IF p ~ '[yYmMdDhHnNsS]' THEN
