@@ -384,13 +384,18 @@ TDBGrid* TfrmComJbzl::FocusedGrid() const {
 QList<RightsAction> TfrmComJbzl::RightsActions() const {
     QList<RightsAction> list;
     QStringList listed;
+    // An action the window itself switched off (Tag 1: a report's 新增) is no right to give.
     for (const auto& [name, caption] : kStandardRights) {
-        list.append({QString::fromLatin1(name), QString::fromUtf8(caption)});
-        listed.append(list.last().name);
+        const QString actionName = QString::fromLatin1(name);
+        listed.append(actionName);
+        const QObject* own = findChild<const QObject*>(actionName);
+        if (!own || TagOf(own) == 0)
+            list.append({actionName, QString::fromUtf8(caption)});
     }
     for (QAction* a : actions()) {
         const QString name = a->objectName();
-        if (name.isEmpty() || IsUnrestricted(a) || neverInRights().contains(name) || listed.contains(name))
+        if (name.isEmpty() || IsUnrestricted(a) || TagOf(a) != 0 || neverInRights().contains(name) ||
+            listed.contains(name))
             continue;
         list.append({name, StripAccelerator(a->text())});
         listed.append(name);
@@ -404,7 +409,7 @@ QList<RightsAction> RightsActionsOf(const QWidget* window) {
     QList<RightsAction> rights;
     for (QAction* a : window->actions()) {
         const QString name = a->objectName();
-        if (!name.isEmpty() && !IsUnrestricted(a))
+        if (!name.isEmpty() && !IsUnrestricted(a) && TagOf(a) == 0)
             rights.append({name, StripAccelerator(a->text())});
     }
     return rights;
@@ -465,8 +470,7 @@ void TfrmComJbzl::FormShow() {
     // 2. The window bar.
     WindowButton = AddWindowBarButton(this);
     // 3. Rights withheld from the user's group.
-    if (!CurrentUser.isAdministrator())
-        applyActionRights();
+    ApplyActionRights(this);
     // 4. Column layouts.
     prepareGrids();
     // 5.
@@ -497,9 +501,11 @@ void TfrmComJbzl::FormShow() {
     QApplication::restoreOverrideCursor();
 }
 
-void TfrmComJbzl::applyActionRights() {
-    for (const QString& name : WithheldActions(CurrentUser.Group, objectName())) {
-        QObject* target = findChild<QObject*>(name);
+void ApplyActionRights(QWidget* window) {
+    if (CurrentUser.isAdministrator())
+        return;
+    for (const QString& name : WithheldActions(CurrentUser.Group, window->objectName())) {
+        QObject* target = window->findChild<QObject*>(name);
         if (!target || IsUnrestricted(target))
             continue;
         SetTag(target, 1);
@@ -760,7 +766,7 @@ PrintSource TfrmComJbzl::PrintSourceOf(TDBGrid* grid) const {
     };
     PrintSource source;
     try {
-        source = ListPrintSource(windowTitle(), ds, grid->Columns());
+        source = ListPrintSource(windowTitle(), ds, grid->Columns(), grid->RowColour);
     } catch (...) {
         restore();
         throw;

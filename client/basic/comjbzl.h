@@ -191,7 +191,6 @@ private:
     void connectNavigator();
 
     QAction* action(const char* name, const QString& caption, const QList<QKeySequence>& keys);
-    void applyActionRights();
     void prepareGrids();
     void print(bool preview);
     void activated(bool active);
@@ -216,6 +215,12 @@ private:
 // RightsActions(); for any other window (a document), every named action it
 // holds that rights may withhold, caption cut before "(&".
 QList<RightsAction> RightsActionsOf(const QWidget* window);
+
+// Withholds from the current user's group what the action rights name for
+// the window (by its component name): each action or control named gets Tag 1
+// and is disabled. An administrator keeps everything, and unrestricted
+// actions stay whatever a row says.
+void ApplyActionRights(QWidget* window);
 
 // The tag of an action or control set by the action rights (0 or 1).
 int TagOf(const QObject* object);

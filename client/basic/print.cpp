@@ -9,12 +9,20 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QTextDocument>
+#include <QUrl>
 
+#include <algorithm>
 #include <memory>
 
 namespace sylvar::client {
 
-PrintSource ListPrintSource(const QString& title, ClientDataSet* dataSet, const QList<GridColumn>& columns) {
+namespace {
+// The width of a printed picture, in the document's pixels: about the text width of an A4 page.
+constexpr int kPictureWidth = 640;
+} // namespace
+
+PrintSource ListPrintSource(const QString& title, ClientDataSet* dataSet, const QList<GridColumn>& columns,
+                            const std::function<QColor(int row)>& rowColour) {
     PrintSource source;
     source.title = title;
     const bool open = dataSet && dataSet->Active();
@@ -34,7 +42,11 @@ PrintSource ListPrintSource(const QString& title, ClientDataSet* dataSet, const 
         for (const int field : fields)
             texts.append(field < 0 ? QString() : dataSet->DisplayTextAt(row, field));
         source.rows.append(texts);
+        if (rowColour)
+            source.rowColours.append(rowColour(row));
     }
+    if (std::none_of(source.rowColours.cbegin(), source.rowColours.cend(), [](const QColor& c) { return c.isValid(); }))
+        source.rowColours.clear();
     source.totals.append(QStringLiteral("共 %1 条记录").arg(dataSet->RecordCount()));
     return source;
 }
@@ -50,6 +62,15 @@ QString PrintHtml(const PrintSource& source) {
     html += QStringLiteral("<p align=\"right\">打印日期: %1</p>").arg(DateText(source.date));
     for (const QString& line : source.heading)
         html += QStringLiteral("<p>%1</p>").arg(line.toHtmlEscaped());
+    if (source.columns.isEmpty() && !source.picture.isNull()) {
+        // The picture fills the text width; its height follows.
+        html += QStringLiteral("<p align=\"center\"><img src=\"%1\" width=\"%2\"></p>")
+                    .arg(QLatin1String(PrintPictureUrl))
+                    .arg(kPictureWidth);
+        for (const QString& line : source.totals)
+            html += QStringLiteral("<p>%1</p>").arg(line.toHtmlEscaped());
+        return html + QStringLiteral("</body></html>");
+    }
     html += QStringLiteral("<table width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"3\" "
                            "style=\"border-collapse: collapse;\"><thead><tr>");
     // The columns take the widths their contents need: fixed shares of the
@@ -57,11 +78,15 @@ QString PrintHtml(const PrintSource& source) {
     for (const PrintColumn& c : source.columns)
         html += QStringLiteral("<th bgcolor=\"#e4e4e4\">%1</th>").arg(c.caption.toHtmlEscaped());
     html += QStringLiteral("</tr></thead>");
-    for (const QStringList& row : source.rows) {
+    for (qsizetype r = 0; r < source.rows.size(); ++r) {
+        const QStringList& row = source.rows[r];
+        const QColor colour = source.rowColours.value(r);
         html += QStringLiteral("<tr>");
         for (qsizetype i = 0; i < source.columns.size(); ++i) {
-            html += QStringLiteral("<td align=\"%1\">%2</td>")
-                        .arg(align(source.columns[i].alignment), row.value(i).toHtmlEscaped());
+            QString text = row.value(i).toHtmlEscaped();
+            if (colour.isValid())
+                text = QStringLiteral("<font color=\"%1\">%2</font>").arg(colour.name(), text);
+            html += QStringLiteral("<td align=\"%1\">%2</td>").arg(align(source.columns[i].alignment), text);
         }
         html += QStringLiteral("</tr>");
     }
@@ -76,6 +101,8 @@ void FillPrintDocument(QTextDocument& document, const PrintSource& source) {
     QFont font = source.font;
     font.setPointSizeF(9);
     document.setDefaultFont(font);
+    if (!source.picture.isNull())
+        document.addResource(QTextDocument::ImageResource, QUrl(QLatin1String(PrintPictureUrl)), source.picture);
     document.setHtml(PrintHtml(source));
 }
 

@@ -7,11 +7,15 @@
 // function that lays a source out (PrintHtml). Everything prints on the
 // printer chosen in 打印设置 (one printer for the run).
 
+#include <QColor>
 #include <QDate>
 #include <QFont>
+#include <QImage>
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 class QPrinter;
 class QTextDocument;
@@ -36,7 +40,9 @@ struct PrintSource {
     QStringList heading; // lines above the table (a document's header fields)
     QList<PrintColumn> columns;
     QList<QStringList> rows; // each row's display texts, one per column
-    QStringList totals;      // the lines under the table (a list's record count)
+    QList<QColor> rowColours; // a row's text colour as the grid draws it; invalid or missing: black
+    QImage picture;           // a chart printed under the heading in place of the table
+    QStringList totals;       // the lines under the table (a list's record count)
     bool operator==(const PrintSource&) const = default;
 };
 
@@ -44,12 +50,16 @@ struct PrintSource {
 // their order with their captions, and every row of the dataset (all packets
 // are fetched) as display texts, with the record count under them. A closed
 // or missing dataset gives the columns without rows or count.
-PrintSource ListPrintSource(const QString& title, ClientDataSet* dataSet, const QList<GridColumn>& columns);
+// A row colour hook (a grid's RowColour) gives each row's text colour.
+PrintSource ListPrintSource(const QString& title, ClientDataSet* dataSet, const QList<GridColumn>& columns,
+                            const std::function<QColor(int row)>& rowColour = {});
 
 // The layout of a source: a centred title, the printing date at the right, a
 // bordered table whose columns take the widths their contents need, and the
-// lines under it.
+// lines under it. A source with a picture and no columns shows the picture
+// (the resource PrintPictureUrl of the document) in place of the table.
 QString PrintHtml(const PrintSource& source);
+inline constexpr const char* PrintPictureUrl = "sylvar-print://picture";
 // The source laid out as a document, in its font.
 void FillPrintDocument(QTextDocument& document, const PrintSource& source);
 

@@ -476,7 +476,7 @@ void TfrmComDj::FormShow() {
     // 2. The line snapshot.
     mxOldValues_.clear();
     // 3. Rights.
-    applyRights();
+    ApplyActionRights(this);
     // 4. Settings.
     normaliseSettings();
     rules_->SetRequiredFields(ZbMustFields);
@@ -590,20 +590,6 @@ void TfrmComDj::restoreHandlers() {
         RestoreDataSetEvents(*zbSource_->DataSet(), zbSaved_);
     if (mxSource_ && mxSource_->DataSet())
         RestoreDataSetEvents(*mxSource_->DataSet(), mxSaved_);
-}
-
-void TfrmComDj::applyRights() {
-    if (CurrentUser.isAdministrator())
-        return;
-    for (const QString& name : WithheldActions(CurrentUser.Group, objectName())) {
-        if (QObject* target = findChild<QObject*>(name)) {
-            SetTag(target, 1);
-            if (auto* a = qobject_cast<QAction*>(target))
-                a->setEnabled(false);
-            else if (auto* w = qobject_cast<QWidget*>(target))
-                w->setEnabled(false);
-        }
-    }
 }
 
 void TfrmComDj::normaliseSettings() {

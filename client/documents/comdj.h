@@ -254,7 +254,6 @@ private:
     void headerBoxesBeforePost(ClientDataSet& header);
     void installHandlers();
     void restoreHandlers();
-    void applyRights();
     void normaliseSettings();
     void snapshotLine();
     bool lineComplete() const;

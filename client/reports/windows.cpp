@@ -1,14 +1,18 @@
 #include "client/reports/windows.h"
 
 #include "client/basic/print.h"
+#include "client/data/app_state.h"
 #include "client/data/datamodule.h"
 #include "client/data/dataset.h"
+#include "client/data/format.h"
 #include "client/documents/dispatcher.h"
 #include "client/forms/actions.h"
 #include "client/forms/message_boxes.h"
 #include "client/forms/waitcursor.h"
 #include "client/forms/windows.h"
+#include "client/tools/column_layout.h"
 #include "client/tools/dbgrid.h"
+#include "client/tools/folders.h"
 #include "client/tools/filter.h"
 #include "client/tools/setcolumn.h"
 #include "client/tools/setsort.h"
@@ -17,6 +21,7 @@
 #include "common/values.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QChart>
 #include <QChartView>
 #include <QFrame>
@@ -24,8 +29,14 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QCategoryAxis>
 #include <QPieSeries>
+#include <QValueAxis>
 #include <QPieSlice>
+#include <QPainter>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -60,6 +71,25 @@ void colourRows(TDBGrid* grid, ClientDataSet* dataSet, const QString& redType) {
             return QColor();
         return dataSet->DisplayTextAt(row, lx->Index()) == redType ? QColor(Qt::red) : QColor();
     };
+}
+
+// A value axis over [low, high] on round steps, its marks written "#,##0.##"
+// (an axis of Qt's own takes only printf patterns).
+QCategoryAxis* amountAxis(double low, double high) {
+    QValueAxis nice;
+    nice.setRange(low, high > low ? high : low + 1);
+    nice.applyNiceNumbers();
+    auto* axis = new QCategoryAxis;
+    axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    const int ticks = std::max(2, nice.tickCount());
+    const double step = (nice.max() - nice.min()) / (ticks - 1);
+    for (int i = 0; i < ticks; ++i) {
+        const double at = nice.min() + step * i;
+        axis->append(FormatFloat(QStringLiteral("#,##0.##"), at), at);
+    }
+    axis->setStartValue(nice.min());
+    axis->setRange(nice.min(), nice.max());
+    return axis;
 }
 
 } // namespace
@@ -291,47 +321,81 @@ void TfrmComTjfx::buildChart() {
     ReportRows rows = MainDataSet ? ReadAllRows(*MainDataSet) : ReportRows{};
     const qsizetype label = rows.columns.indexOf(Report.chart.label);
     const qsizetype value = rows.columns.indexOf(Report.chart.value);
-    // A pie takes positive values: the 15 largest as slices, the rest as one.
-    QList<QPair<double, QString>> parts;
-    for (const QVariantList& row : rows.rows) {
-        const double v = row.value(value).toDouble();
-        if (v > 0)
-            parts.append({v, row.value(label).toString()});
+    if (Report.chart.kind == ChartSpec::Kind::Bar) {
+        // One bar a row, in the rows' order, on a value axis read as amounts.
+        const ReportField* measured = Report.data().field(Report.chart.value);
+        auto* set = new QBarSet(measured ? measured->label : Report.chart.value);
+        QStringList categories;
+        double low = 0;
+        double high = 0;
+        for (const QVariantList& row : rows.rows) {
+            const double v = row.value(value).toDouble();
+            set->append(v);
+            categories.append(row.value(label).toString());
+            low = std::min(low, v);
+            high = std::max(high, v);
+        }
+        auto* series = new QBarSeries;
+        series->append(set);
+        chart->addSeries(series);
+        auto* x = new QBarCategoryAxis;
+        x->append(categories);
+        chart->addAxis(x, Qt::AlignBottom);
+        series->attachAxis(x);
+        chart->addAxis(amountAxis(low, high), Qt::AlignLeft);
+        series->attachAxis(chart->axes(Qt::Vertical).constFirst());
+        chart->legend()->hide();
+    } else {
+        // A pie takes positive values: the 15 largest as slices, the rest as one.
+        QList<QPair<double, QString>> parts;
+        for (const QVariantList& row : rows.rows) {
+            const double v = row.value(value).toDouble();
+            if (v > 0)
+                parts.append({v, row.value(label).toString()});
+        }
+        std::sort(parts.begin(), parts.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        auto* series = new QPieSeries;
+        double rest = 0;
+        for (qsizetype i = 0; i < parts.size(); ++i) {
+            if (i < 15)
+                series->append(parts[i].second, parts[i].first);
+            else
+                rest += parts[i].first;
+        }
+        if (rest > 0)
+            series->append(QStringLiteral("其余"), rest);
+        for (QPieSlice* slice : series->slices()) {
+            slice->setLabel(QStringLiteral("%1 %2%").arg(slice->label()).arg(slice->percentage() * 100, 0, 'f', 1));
+            slice->setLabelVisible(true);
+        }
+        chart->addSeries(series);
+        chart->legend()->setAlignment(Qt::AlignRight);
     }
-    std::sort(parts.begin(), parts.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    auto* series = new QPieSeries;
-    double rest = 0;
-    for (qsizetype i = 0; i < parts.size(); ++i) {
-        if (i < 15)
-            series->append(parts[i].second, parts[i].first);
-        else
-            rest += parts[i].first;
-    }
-    if (rest > 0)
-        series->append(QStringLiteral("其余"), rest);
-    for (QPieSlice* slice : series->slices()) {
-        slice->setLabel(QStringLiteral("%1 %2%").arg(slice->label()).arg(slice->percentage() * 100, 0, 'f', 1));
-        slice->setLabelVisible(true);
-    }
-    chart->addSeries(series);
-    chart->legend()->setAlignment(Qt::AlignRight);
     QChart* old = chartView_->chart();
     chartView_->setChart(chart);
     delete old;
 }
 
 PrintSource TfrmComTjfx::PrintSourceOf(TDBGrid* grid) const {
-    PrintSource source = TfrmComJbzl::PrintSourceOf(grid);
-    source.heading.prepend(labTj->text());
+    if (!pnlFxt->isVisible()) {
+        PrintSource source = TfrmComJbzl::PrintSourceOf(grid);
+        source.heading.prepend(labTj->text());
+        return source;
+    }
+    // The chart as shown, drawn afresh at print resolution so it stays sharp on paper.
+    PrintSource source;
+    source.title = windowTitle();
+    source.font = DBGrid1->font();
+    source.heading.append(labTj->text());
+    const QSize shown = chartView_->viewport()->size().expandedTo(QSize(1, 1));
+    QImage picture((QSizeF(shown) * (1600.0 / shown.width())).toSize(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    chartView_->render(&painter, QRectF(picture.rect()), chartView_->viewport()->rect());
+    painter.end();
+    source.picture = picture;
     return source;
-}
-
-void TfrmComTjfx::aPreviewExecute() {
-    TfrmComJbzl::aPreviewExecute();
-}
-
-void TfrmComTjfx::aPrintExecute() {
-    TfrmComJbzl::aPrintExecute();
 }
 
 // ---- TfrmComMx ----------------------------------------------------------------
@@ -401,9 +465,13 @@ TfrmComMx::TfrmComMx(const ReportDefinition& report, const Conditions& condition
     }
     layout->addWidget(totals_);
 
+    // The window's own housekeeping: rights withhold only 打印 and 查看单据.
+    for (QAction* a : {aPreview, aSetColumn, aSetSort, aSearch, aAll, aCalendar, aCalculator, aExit})
+        SetUnrestricted(a);
+
     connect(aExit, &QAction::triggered, this, &QDialog::reject);
-    connect(aPreview, &QAction::triggered, this, [this] { Print(PrintSourceOf(), true, this); });
-    connect(aPrint, &QAction::triggered, this, [this] { Print(PrintSourceOf(), false, this); });
+    connect(aPreview, &QAction::triggered, this, [this] { print(true); });
+    connect(aPrint, &QAction::triggered, this, [this] { print(false); });
     connect(aSearch, &QAction::triggered, this, [this] { aSearchExecute(); });
     connect(aAll, &QAction::triggered, this, [this] { aAllExecute(); });
     connect(aSetColumn, &QAction::triggered, this, [this] { aSetColumnExecute(); });
@@ -429,11 +497,49 @@ void TfrmComMx::showEvent(QShowEvent* event) {
     if (shown_)
         return;
     shown_ = true;
+    if (windowIcon().isNull()) {
+        if (QWidget* active = QApplication::activeWindow())
+            setWindowIcon(active->windowIcon());
+    }
+    ApplyActionRights(this);
+    QList<GridColumn> columns = DBGrid1->Columns();
+    for (GridColumn& c : columns)
+        c.TitleAlignment = Qt::AlignCenter;
+    DBGrid1->SetColumns(columns);
+    PrepareColumnLayout(*DBGrid1, columnFile(), personalLayout());
     try {
+        // No query of an earlier window survives.
+        TData::Instance().SetFilter(Report.data().provider().mid(1), QString(), wire::Service::Report);
         OpenData();
     } catch (const std::exception& e) {
         AppMessages().warning(QStringLiteral("系统提示"), QString::fromUtf8(e.what()));
     }
+}
+
+QString TfrmComMx::columnFile() const {
+    return ColumnFileBase(CurrentUser.ID, objectName(), DBGrid1->objectName());
+}
+
+bool TfrmComMx::personalLayout() const {
+    return DBGrid1->Tag == 0 && !CurrentUser.isAdministrator();
+}
+
+void TfrmComMx::done(int result) {
+    if (shown_ && !closed_) {
+        closed_ = true;
+        if (personalLayout())
+            KeepColumnLayout(*DBGrid1, columnFile()); // 我的设置 decides: ask, keep or drop
+        try {
+            TData::Instance().SetFilter(Report.data().provider().mid(1), QString(), wire::Service::Report);
+        } catch (const std::exception&) {
+            // The connection is gone; so is the filter.
+        }
+        // The order is this window's; the next opener of the shared dataset may ask for other columns.
+        if (MainDataSet->Active())
+            MainDataSet->SortBy({});
+        MainDataSet->Close();
+    }
+    QDialog::done(result);
 }
 
 void TfrmComMx::OpenData() {
@@ -450,6 +556,8 @@ void TfrmComMx::OpenData() {
     MainDataSet->Close();
     MainDataSet->CommandText = Report.sql(Period);
     MainDataSet->Open();
+    if (const std::optional<StoredSort> sort = ReadStoredSort(CurrentUser.ID, objectName() + DBGrid1->objectName()))
+        ApplySortOrder(*MainDataSet, sort->fields, sort->descFields);
     MainDataSet->First();
     addTotals();
     SetButton();
@@ -471,8 +579,10 @@ QList<QPair<QString, QString>> TfrmComMx::ValueLabels() const {
 }
 
 void TfrmComMx::SetButton() {
+    aPrint->setEnabled(TagOf(aPrint) == 0);
+    aPreview->setEnabled(aPrint->isEnabled());
     if (aDj)
-        aDj->setEnabled(MainDataSet && MainDataSet->Active() && !MainDataSet->IsEmpty());
+        aDj->setEnabled(TagOf(aDj) == 0 && MainDataSet && MainDataSet->Active() && !MainDataSet->IsEmpty());
 }
 
 int TfrmComMx::ExecQueryWindow(TfrmFilter& window) {
@@ -521,14 +631,33 @@ void TfrmComMx::aSetSortExecute() {
 }
 
 PrintSource TfrmComMx::PrintSourceOf() const {
-    PrintSource source = ListPrintSource(Report.caption, MainDataSet, DBGrid1->Columns());
+    // Every row is read for the print; the user stays on his row.
+    const bool open = MainDataSet->Active();
+    const Bookmark current = open ? MainDataSet->GetBookmark() : Bookmark{};
+    PrintSource source = ListPrintSource(Report.caption, MainDataSet, DBGrid1->Columns(), DBGrid1->RowColour);
+    if (open && MainDataSet->BookmarkValid(current))
+        MainDataSet->GotoBookmark(current);
+    source.font = DBGrid1->font();
     for (const auto& [caption, value] : heading_)
         source.heading.append(caption + u' ' + value);
     source.totals.clear();
     for (const auto& [caption, value] : ValueLabels())
         source.totals.append(caption + u' ' + value);
-    MainDataSet->First();
     return source;
+}
+
+void TfrmComMx::print(bool preview) {
+    const PrintSource source = PrintSourceOf();
+    // Esc must not close the window while the print window is up.
+    const QList<QKeySequence> exitKeys = aExit->shortcuts();
+    aExit->setShortcuts({});
+    try {
+        Print(source, preview, this);
+    } catch (...) {
+        aExit->setShortcuts(exitKeys);
+        throw;
+    }
+    aExit->setShortcuts(exitKeys);
 }
 
 void TfrmComMx::aDjExecute() {

@@ -66,9 +66,7 @@ public:
     void OpenDataSet() override;
     void SetButton() override;
     void FormShow() override;
-    void aPreviewExecute() override;
-    void aPrintExecute() override;
-    // The list's print under the condition line.
+    // The list's print under the condition line, or the chart when it is shown.
     PrintSource PrintSourceOf(TDBGrid* grid) const override;
     virtual void aMxExecute();
     virtual void aFxtExecute();
@@ -128,18 +126,25 @@ public:
     // The heading labels as shown.
     QList<QPair<QString, QString>> Heading() const { return heading_; }
 
+    // Closing offers the changed column layout and closes the dataset.
+    void done(int result) override;
+
 protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void addTotals();
+    void print(bool preview);
+    QString columnFile() const;
+    bool personalLayout() const;
     QList<QPair<QString, QString>> heading_;
     QList<QLabel*> headingLabels_;
     QList<QLabel*> totalLabels_;
     QFrame* totals_ = nullptr;
     QHBoxLayout* headingRow_ = nullptr;
     bool shown_ = false;
+    bool closed_ = false;
 };
 
 // The caption with two blanks after every character ("客  户  销  售  明  细  表").

@@ -502,6 +502,11 @@ void TfrmComMain::GenerateRightsCatalogue() {
         if (!kind.giveBack.window.isEmpty())
             addWindow(kind.command, kind.giveBack.window);
     }
+    // A report's window under its own command (a summary's detail has a command of its own).
+    for (const MenuItem& item : mainMenuCatalogue()) {
+        if (item.opens == MenuOpens::Report || item.opens == MenuOpens::ReportModal)
+            addWindow(item.name, item.window);
+    }
     ReplaceRightsCatalogue(appMenuRows(&full), actions);
 }
 

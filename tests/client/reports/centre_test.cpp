@@ -227,4 +227,48 @@ TEST_F(ReportCentre, AClerkSeesOnlyTheReportsTheGroupHolds) {
     EXPECT_TRUE(texts(centre->lbReport).isEmpty());
 }
 
+TEST_F(ReportCentre, TheRightsCatalogueOffersTheReportsActionsAndTheWindowsWithholdThem) {
+    signIn(QStringLiteral("SYS"));
+    TfrmMain(*data, programDir.path()).GenerateRightsCatalogue();
+    auto actionsOf = [](const char* window) {
+        QStringList rows;
+        ClientDataSet& q = ScratchDataSet();
+        q.CommandText = QStringLiteral("select mName, aName, aCaption from AppAction where fName = ? order by aIndex");
+        q.Params = QVariantList{QString::fromLatin1(window)};
+        q.Open();
+        for (q.First(); !q.Eof(); q.Next())
+            rows.append(q[QStringLiteral("mName")].toString() + u':' + q[QStringLiteral("aName")].toString() + u'=' +
+                        q[QStringLiteral("aCaption")].toString());
+        q.Close();
+        return rows;
+    };
+    // A report's 增加, 修改 and 删除 are off by design: no right to give.
+    EXPECT_EQ(actionsOf("frmBbKhXsHz"), (QStringList{"mnuBbKhXsHz:aPrint=打印", "mnuBbKhXsHz:aTotal=统计",
+                                                     "mnuBbKhXsHz:aMx=明细资料", "mnuBbKhXsHz:aFxt=分析图"}));
+    EXPECT_EQ(actionsOf("frmBbKhXsMx"), (QStringList{"mnuBbKhXsMx:aPrint=打印", "mnuBbKhXsMx:aDj=查看单据"}));
+
+    // A group denied them all finds each switched off in the summary.
+    exec(QStringLiteral("insert into DQ (ID, MC) values (1, '华东')"));
+    exec(QStringLiteral("insert into HPLB (ID, MC) values (1, '五金')"));
+    exec(QStringLiteral("insert into KH (ID, BH, MC, DQID) values (1, 'K001', '甲商贸', 1)"));
+    exec(QStringLiteral("insert into HP (ID, BH, PM, HPLBID) values (1, 'H1', '螺丝', 1)"));
+    exec(QStringLiteral("insert into XSKDZB (ID, DJBH, RQ, KHID, XSLX, JE) values (1, 'XD2612050001', #2026-12-05#, 1, 2, 20)"));
+    exec(QStringLiteral("insert into XSKD (ZBID, HH, RQ, HPID, SL, DJ, NSL) values (1, 1, #2026-12-05#, 1, 2, 10, 100)"));
+    exec(QStringLiteral("insert into AppUserGroup (gName) values ('业务组')"));
+    exec(QStringLiteral("insert into AppGroupMenu (gName, mName) values ('业务组', 'mnuBbKhXsHz')"));
+    exec(QStringLiteral("insert into AppGroupAction (gName, mName, fName, aName) select '业务组', mName, fName, aName "
+                        "from AppAction where fName = 'frmBbKhXsHz'"));
+    exec(QStringLiteral("insert into AppUser (ID, uCode, uName, gName) values (2, 'LI', '小李', '业务组')"));
+    signIn(QStringLiteral("LI"));
+    TfrmComTjfx summary(*findReport(QStringLiteral("frmBbKhXsHz")));
+    summary.show();
+    ASSERT_EQ(summary.MainDataSet->RecordCount(), 1);
+    for (const char* name : {"aPrint", "aPreview", "aTotal", "aMx", "aFxt"}) {
+        auto* action = summary.findChild<QAction*>(QString::fromLatin1(name));
+        ASSERT_TRUE(action) << name;
+        EXPECT_FALSE(action->isEnabled()) << name;
+    }
+    summary.close();
+}
+
 } // namespace

@@ -1,13 +1,15 @@
-// The customer sales pair in its windows over a real server: the summary
-// with its condition line, detail and chart, a new period in the open
-// window, and the detail with its heading, rounded lines, red return, value
-// label and the document of a row.
+// The customer sales pair in its windows over a real server, as a clerk: the
+// summary with its condition line, detail, chart and its print, a new period
+// in the open window, and the detail with its heading, rounded lines, red
+// return, value label, the document of a row, rights and column layout.
 #include "client/documents/dispatcher.h"
 #include "client/documents/register_documents.h"
 #include "client/reports/windows.h"
 #include "client/tools/dbgrid.h"
 #include "client/tools/filter.h"
-#include "tests/client/data/fixture.h"
+#include "client/tools/column_layout.h"
+#include "client/data/user_options.h"
+#include "tests/client/basic/fixture.h"
 
 #include <QAction>
 #include <QChartView>
@@ -19,10 +21,10 @@ using namespace sylvar::client::reports;
 
 namespace {
 
-class ReportWindows : public sylvar::client::testing::ClientTest {
+class ReportWindows : public sylvar::client::testing::BasicTest {
 protected:
     void SetUp() override {
-        ClientTest::SetUp();
+        BasicTest::SetUp();
         for (const char* sql : {
                  "insert into DQ (ID, MC) values (1, '华东')",
                  "insert into CK (ID, XH, MC) values (1, 1, '主仓')",
@@ -45,7 +47,7 @@ protected:
     void TearDown() override {
         for (const char* name : {"KhXsHz", "KhXsMx"})
             TDataBb::Instance().DataSet(QString::fromLatin1(name)).Close();
-        ClientTest::TearDown();
+        BasicTest::TearDown();
     }
     static Conditions december() {
         Conditions c;
@@ -116,7 +118,15 @@ TEST_F(ReportWindows, TheSummaryShowsItsPeriodOpensTheDetailAndTakesANewPeriod) 
     auto* pie = qobject_cast<QPieSeries*>(view->chart()->series().value(0));
     ASSERT_NE(pie, nullptr);
     EXPECT_EQ(pie->count(), 2);
+    // 打印 and 预览 take the chart while it shows.
+    const PrintSource chart = w.PrintSourceOf(w.DBGrid1);
+    EXPECT_EQ(chart.title, QStringLiteral("客户销售汇总表"));
+    EXPECT_EQ(chart.heading, QStringList{QStringLiteral("统计日期: 2026-12-01 至 2026-12-31")});
+    EXPECT_TRUE(chart.columns.isEmpty());
+    EXPECT_FALSE(chart.picture.isNull());
+    EXPECT_TRUE(PrintHtml(chart).contains(QLatin1String(PrintPictureUrl)));
     w.aFxt->trigger();
+    EXPECT_EQ(w.PrintSourceOf(w.DBGrid1).rows.size(), 2);
 
     // The menu command again with another period: the same window, new rows.
     Conditions november = december();
@@ -169,10 +179,14 @@ TEST_F(ReportWindows, TheDetailsQueryTotalsWhatItFindsAndPrintsWhatItShows) {
     c.subjectId = 1;
     Detail w(*findReport(QStringLiteral("frmBbKhXsMx")), c);
     w.show();
+    w.MainDataSet->Last();
     const PrintSource printed = w.PrintSourceOf();
+    EXPECT_EQ(w.MainDataSet->RecNo(), 1); // the user stays on his row
     EXPECT_EQ(printed.title, QStringLiteral("客户销售明细表"));
     EXPECT_EQ(printed.heading.value(2), QStringLiteral("查看日期: 2026-12-01 至 2026-12-31"));
     ASSERT_EQ(printed.rows.size(), 2);
+    EXPECT_EQ(printed.rowColours, (QList<QColor>{QColor(), QColor(Qt::red)})); // the return prints red
+    EXPECT_TRUE(PrintHtml(printed).contains(QStringLiteral("<font color=\"#ff0000\">")));
     EXPECT_EQ(printed.totals, QStringList{QStringLiteral("销售金额合计: 10.00")});
 
     w.filter = QStringLiteral("LX = '销售退货'");
@@ -182,6 +196,39 @@ TEST_F(ReportWindows, TheDetailsQueryTotalsWhatItFindsAndPrintsWhatItShows) {
     w.aAll->trigger();
     EXPECT_EQ(w.MainDataSet->RecordCount(), 2);
     EXPECT_EQ(w.ValueLabels().value(0).second, QStringLiteral("10.00"));
+    EXPECT_TRUE(messages.shown.isEmpty()) << messages.shown.value(0).text.toStdString();
+}
+
+TEST_F(ReportWindows, TheDetailFollowsTheGroupsRightsAndKeepsTheUsersColumns) {
+    // 打印 and 查看单据 withheld; a row naming the window's own column settings changes nothing.
+    for (const char* action : {"aPrint", "aDj", "aSetColumn"})
+        exec(QStringLiteral("insert into AppGroupAction (gName, mName, aName, fName) values ('业务组', 'mnuBbKhXsMx', "
+                            "'%1', 'frmBbKhXsMx')")
+                 .arg(QLatin1String(action)));
+    const UserOptions saved = CurrentUserOptions();
+    CurrentUserOptions().columnLayout = UserOptions::LayoutSaving::Save;
+    Conditions c = december();
+    c.subjectId = 1;
+    const QString base = ColumnFileBase(7, QStringLiteral("frmBbKhXsMx"), QStringLiteral("DBGrid1"));
+    {
+        TfrmComMx w(*findReport(QStringLiteral("frmBbKhXsMx")), c);
+        w.show();
+        ASSERT_EQ(w.MainDataSet->RecordCount(), 2);
+        EXPECT_FALSE(w.aPrint->isEnabled());
+        EXPECT_FALSE(w.aPreview->isEnabled()); // follows 打印
+        EXPECT_FALSE(w.aDj->isEnabled());
+        EXPECT_TRUE(w.aSetColumn->isEnabled());
+        EXPECT_EQ(w.DBGrid1->Columns()[0].TitleAlignment, Qt::AlignCenter);
+        EXPECT_TRUE(QFile::exists(base + ".int"));
+        w.DBGrid1->Columns()[0].Width = 33;
+        w.close();
+    }
+    EXPECT_EQ(ParseColumnsText(ReadTextFile(base + ".cur")).value_or(QList<GridColumn>{}).value(0).Width, 33);
+    TfrmComMx again(*findReport(QStringLiteral("frmBbKhXsMx")), c);
+    again.show();
+    EXPECT_EQ(again.DBGrid1->Columns()[0].Width, 33);
+    again.close();
+    CurrentUserOptions() = saved;
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.shown.value(0).text.toStdString();
 }
 
