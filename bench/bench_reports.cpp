@@ -1,41 +1,50 @@
-// Reports on a large database: the customer sales summary (客户销售汇总表) and
-// the stock summary (库存总帐, all warehouses) composed in the client's
-// dialect as their report windows compose them, over the reports' line
-// sources (client/reports/sources.h), opened through the server's
-// report service to the last row, against the translated SQL run directly by
-// the sqlite3 command-line shell. Prints the best of three runs of each.
+// Reports on a large database, run from the report definitions the windows,
+// sylvar-cli and this program share, over the last whole calendar year of the
+// data, and opened as their windows open them: a summary until its first
+// packet of 50 rows is in, a detail on its busiest subject until every row is
+// fetched and its totals and value labels are computed. Also the stock summary
+// (库存总帐, all warehouses), whose SQL is composed here, to its last row.
+// Against each, the same translated SQL run by the engine's own shell: sqlite3
+// with the server's run-time functions loaded as an extension, and with
+// --postgres psql on a throwaway cluster that the database is copied to.
+// Prints the best of three runs after a warm-up run of each.
 //
 //   bench_reports --data Data.db   a database filled by "sylvar-cli demo --scale large"
 //   bench_reports                  makes a medium demo company first (--smoke: a small one)
+//   bench_reports --postgres       PostgreSQL as well (needs its server programs installed)
 
 #include "bench/bench_support.h"
 
 #include "cli/demo.h"
 #include "client/reports/definitions.h"
 #include "client/reports/sources.h"
+#include "server/sql/postgres_engine.h"
 #include "server/sql/translator.h"
+#include "server/transfer.h"
+#include "store/sqlite.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 using namespace sylvar;
 using namespace sylvar::bench;
+using namespace sylvar::client::reports;
 
 namespace {
 
 using client::DateLiteral;
+using client::PurchaseLineSource;
 using client::SalesLineSource;
 using client::StockMovementSource;
 
-// The customer sales summary as its window builds it.
-QString customerSalesSummary(const QDate& s, const QDate& e) {
-    client::reports::Conditions period;
-    period.start = s;
-    period.end = e;
-    return client::reports::findReport(QStringLiteral("frmBbKhXsHz"))->sql(period);
-}
+constexpr int kRuns = 3; // timed runs, after one that warms the caches
+constexpr qint64 kPacket = 50;
 
 QString stockSummary(const QDate& s, const QDate& e) {
     const QString before = QStringLiteral("RQ < %1").arg(DateLiteral(s));
@@ -53,52 +62,344 @@ QString stockSummary(const QDate& s, const QDate& e) {
         .arg(before, in, out, StockMovementSource(e));
 }
 
-struct Timing {
-    double seconds = 1e100;
-    qint64 rows = 0;
-};
+// The last whole calendar year before the year of the latest sale; the last
+// twelve months when the data do not reach back over a whole year.
+Conditions lastYear(const wire::Row& r) {
+    const QDate first = r.value(0).toDate();
+    const QDate last = r.value(1).toDate();
+    Conditions period;
+    period.start = QDate(last.year() - 1, 1, 1);
+    period.end = QDate(last.year() - 1, 12, 31);
+    if (first > period.start) {
+        period.start = last.addYears(-1).addDays(1);
+        period.end = last;
+    }
+    period.date = period.end;
+    period.year = period.end.year();
+    return period;
+}
 
-Timing throughServer(wire::Connection& c, const QString& provider, const QString& sql) {
-    Timing best;
-    for (int run = 0; run < 4; ++run) { // the first run warms the page cache
-        QElapsedTimer t;
-        t.start();
+// The first column of the first row of a query, or null.
+QVariant firstValue(wire::Connection& c, const QString& sql) {
+    const QList<wire::Row> rows = queryRows(c, sql);
+    return rows.isEmpty() || rows.first().isEmpty() ? QVariant() : rows.first().first();
+}
+
+// The subject with the most lines in the period, for the subjects whose
+// lines one source holds: a customer's sales, a supplier's purchases.
+std::optional<qint64> busiestBySource(wire::Connection& c, const ReportDefinition& detail,
+                                      const Conditions& p) {
+    QString source, key;
+    if (detail.condition == ConditionKind::Customer) {
+        source = SalesLineSource(p.start, p.end);
+        key = QStringLiteral("KHID");
+    } else if (detail.condition == ConditionKind::Supplier) {
+        source = PurchaseLineSource(p.start, p.end);
+        key = QStringLiteral("GYSID");
+    } else {
+        return std::nullopt;
+    }
+    const QVariant id = firstValue(
+        c, QStringLiteral("select top 1 X.%1 from (%2) as X group by X.%1 order by count(*) desc, X.%1")
+               .arg(key, source));
+    return id.isNull() ? std::nullopt : std::optional<qint64>(id.toLongLong());
+}
+
+// A detail's conditions on its busiest subject: by its lines where one
+// source holds them, else the row of the summary that drills down to it with
+// the largest amount. None when neither finds one.
+std::optional<Conditions> busiestSubject(wire::Connection& c, const ReportDefinition& detail, Conditions p) {
+    if (detail.condition == ConditionKind::DateRange || detail.condition == ConditionKind::Year ||
+        detail.condition == ConditionKind::None)
+        return p;
+    if (const std::optional<qint64> id = busiestBySource(c, detail, p)) {
+        p.subjectId = *id;
+        return p;
+    }
+    for (const ReportDefinition& summary : reportDefinitions()) {
+        if (summary.drill.to != DrillDown::To::Detail || summary.drill.window != detail.window)
+            continue;
+        const ReportRows rows = queryOver(c)(summary.data().provider(), summary.sql(p));
+        const qsizetype key = rows.columns.indexOf(summary.drill.keyField);
+        const qsizetype value = rows.columns.indexOf(summary.chart.value);
+        if (key < 0 || value < 0 || rows.rows.isEmpty())
+            return std::nullopt;
+        const auto largest =
+            std::max_element(rows.rows.begin(), rows.rows.end(), [&](const auto& a, const auto& b) {
+                return std::abs(a.value(value).toDouble()) < std::abs(b.value(value).toDouble());
+            });
+        const QVariant subject = largest->value(key);
+        if (subject.typeId() == QMetaType::QString)
+            p.subjectName = subject.toString();
+        else
+            p.subjectId = subject.toLongLong();
+        return p;
+    }
+    return std::nullopt;
+}
+
+// Every row of a query as a report window reads it: the first packet when
+// its dataset opens, the rest when it reads all rows for its totals.
+ReportQuery windowQuery(wire::Connection& c) {
+    return [&c](const QString& provider, const QString& sql) {
         wire::OpenRequest r;
         r.service = wire::Service::Report;
         r.provider = provider;
         r.sql = sql;
-        r.packetSize = wire::kAllRows;
+        r.packetSize = kPacket;
         wire::OpenResult result = c.call(r);
+        ReportRows rows;
+        for (const wire::Column& column : result.columns)
+            rows.columns.append(column.name);
+        for (const wire::Row& row : result.rows)
+            rows.rows.append(row);
+        while (!result.eof && result.cursorId) {
+            const wire::FetchResult more = c.call(wire::FetchRequest{result.cursorId, wire::kAllRows});
+            for (const wire::Row& row : more.rows)
+                rows.rows.append(row);
+            result.eof = more.eof;
+        }
+        return rows;
+    };
+}
+
+// What one report is timed on through the server: for a summary the first
+// packet (and, to count its rows, the last); for a detail the last row with
+// its totals and value labels.
+struct Served {
+    double firstPacket = 1e100;
+    double lastRow = 1e100;
+    qint64 rows = 0;
+};
+
+Served summaryThroughServer(wire::Connection& c, const QString& provider, const QString& sql,
+                            const std::function<void()>& heading, qint64 packet) {
+    Served best;
+    for (int run = 0; run <= kRuns; ++run) {
+        QElapsedTimer t;
+        t.start();
+        if (heading)
+            heading();
+        wire::OpenRequest r;
+        r.service = wire::Service::Report;
+        r.provider = provider;
+        r.sql = sql;
+        r.packetSize = packet;
+        wire::OpenResult result = c.call(r);
+        const double first = seconds(t);
         qint64 rows = result.rows.size();
         while (!result.eof && result.cursorId) {
             const wire::FetchResult more = c.call(wire::FetchRequest{result.cursorId, wire::kAllRows});
             rows += more.rows.size();
             result.eof = more.eof;
         }
-        if (run > 0)
-            best.seconds = std::min(best.seconds, seconds(t));
+        if (run > 0) {
+            best.firstPacket = std::min(best.firstPacket, first);
+            best.lastRow = std::min(best.lastRow, seconds(t));
+        }
         best.rows = rows;
     }
     return best;
 }
 
-Timing bySqliteShell(const QString& path, const QString& sql) {
-    Timing best;
-    for (int run = 0; run < 4; ++run) {
+Served detailThroughServer(wire::Connection& c, const ReportDefinition& report,
+                           const Conditions& conditions) {
+    Served best;
+    for (int run = 0; run <= kRuns; ++run) {
+        QElapsedTimer t;
+        t.start();
+        const ReportResult result = runReport(report, conditions, windowQuery(c));
+        if (run > 0)
+            best.lastRow = std::min(best.lastRow, seconds(t));
+        best.rows = result.rows.rows.size();
+    }
+    return best;
+}
+
+struct Shelled {
+    double seconds = 1e100;
+    qint64 rows = 0;
+};
+
+// A script through an engine's shell, its output to a pipe: the best time
+// of kRuns after a warm-up run, and the lines it printed.
+Shelled byShell(const QString& program, const QStringList& args, const QString& script) {
+    Shelled best;
+    for (int run = 0; run <= kRuns; ++run) {
         QElapsedTimer t;
         t.start();
         QProcess p;
-        p.start(QStringLiteral("sqlite3"), {QStringLiteral("-readonly"), path});
-        p.write((sql + QStringLiteral(";\n")).toUtf8());
+        p.start(program, args);
+        p.write(script.toUtf8());
         p.closeWriteChannel();
-        if (!p.waitForFinished(600000) || p.exitCode() != 0)
-            throw std::runtime_error("sqlite3 failed: " + p.readAllStandardError().toStdString());
+        if (!p.waitForFinished(600000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+            throw std::runtime_error(program.toStdString() +
+                                     " failed: " + p.readAllStandardError().toStdString());
         const QByteArray out = p.readAllStandardOutput();
+        const double s = seconds(t);
+        const QByteArray errors = p.readAllStandardError();
+        if (!errors.isEmpty())
+            throw std::runtime_error(program.toStdString() + ": " + errors.toStdString());
         if (run > 0)
-            best.seconds = std::min(best.seconds, seconds(t));
+            best.seconds = std::min(best.seconds, s);
         best.rows = out.count('\n');
     }
     return best;
+}
+
+// An engine: where the server finds the database, how the translator writes
+// for it, and how its shell runs a statement.
+struct Engine {
+    QString name;
+    QString location;
+    const sql::Engine& dialect;
+    QString shellName;
+    std::function<Shelled(const QString&)> shell;
+};
+
+QString secondsText(double s) {
+    return QStringLiteral("%1 s").arg(s, 0, 'f', 3);
+}
+
+// Runs every report on one engine; returns false when the server and the
+// shell disagree on a report's rows.
+bool measure(const Engine& engine) {
+    LocalServer server(engine.location);
+    auto c = server.connect();
+    const wire::Row facts =
+        queryRows(
+            *c, QStringLiteral("select min(RQ), max(RQ), (select count(*) from XSKD) + (select count(*) from "
+                               "XSTH), (select count(*) from HP) from XSKDZB where ID > 0"))
+            .first();
+    const Conditions period = lastYear(facts);
+    say(QStringLiteral("%1: period %2 to %3; %4 sales lines and %5 goods in the database")
+            .arg(engine.name, period.start.toString(Qt::ISODate), period.end.toString(Qt::ISODate))
+            .arg(facts.value(2).toLongLong())
+            .arg(facts.value(3).toLongLong()));
+    say(QStringLiteral("  %1 started, nothing run: %2")
+            .arg(engine.shellName, secondsText(engine.shell(QStringLiteral("select 1")).seconds)));
+
+    sql::TranslateOptions options;
+    options.readOnly = true;
+    bool agree = true;
+    // The server's figure is the first packet's time when firstPacket is set.
+    const auto compare = [&](const QString& name, const QString& text, const Served& served, bool firstPacket,
+                             const QString& how) {
+        const double timed = firstPacket ? served.firstPacket : served.lastRow;
+        const Shelled shell = engine.shell(sql::translate(text, engine.dialect, options).sql);
+        QString line = QStringLiteral("  %1: %2 rows; through the server %3 %4")
+                           .arg(name)
+                           .arg(served.rows)
+                           .arg(how, secondsText(timed));
+        if (firstPacket)
+            line += QStringLiteral(", to the last row %1").arg(secondsText(served.lastRow));
+        line += QStringLiteral("; %1 %2 (%3 rows); ratio %4")
+                    .arg(engine.shellName, secondsText(shell.seconds))
+                    .arg(shell.rows)
+                    .arg(timed / shell.seconds, 0, 'f', 2);
+        say(line);
+        if (served.rows != shell.rows) {
+            say(QStringLiteral("  %1: the server and %2 disagree on the number of rows")
+                    .arg(name, engine.shellName));
+            agree = false;
+        }
+    };
+
+    for (const ReportDefinition& report : reportDefinitions()) {
+        const QString name = QStringLiteral("%1 %2").arg(report.caption, report.window);
+        if (report.kind == ReportKind::Summary) {
+            const ReportRunner runner{queryOver(*c)};
+            const auto heading = [&] {
+                if (report.heading)
+                    report.heading(period, runner);
+            };
+            const QString text = report.sql(period);
+            const Served served = summaryThroughServer(*c, report.data().provider(), text, heading, kPacket);
+            compare(name, text, served, true, QStringLiteral("to the first packet"));
+            continue;
+        }
+        const std::optional<Conditions> subject = busiestSubject(*c, report, period);
+        if (!subject) {
+            say(QStringLiteral("  %1: not measured, no subject found").arg(name));
+            continue;
+        }
+        const Served served = detailThroughServer(*c, report, *subject);
+        const QString on =
+            subject->subjectName.isEmpty() ? QString::number(subject->subjectId) : subject->subjectName;
+        compare(QStringLiteral("%1 (subject %2)").arg(name, on), report.sql(*subject), served, false,
+                QStringLiteral("to the last row with totals"));
+    }
+    const QString stock = stockSummary(period.start, period.end);
+    const Served served = summaryThroughServer(*c, QStringLiteral("pCkkcHz"), stock, {}, wire::kAllRows);
+    compare(QStringLiteral("库存总帐, all warehouses"), stock, served, false,
+            QStringLiteral("to the last row"));
+    return agree;
+}
+
+// psql of the newest installed PostgreSQL, as scripts/pg-cluster picks its
+// programs: the psql on the path may be a wrapper script that costs a tenth
+// of a second to start.
+QString psqlProgram() {
+    QStringList versions =
+        QDir(QStringLiteral("/usr/lib/postgresql")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    std::sort(versions.begin(), versions.end(),
+              [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
+    for (auto it = versions.crbegin(); it != versions.crend(); ++it) {
+        const QString program = QStringLiteral("/usr/lib/postgresql/%1/bin/psql").arg(*it);
+        if (QFileInfo(program).isExecutable())
+            return program;
+    }
+    return QStringLiteral("psql");
+}
+
+// A throwaway PostgreSQL cluster in a folder of its own, stopped and removed
+// with this object.
+class Cluster {
+public:
+    Cluster()
+        : script_(QStringLiteral(SYLVAR_SOURCE_DIR "/scripts/pg-cluster")),
+          folder_(QStringLiteral("/tmp/sylvar-bench-reports-pg-%1").arg(QCoreApplication::applicationPid())) {
+    }
+    ~Cluster() { QProcess::execute(script_, {QStringLiteral("stop"), folder_}); }
+    Cluster(const Cluster&) = delete;
+    Cluster& operator=(const Cluster&) = delete;
+
+    // Starts it, durable as a real one; returns the address of its database "postgres".
+    QString start() const {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PG_CLUSTER_DURABLE"), QStringLiteral("1"));
+        p.setProcessEnvironment(env);
+        p.start(script_, {QStringLiteral("start"), folder_});
+        p.waitForFinished(120000);
+        const QString admin = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+        if (p.exitCode() != 0 || admin.isEmpty())
+            throw std::runtime_error("no PostgreSQL cluster: " + p.readAllStandardError().toStdString());
+        return admin;
+    }
+
+private:
+    QString script_;
+    QString folder_;
+};
+
+// The company copied from its file into a new database of the cluster, as
+// SylvarS --copy copies it, and analysed.
+QString copyToPostgres(const Cluster& cluster, const QString& file) {
+    const QString admin = cluster.start();
+    store::Database(admin, store::Database::Mode::ReadWrite).exec(QStringLiteral("CREATE DATABASE reports"));
+    QString address = admin;
+    address.replace(QStringLiteral("/postgres?"), QStringLiteral("/reports?"));
+    QElapsedTimer t;
+    t.start();
+    server::copyCompany(file, address);
+    // The copy leaves the planner without statistics until autovacuum comes
+    // round; a database in use has them.
+    if (QProcess::execute(psqlProgram(), {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-d"),
+                                          address, QStringLiteral("-c"), QStringLiteral("ANALYZE")}) != 0)
+        throw std::runtime_error("ANALYZE failed");
+    say(QStringLiteral("PostgreSQL: the company copied and analysed in %1").arg(secondsText(seconds(t))));
+    return address;
 }
 
 } // namespace
@@ -122,40 +423,32 @@ int main(int argc, char** argv) {
                 .arg(args.smoke() ? QStringLiteral("small") : QStringLiteral("medium")));
         cli::fillDemoCompany(*server.connect(), o, [](const QString&) {});
     }
-    LocalServer server(path);
-    auto c = server.connect();
-    const QList<wire::Row> counts = queryRows(
-        *c, QStringLiteral("select max(RQ), (select count(*) from XSKD) + (select count(*) from XSTH), (select count(*) "
-                           "from HP) from XSKDZB where ID > 0"));
-    const QDate e = counts.first().value(0).toDate();
-    const QDate s = e.addYears(-1).addDays(1);
-    say(QStringLiteral("reports: period %1 to %2; %3 sales lines and %4 goods in the database")
-            .arg(s.toString(Qt::ISODate), e.toString(Qt::ISODate))
-            .arg(counts.first().value(1).toLongLong())
-            .arg(counts.first().value(2).toLongLong()));
-    const struct {
-        const char* name;
-        const char* provider;
-        QString sql;
-    } reports[] = {
-        {"customer sales summary", "pKhXsHz", customerSalesSummary(s, e)},
-        {"stock summary, all warehouses", "pCkkcHz", stockSummary(s, e)},
-    };
-    for (const auto& r : reports) {
-        sql::TranslateOptions options;
-        options.readOnly = true;
-        const QString translated = sql::translate(r.sql, options).sql;
-        const Timing served = throughServer(*c, QString::fromLatin1(r.provider), r.sql);
-        const Timing shell = bySqliteShell(path, translated);
-        say(QStringLiteral("  %1: through the server %2 s (%3 rows), sqlite3 shell %4 s (%5 rows), ratio %6")
-                .arg(QString::fromLatin1(r.name))
-                .arg(served.seconds, 0, 'f', 3)
-                .arg(served.rows)
-                .arg(shell.seconds, 0, 'f', 3)
-                .arg(shell.rows)
-                .arg(served.seconds / shell.seconds, 0, 'f', 2));
-        if (served.rows != shell.rows)
-            throw std::runtime_error("the server and the shell disagree on the number of rows");
+    const QString extension = QStringLiteral(SYLVAR_SQLITE_FUNCTIONS);
+    const Engine sqlite{QStringLiteral("SQLite"), path, sql::sqliteEngine(), QStringLiteral("sqlite3 shell"),
+                        [&](const QString& sql) {
+                            return byShell(QStringLiteral("sqlite3"), {QStringLiteral("-readonly"), path},
+                                           QStringLiteral(".load %1\n%2;\n").arg(extension, sql));
+                        }};
+    bool agree = measure(sqlite);
+
+    if (args.args.contains(QStringLiteral("--postgres"))) {
+        const Cluster cluster;
+        const QString address = copyToPostgres(cluster, path);
+        const QString psql = psqlProgram();
+        const Engine postgres{QStringLiteral("PostgreSQL"), address, sql::postgresEngine(),
+                              QStringLiteral("psql"), [&](const QString& sql) {
+                                  return byShell(psql,
+                                                 {QStringLiteral("-X"), QStringLiteral("-q"),
+                                                  QStringLiteral("-A"), QStringLiteral("-t"),
+                                                  QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
+                                                  QStringLiteral("-d"), address},
+                                                 sql + QStringLiteral(";\n"));
+                              }};
+        agree = measure(postgres) && agree;
+    }
+    if (!agree) {
+        say(QStringLiteral("reports: the server and a shell disagree on the rows of a report"));
+        return 1;
     }
     return 0;
 }

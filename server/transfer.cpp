@@ -158,6 +158,9 @@ void copyCompany(const QString& source, const QString& destination) {
             checkCompanyFile(source);
             loadFileInto(target, source);
         }
+        // The planner's statistics now, not whenever autovacuum comes by: the
+        // first reports on the copy would otherwise be planned blind.
+        target.exec(QStringLiteral("ANALYZE"));
         return;
     }
     if (QFileInfo::exists(destination))

@@ -18,7 +18,7 @@ namespace sylvar::client {
 
 namespace {
 // The width of a printed picture, in the document's pixels: about the text width of an A4 page.
-constexpr int kPictureWidth = 640;
+constexpr int kPictureWidth = 560;
 } // namespace
 
 PrintSource ListPrintSource(const QString& title, ClientDataSet* dataSet, const QList<GridColumn>& columns,

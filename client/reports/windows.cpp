@@ -25,6 +25,8 @@
 #include <QChart>
 #include <QChartView>
 #include <QFrame>
+#include <QGraphicsLayout>
+#include <QGraphicsScene>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -194,6 +196,10 @@ TfrmComTjfx::TfrmComTjfx(const ReportDefinition& report, QWidget* parent) : Tfrm
         SetTag(a, 1);
         a->setVisible(false);
     }
+    // Their group's separator goes with them (menus drop a doubled one themselves).
+    const QList<QAction*> bar = ToolBar1->actions();
+    if (const qsizetype at = bar.indexOf(aDel); at >= 0 && at + 1 < bar.size() && bar[at + 1]->isSeparator())
+        bar[at + 1]->setVisible(false);
 
     // The condition line sits in the heading panel, centred in what the
     // title and the query labels leave.
@@ -382,18 +388,27 @@ PrintSource TfrmComTjfx::PrintSourceOf(TDBGrid* grid) const {
         source.heading.prepend(labTj->text());
         return source;
     }
-    // The chart as shown, drawn afresh at print resolution so it stays sharp on paper.
+    // The chart laid out afresh on a page-sized canvas (the screen's would
+    // shrink its texts to nothing) and drawn at three times that for the printer.
     PrintSource source;
     source.title = windowTitle();
     source.font = DBGrid1->font();
     source.heading.append(labTj->text());
-    const QSize shown = chartView_->viewport()->size().expandedTo(QSize(1, 1));
-    QImage picture((QSizeF(shown) * (1600.0 / shown.width())).toSize(), QImage::Format_ARGB32_Premultiplied);
+    QChart* chart = chartView_->chart();
+    const QRectF shown = chart->geometry();
+    const QRectF page(QPointF(0, 0), QSizeF(620, 400));
+    chart->setGeometry(page);
+    if (chart->layout())
+        chart->layout()->activate();
+    QImage picture((page.size() * 3).toSize(), QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::white);
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
-    chartView_->render(&painter, QRectF(picture.rect()), chartView_->viewport()->rect());
+    chartView_->scene()->render(&painter, QRectF(picture.rect()), page);
     painter.end();
+    chart->setGeometry(shown);
+    if (chart->layout())
+        chart->layout()->activate();
     source.picture = picture;
     return source;
 }

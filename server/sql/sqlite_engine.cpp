@@ -294,19 +294,20 @@ int authorize(void* data, int action, const char* a1, const char* a2, const char
 
 } // namespace
 
+std::span<const RuntimeFunction> runtimeFunctions() {
+    constexpr int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
+    static const RuntimeFunction functions[] = {
+        {"sylvar_format", 2, flags, formatFunction}, {"sylvar_val", 1, flags, valFunction},
+        {"sylvar_str", 1, flags, strFunction},       {"sylvar_int", 1, flags, intFunction},
+        {"sylvar_concat", 2, flags, concatFunction},
+    };
+    return functions;
+}
+
 void registerFunctions(sqlite3* db) {
-    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
-    struct Fn {
-        const char* name;
-        int args;
-        void (*fn)(sqlite3_context*, int, sqlite3_value**);
-    };
-    const Fn fns[] = {
-        {"sylvar_format", 2, formatFunction}, {"sylvar_val", 1, valFunction},       {"sylvar_str", 1, strFunction},
-        {"sylvar_int", 1, intFunction},       {"sylvar_concat", 2, concatFunction},
-    };
-    for (const Fn& f : fns) {
-        if (sqlite3_create_function_v2(db, f.name, f.args, flags, nullptr, f.fn, nullptr, nullptr, nullptr) != SQLITE_OK)
+    for (const RuntimeFunction& f : runtimeFunctions()) {
+        if (sqlite3_create_function_v2(db, f.name, f.arguments, f.flags, nullptr, f.call, nullptr, nullptr, nullptr) !=
+            SQLITE_OK)
             throw SqlError(QStringLiteral("cannot register %1: %2").arg(QLatin1String(f.name), QString::fromUtf8(sqlite3_errmsg(db))));
     }
 }

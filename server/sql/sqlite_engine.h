@@ -6,7 +6,11 @@
 
 #include "server/sql/engine.h"
 
+#include <span>
+
 struct sqlite3;
+struct sqlite3_context;
+struct sqlite3_value;
 
 namespace sylvar::sql {
 
@@ -44,6 +48,17 @@ public:
 // CStr, Int and '&'). Rounding goes through sylvar::RoundValue, so
 // val(format(2.675, '0.00')) is 2.68.
 void registerFunctions(sqlite3* db);
+
+// Those functions as SQLite callbacks, with the flags they are registered
+// with: registerFunctions registers each on a connection, and the benchmarks'
+// loadable extension registers the same callbacks in the sqlite3 shell.
+struct RuntimeFunction {
+    const char* name;
+    int arguments;
+    int flags;
+    void (*call)(sqlite3_context*, int, sqlite3_value**);
+};
+std::span<const RuntimeFunction> runtimeFunctions();
 
 enum class ConnectionAccess { ReadWrite, ReadOnly };
 
