@@ -176,9 +176,7 @@ QString TradeLinesQuery(const store::DocumentKind& kind, qint64 headerId) {
                               "order by M.HH")
             .arg(goods, kind.lineTable)
             .arg(headerId);
-    // Two lines of one order with the same goods share what was taken of that goods.
-    const QString taken = QStringLiteral("nz((select sum(SL) from %1 where DDID = M.ZBID and HPID = M.HPID), 0)")
-                              .arg(goodsKindOf(kind).lineTable);
+    const QString taken = OrderTakenExpression(kind, QStringLiteral("M"));
     const QString column = TakenColumn(kind);
     const QString open = kind.party == store::Party::Supplier ? QStringLiteral("aMSSL") : QStringLiteral("aMTSL");
     return QStringLiteral("select M.*, %1 as %2, iif(M.SL > %1, M.SL - %1, 0) as %3, %4 from %5 M inner join HP H "
@@ -266,6 +264,21 @@ QStringList SalespeopleNames() {
     QStringList names;
     FillListFromQuery(names, QStringLiteral("select XM from YG where YWYBZ order by BH"));
     return names;
+}
+
+QString OrderTakenExpression(const store::DocumentKind& orderKind, const QString& line) {
+    // Two lines of one order with the same goods share what was taken of that goods.
+    return QStringLiteral("nz((select sum(SL) from %1 where DDID = %2.ZBID and HPID = %2.HPID), 0)")
+        .arg(goodsKindOf(orderKind).lineTable, line);
+}
+
+QString OrderStateExpression(const store::DocumentKind& orderKind, const QString& header) {
+    const QString lines = QStringLiteral("select count(*) from %1 L where L.ZBID = %2.ID").arg(orderKind.lineTable, header);
+    const QString shortLines =
+        QStringLiteral("%1 and val(format(L.SL, '0.000')) > val(format(%2, '0.000'))")
+            .arg(lines, OrderTakenExpression(orderKind, QStringLiteral("L")));
+    return QStringLiteral("iif(%1.ZT <> 0, '中止执行', iif((%2) > 0 and (%3) = 0, '执行完毕', '执行中'))")
+        .arg(header, lines, shortLines);
 }
 
 OrderState OrderStateOf(bool stopped, const QList<OrderLineTaken>& lines) {

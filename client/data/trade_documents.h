@@ -107,5 +107,10 @@ struct OrderLineTaken {
     double taken = 0;
 };
 OrderState OrderStateOf(bool stopped, const QList<OrderLineTaken>& lines);
+// The same rule in SQL: the state's text (中止执行, 执行完毕, 执行中) of the
+// order whose header has the alias, for lists of many orders.
+QString OrderStateExpression(const store::DocumentKind& orderKind, const QString& header);
+// What was taken of the goods of an order line (alias `line`), 0 when nothing.
+QString OrderTakenExpression(const store::DocumentKind& orderKind, const QString& line);
 
 } // namespace sylvar::client

@@ -1,5 +1,7 @@
 #include "client/reports/definitions.h"
 
+#include "client/reports/building.h"
+
 #include "client/data/format.h"
 #include "client/reports/sources.h"
 #include "common/values.h"
@@ -69,20 +71,6 @@ Fields buckets() {
 // A label field the chart reads: a copy of the named field of the same row.
 bool isLabelCopy(const QString& field) {
     return field == QLatin1String("cMC") || field == QLatin1String("cPM") || field == QLatin1String("cYWY");
-}
-
-// The amount of a sales or purchase line: SL1 × DJ × NSL / 100.
-QString lineAmount(const QString& alias) {
-    return QStringLiteral("%1.SL1 * %1.DJ * %1.NSL / 100").arg(alias);
-}
-
-// Detail rows show each line's amount rounded to two decimals.
-QString roundedLineAmount(const QString& alias) {
-    return QStringLiteral("val(format(%1, '0.00'))").arg(lineAmount(alias));
-}
-
-QString period(const Conditions& c) {
-    return DateText(c.start) + QStringLiteral(" 至 ") + DateText(c.end);
 }
 
 QList<ReportDataset> datasets() {
@@ -240,61 +228,37 @@ QList<ReportDataset> datasets() {
 }
 
 QList<ReportDefinition> definitions() {
-    QList<ReportDefinition> all;
-
-    ReportDefinition khXsHz;
-    khXsHz.window = QStringLiteral("frmBbKhXsHz");
-    khXsHz.caption = QStringLiteral("客户销售汇总表");
-    khXsHz.menu = QStringLiteral("mnuBbKhXsHz");
-    khXsHz.dataset = QStringLiteral("KhXsHz");
-    khXsHz.kind = ReportKind::Summary;
-    khXsHz.condition = ConditionKind::DateRange;
-    // Documents carry no tax: 销售税额 is 0 and 价税合计 the amount itself.
-    khXsHz.sql = [](const Conditions& c) {
-        return QStringLiteral("select K.ID, K.BH, K.MC, S.JEA, 0 as JEB, S.JEA as JEC from KH K inner join "
-                              "(select X.KHID, sum(%1) as JEA from (%2) as X group by X.KHID) as S on K.ID = S.KHID "
-                              "order by K.BH")
-            .arg(lineAmount(QStringLiteral("X")), SalesLineSource(c.start, c.end));
-    };
-    khXsHz.heading = [](const Conditions& c, const ReportRunner&) {
-        return QList<QPair<QString, QString>>{{QStringLiteral("统计日期:"), period(c)}};
-    };
-    khXsHz.drill = {DrillDown::To::Detail, QStringLiteral("frmBbKhXsMx"), QStringLiteral("ID")};
-    khXsHz.chart = {ChartSpec::Kind::Pie, QStringLiteral("cMC"), QStringLiteral("JEC")};
-    all.append(khXsHz);
-
-    ReportDefinition khXsMx;
-    khXsMx.window = QStringLiteral("frmBbKhXsMx");
-    khXsMx.caption = QStringLiteral("客户销售明细表");
-    khXsMx.menu = QStringLiteral("mnuBbKhXsMx");
-    khXsMx.dataset = QStringLiteral("KhXsMx");
-    khXsMx.kind = ReportKind::Detail;
-    khXsMx.condition = ConditionKind::Customer;
-    khXsMx.sql = [](const Conditions& c) {
-        const QString jea = roundedLineAmount(QStringLiteral("X"));
-        return QStringLiteral("select X.LX, X.ZBID, X.RQ, X.DJBH, H.BH, H.PM, H.DW, X.SL1 as SL, X.DJ, X.NSL, "
-                              "%1 as JEA, 0 as JEB, %1 as JEC from (%2) as X inner join HP H on H.ID = X.HPID "
-                              "order by X.RQ, X.DJBH")
-            .arg(jea, SalesLineSource(c.start, c.end, QStringLiteral("KHID = %1").arg(c.subjectId)));
-    };
-    khXsMx.heading = [](const Conditions& c, const ReportRunner& run) {
-        const ReportDefinition& self = *findReport(QStringLiteral("frmBbKhXsMx"));
-        const QString where = QStringLiteral(" from KH where ID = %1").arg(c.subjectId);
-        return QList<QPair<QString, QString>>{
-            {QStringLiteral("客户编号:"), run.lookup(self, QStringLiteral("select BH") + where).toString()},
-            {QStringLiteral("客户名称:"), run.lookup(self, QStringLiteral("select MC") + where).toString()},
-            {QStringLiteral("查看日期:"), period(c)},
-        };
-    };
-    khXsMx.labels = {{QStringLiteral("销售金额合计:"), QStringLiteral("JEA")}};
-    khXsMx.drill = {DrillDown::To::Document, {}, {}};
-    khXsMx.redType = QStringLiteral("销售退货");
-    all.append(khXsMx);
-
-    return all;
+    return building::tradeReports();
 }
 
 } // namespace
+
+namespace building {
+
+QString lineAmount(const QString& alias) {
+    return QStringLiteral("%1.SL1 * %1.DJ * %1.NSL / 100").arg(alias);
+}
+
+QString rounded(const QString& amount) {
+    return QStringLiteral("val(format(%1, '0.00'))").arg(amount);
+}
+
+QString period(const Conditions& c) {
+    return DateText(c.start) + QStringLiteral(" 至 ") + DateText(c.end);
+}
+
+QString lookUp(const ReportRunner& run, const QString& window, const QString& sql) {
+    return run.lookup(*findReport(window), sql).toString();
+}
+
+QString MonthsSource() {
+    QStringList months;
+    for (int m = 1; m <= 12; ++m)
+        months.append(QStringLiteral("select %1 as YF").arg(m));
+    return months.join(QStringLiteral(" union all "));
+}
+
+} // namespace building
 
 Conditions& LastConditions() {
     static Conditions last;
@@ -379,6 +343,10 @@ double fieldSum(const ReportRows& rows, const QString& field) {
 }
 
 QString displayText(const ReportField& field, const QVariant& value) {
+    // Sales entered without a salesman are "other" sales.
+    if (field.name.compare(QLatin1String("YWY"), Qt::CaseInsensitive) == 0 &&
+        (IsNullValue(value) || value.toString().isEmpty()))
+        return QStringLiteral("其他");
     if (IsNullValue(value))
         return {};
     if (value.typeId() == QMetaType::QDate)
@@ -418,9 +386,10 @@ ReportResult runReport(const ReportDefinition& report, const Conditions& conditi
         if (!isLabelCopy(f.name) || result.rows.columns.contains(f.name))
             continue;
         const qsizetype from = result.rows.columns.indexOf(f.name.mid(1));
+        const ReportField* source = report.data().field(f.name.mid(1));
         result.rows.columns.append(f.name);
         for (QVariantList& row : result.rows.rows)
-            row.append(from >= 0 ? row.value(from) : QVariant());
+            row.append(from < 0 ? QVariant() : source ? QVariant(displayText(*source, row.value(from))) : row.value(from));
     }
     addTotals(report, result);
     return result;

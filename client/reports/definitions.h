@@ -5,6 +5,7 @@
 // without widgets, so that the report windows, `sylvar-cli report` and the
 // benchmarks run the same definitions and compute the same figures.
 
+#include <QColor>
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -81,8 +82,16 @@ enum class ReportKind { Summary, Detail };
 struct DrillDown {
     enum class To { Nothing, Detail, Document };
     To to = To::Nothing;
-    QString window;   // To::Detail: the detail report's window name
-    QString keyField; // the row's field that becomes the detail's subject (an ID or a name)
+    QString window; // To::Detail: the detail report's window name
+    // To::Detail: the row's field that becomes the detail's subject (an ID or
+    // a name); To::Document: the field holding the document's ID (empty: ZBID).
+    QString keyField;
+    // To::Document: the type caption of every row's document ("销售订单");
+    // empty: the row's own LX.
+    QString kind;
+    // To::Detail: how the row's key narrows the summary's conditions; none:
+    // an ID becomes the subject ID, a text the subject name.
+    std::function<void(Conditions&, const QVariant& key)> narrow;
 };
 
 // A total under the grid or a value label: a caption and the sum of a field.
@@ -91,11 +100,19 @@ struct ValueLabel {
     QString field;
 };
 
+// A pie of the first value by the label column, or bars of each value per row.
 struct ChartSpec {
     enum class Kind { None, Pie, Bar };
     Kind kind = Kind::None;
-    QString label; // the label column (cMC, cPM, cYWY, …)
-    QString value;
+    QString label; // the label column (cMC, cPM, cYWY, YF, …)
+    QStringList values;
+};
+
+// Rows drawn in a colour by the text of a field (white on the colour when selected).
+struct RowColour {
+    QString field; // "LX", "DDZT"
+    QString text;  // "销售退货", "执行完毕"
+    QColor colour;
 };
 
 struct ReportRunner;
@@ -116,6 +133,8 @@ struct ReportDefinition {
     DrillDown drill;
     ChartSpec chart;
     QString redType; // LX of the rows drawn red ("销售退货"), empty for none
+    QList<RowColour> colours; // further colours (an order's state)
+    bool fitGrid = false;     // the grid's columns stretched to the window's width
 
     const ReportDataset& data() const;
 };

@@ -64,15 +64,30 @@ void designColumns(TDBGrid* grid, const ReportDataset& data) {
 }
 
 // Returns rows drawn red: a row whose LX is the report's red type.
-void colourRows(TDBGrid* grid, ClientDataSet* dataSet, const QString& redType) {
-    if (redType.isEmpty())
+// The report's row colours: returns red by their LX, orders by their state.
+void colourRows(TDBGrid* grid, ClientDataSet* dataSet, const ReportDefinition& report) {
+    QList<RowColour> colours = report.colours;
+    if (!report.redType.isEmpty())
+        colours.prepend({QStringLiteral("LX"), report.redType, QColor(Qt::red)});
+    if (colours.isEmpty())
         return;
-    grid->RowColour = [dataSet, redType](int row) {
-        Field* lx = dataSet->FindField(QStringLiteral("LX"));
-        if (!lx || row >= dataSet->RecordCount())
+    grid->RowColour = [dataSet, colours](int row) {
+        if (row >= dataSet->RecordCount())
             return QColor();
-        return dataSet->DisplayTextAt(row, lx->Index()) == redType ? QColor(Qt::red) : QColor();
+        for (const RowColour& c : colours) {
+            const Field* f = dataSet->FindField(c.field);
+            if (f && dataSet->DisplayTextAt(row, f->Index()) == c.text)
+                return c.colour;
+        }
+        return QColor();
     };
+}
+
+// Opens the document of the dataset's current row as the report's drill-down names it.
+void openRowDocument(const DrillDown& drill, ClientDataSet& ds) {
+    const QString kind = drill.kind.isEmpty() ? ds.FieldByName(QStringLiteral("LX")).AsString() : drill.kind;
+    const QString id = drill.keyField.isEmpty() ? QStringLiteral("ZBID") : drill.keyField;
+    OpenDocument(kind, ds.FieldByName(id).Value());
 }
 
 // A value axis over [low, high] on round steps, its marks written "#,##0.##"
@@ -190,7 +205,9 @@ TfrmComTjfx::TfrmComTjfx(const ReportDefinition& report, QWidget* parent) : Tfrm
     Period = LastConditions();
     DBGrid1->SetDataSource(&TDataBb::Instance().Source(report.dataset));
     designColumns(DBGrid1, report.data());
-    colourRows(DBGrid1, DBGrid1->DataSet(), report.redType);
+    colourRows(DBGrid1, DBGrid1->DataSet(), report);
+    if (report.fitGrid)
+        FitGridName = DBGrid1->objectName();
     // A report is read, never edited here.
     for (QAction* a : {aNew, aModify, aDel}) {
         SetTag(a, 1);
@@ -297,8 +314,7 @@ void TfrmComTjfx::aMxExecute() {
     if (!MainDataSet || MainDataSet->IsEmpty())
         return;
     if (Report.drill.to == DrillDown::To::Document) {
-        OpenDocument(MainDataSet->FieldByName(QStringLiteral("LX")).AsString(),
-                     MainDataSet->FieldByName(QStringLiteral("ZBID")).Value());
+        openRowDocument(Report.drill, *MainDataSet);
         return;
     }
     const ReportDefinition* detail = findReport(Report.drill.window);
@@ -306,7 +322,9 @@ void TfrmComTjfx::aMxExecute() {
         return;
     Conditions c = Period;
     const QVariant key = MainDataSet->FieldByName(Report.drill.keyField).Value();
-    if (key.typeId() == QMetaType::QString)
+    if (Report.drill.narrow)
+        Report.drill.narrow(c, key);
+    else if (key.typeId() == QMetaType::QString)
         c.subjectName = key.toString();
     else
         c.subjectId = key.toLongLong();
@@ -326,31 +344,36 @@ void TfrmComTjfx::buildChart() {
     chart->setTitle(Report.caption);
     ReportRows rows = MainDataSet ? ReadAllRows(*MainDataSet) : ReportRows{};
     const qsizetype label = rows.columns.indexOf(Report.chart.label);
-    const qsizetype value = rows.columns.indexOf(Report.chart.value);
+    const qsizetype value = rows.columns.indexOf(Report.chart.values.value(0));
     if (Report.chart.kind == ChartSpec::Kind::Bar) {
-        // One bar a row, in the rows' order, on a value axis read as amounts.
-        const ReportField* measured = Report.data().field(Report.chart.value);
-        auto* set = new QBarSet(measured ? measured->label : Report.chart.value);
+        // A bar of each value per row, in the rows' order, on a value axis read as amounts.
+        auto* series = new QBarSeries;
         QStringList categories;
+        for (const QVariantList& row : rows.rows)
+            categories.append(row.value(label).toString());
         double low = 0;
         double high = 0;
-        for (const QVariantList& row : rows.rows) {
-            const double v = row.value(value).toDouble();
-            set->append(v);
-            categories.append(row.value(label).toString());
-            low = std::min(low, v);
-            high = std::max(high, v);
+        for (const QString& field : Report.chart.values) {
+            const qsizetype at = rows.columns.indexOf(field);
+            const ReportField* measured = Report.data().field(field);
+            auto* set = new QBarSet(measured ? measured->label : field);
+            for (const QVariantList& row : rows.rows) {
+                const double v = row.value(at).toDouble();
+                set->append(v);
+                low = std::min(low, v);
+                high = std::max(high, v);
+            }
+            series->append(set);
         }
-        auto* series = new QBarSeries;
-        series->append(set);
         chart->addSeries(series);
         auto* x = new QBarCategoryAxis;
         x->append(categories);
         chart->addAxis(x, Qt::AlignBottom);
         series->attachAxis(x);
-        chart->addAxis(amountAxis(low, high), Qt::AlignLeft);
-        series->attachAxis(chart->axes(Qt::Vertical).constFirst());
-        chart->legend()->hide();
+        QCategoryAxis* y = amountAxis(low, high);
+        chart->addAxis(y, Qt::AlignLeft);
+        series->attachAxis(y);
+        chart->legend()->setAlignment(Qt::AlignBottom);
     } else {
         // A pie takes positive values: the 15 largest as slices, the rest as one.
         QList<QPair<double, QString>> parts;
@@ -459,7 +482,7 @@ TfrmComMx::TfrmComMx(const ReportDefinition& report, const Conditions& condition
     MainDataSet = &ds;
     DBGrid1->SetDataSource(&TDataBb::Instance().Source(report.dataset));
     designColumns(DBGrid1, report.data());
-    colourRows(DBGrid1, MainDataSet, report.redType);
+    colourRows(DBGrid1, MainDataSet, report);
     layout->addWidget(DBGrid1, 1);
 
     totals_ = new QFrame(this);
@@ -678,8 +701,7 @@ void TfrmComMx::print(bool preview) {
 void TfrmComMx::aDjExecute() {
     if (!MainDataSet || MainDataSet->IsEmpty())
         return;
-    OpenDocument(MainDataSet->FieldByName(QStringLiteral("LX")).AsString(),
-                 MainDataSet->FieldByName(QStringLiteral("ZBID")).Value());
+    openRowDocument(Report.drill, *MainDataSet);
 }
 
 void TfrmComMx::keyPressEvent(QKeyEvent* event) {

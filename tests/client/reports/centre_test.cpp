@@ -125,9 +125,14 @@ TEST_F(ReportCentre, TheTypesAreTheUsableReportMenusAndEachListsItsUsableReports
         const char* type;
         QStringList reports;
     } cases[] = {
-        {"销售报表", {"客户销售汇总表", "客户销售明细表"}},
-        {"采购报表", {}}, // none of its reports is part of the build
-        {"帐龄分析", {}},
+        {"销售报表",
+         {"客户销售汇总表", "客户销售明细表", "货品销售汇总表", "货品销售明细表", "地区销售汇总表", "地区销售明细表",
+          "货品类别销售汇总表", "货品类别销售明细表", "业务业销售汇总表", "业务员销售明细表", "业务员业绩统计",
+          "销售毛利汇总表", "销售毛利明细表", "销售毛利年报表"}},
+        {"采购报表",
+         {"供应商供货汇总表", "供应商供货明细表", "货品采购汇总表", "货品采购明细表", "业务员采购汇总表",
+          "业务员采购明细表"}},
+        {"帐龄分析", {}}, // none of its reports is part of the build
     };
     for (const auto& c : cases) {
         chooseType(centre, QString::fromUtf8(c.type));

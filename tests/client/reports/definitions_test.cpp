@@ -3,6 +3,7 @@
 // a return, a line dated outside the period under a header inside it, and a
 // customer without a region.
 #include "client/reports/definitions.h"
+#include "common/menu_catalogue.h"
 #include "server/providers.h"
 #include "tests/server/test_server.h"
 
@@ -139,10 +140,19 @@ TEST_F(CustomerSales, AnEmptyDetailTotalsZero) {
 TEST(ReportValues, TextSubjectsAreQuotedWithQuotesDoubled) {
     EXPECT_EQ(quoted(QStringLiteral("王")), QStringLiteral("'王'"));
     EXPECT_EQ(quoted(QStringLiteral("O'Neil")), QStringLiteral("'O''Neil'"));
+    // Every report is opened by the menu item that names its window, a
+    // summary as a child window, a detail modally (or from its summary only).
     for (const ReportDefinition& r : reportDefinitions()) {
         SCOPED_TRACE(r.window.toStdString());
         EXPECT_NO_THROW(r.data());
-        EXPECT_EQ(r.menu, QStringLiteral("mnu") + r.window.mid(3));
+        if (r.menu.isEmpty()) {
+            EXPECT_EQ(r.kind, ReportKind::Detail);
+            continue;
+        }
+        const MenuItem* item = findMenuItem(r.menu);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->window, r.window);
+        EXPECT_EQ(item->opens, r.kind == ReportKind::Summary ? MenuOpens::Report : MenuOpens::ReportModal);
     }
 }
 

@@ -1,0 +1,27 @@
+#pragma once
+// What the report definitions are written with: the shared SQL pieces and
+// headings, for the files that declare the reports of one family.
+
+#include "client/reports/definitions.h"
+
+namespace sylvar::client::reports::building {
+
+using Heading = QList<QPair<QString, QString>>;
+
+// The amount of a sales or purchase line: SL1 × DJ × NSL / 100.
+QString lineAmount(const QString& alias);
+// An amount rounded to two decimals, as detail rows show a line's.
+QString rounded(const QString& amount);
+// The period as the condition line and the headings write it: "S 至 E".
+QString period(const Conditions& c);
+// The first value of a lookup through the report's provider, as text.
+QString lookUp(const ReportRunner& run, const QString& window, const QString& sql);
+
+// The twelve months of a year as rows of YF (1 to 12): every month is listed
+// when the figures are joined to it.
+QString MonthsSource();
+
+// The sales and purchase reports.
+QList<ReportDefinition> tradeReports();
+
+} // namespace sylvar::client::reports::building
