@@ -14,6 +14,8 @@
 #include <QAction>
 #include <QChartView>
 #include <QLabel>
+#include <QBarSeries>
+#include <QBarSet>
 #include <QPieSeries>
 
 using namespace sylvar::client;
@@ -45,7 +47,7 @@ protected:
         RegisterDocumentWindows();
     }
     void TearDown() override {
-        for (const char* name : {"KhXsHz", "KhXsMx"})
+        for (const char* name : {"KhXsHz", "KhXsMx", "XsddQk", "XsMlNb", "XsMlNbMx"})
             TDataBb::Instance().DataSet(QString::fromLatin1(name)).Close();
         BasicTest::TearDown();
     }
@@ -196,6 +198,65 @@ TEST_F(ReportWindows, TheDetailsQueryTotalsWhatItFindsAndPrintsWhatItShows) {
     w.aAll->trigger();
     EXPECT_EQ(w.MainDataSet->RecordCount(), 2);
     EXPECT_EQ(w.ValueLabels().value(0).second, QStringLiteral("10.00"));
+    EXPECT_TRUE(messages.shown.isEmpty()) << messages.shown.value(0).text.toStdString();
+}
+
+// An order list colours each order by its state and opens the order; the
+// year's margins draw bars per month and open a month's lines.
+TEST_F(ReportWindows, TheOrderListColoursItsStatesAndTheYearOpensItsMonths) {
+    for (const char* sql : {
+             "insert into XSDDZB (ID, DJBH, RQ, KHID, JE, ZT) values (1, 'XO2612020001', #2026-12-02#, 1, 20, 0)",
+             "insert into XSDD (ZBID, HH, HPID, SL, DJ, NSL) values (1, 1, 1, 2, 10, 100)",
+             "insert into XSDDZB (ID, DJBH, RQ, KHID, JE, ZT) values (2, 'XO2612030001', #2026-12-03#, 2, 50, 1)",
+             "insert into XSDD (ZBID, HH, HPID, SL, DJ, NSL) values (2, 1, 1, 5, 10, 100)",
+             "insert into XSDDZB (ID, DJBH, RQ, KHID, JE, ZT) values (3, 'XO2612040001', #2026-12-04#, 2, 10, 0)",
+             "insert into XSDD (ZBID, HH, HPID, SL, DJ, NSL) values (3, 1, 1, 1, 10, 100)",
+             "update XSKD set DDID = 1 where ZBID = 1",
+         })
+        exec(QString::fromUtf8(sql));
+    Summary orders(*findReport(QStringLiteral("frmBbXsddQk")));
+    orders.show();
+    ASSERT_EQ(orders.MainDataSet->RecordCount(), 3);
+    const QStringList states = {QStringLiteral("执行完毕"), QStringLiteral("中止执行"), QStringLiteral("执行中")};
+    const QList<QColor> colours = {QColor(Qt::blue), QColor(Qt::red), QColor()};
+    for (int row = 0; row < 3; ++row) {
+        EXPECT_EQ(orders.MainDataSet->DisplayTextAt(row, orders.MainDataSet->FieldByName(QStringLiteral("DDZT")).Index()),
+                  states[row]);
+        EXPECT_EQ(orders.DBGrid1->RowColour(row), colours[row]) << row;
+    }
+    EXPECT_FALSE(orders.aFxt->isVisible()); // no chart
+    QString shown;
+    const ShowDocumentStep before = SetShowDocumentStep([&](QDialog& document) { shown = document.objectName(); });
+    orders.aMx->trigger(); // the first order
+    SetShowDocumentStep(before);
+    EXPECT_FALSE(shown.isEmpty());
+    orders.close();
+
+    Conditions year;
+    year.year = 2026;
+    LastConditions() = year;
+    Summary months(*findReport(QStringLiteral("frmBbXsMlNb")));
+    months.show();
+    ASSERT_EQ(months.MainDataSet->RecordCount(), 12);
+    EXPECT_EQ(months.labTj->text(), QStringLiteral("统计年份: 2026年"));
+    months.aFxt->trigger();
+    auto* bars = qobject_cast<QBarSeries*>(
+        months.pnlFxt->findChild<QChartView*>(QStringLiteral("DBChart1"))->chart()->series().value(0));
+    ASSERT_NE(bars, nullptr);
+    EXPECT_EQ(bars->count(), 3); // 销售金额, 销售成本, 销售毛利
+    EXPECT_EQ(bars->barSets().value(0)->count(), 12);
+    months.aFxt->trigger();
+    months.MainDataSet->Last(); // December
+    bool looked = false;
+    months.look = [&](TfrmComMx& detail) {
+        looked = true;
+        EXPECT_EQ(detail.Period.start, QDate(2026, 12, 1));
+        EXPECT_EQ(detail.Period.end, QDate(2026, 12, 31));
+        EXPECT_EQ(detail.Heading().value(0).second, QStringLiteral("2026年12月"));
+        EXPECT_EQ(detail.MainDataSet->RecordCount(), 3);
+    };
+    months.aMx->trigger();
+    EXPECT_TRUE(looked);
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.shown.value(0).text.toStdString();
 }
 
