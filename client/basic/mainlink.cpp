@@ -60,9 +60,10 @@ QToolButton* AddWindowBarButton(QWidget* child) {
     if (!bar)
         return nullptr;
     auto* button = new QToolButton(bar);
-    button->setText(child->windowTitle());
     button->setToolTip(child->objectName());
     button->setFixedWidth(115);
+    // A long caption ends in "…" rather than losing its first characters.
+    button->setText(button->fontMetrics().elidedText(child->windowTitle(), Qt::ElideRight, 115 - 12));
     button->setCheckable(true);
     bar->addWidget(button);
     QObject::connect(button, &QToolButton::clicked, child, [child, button] {
