@@ -260,6 +260,18 @@ QString MonthsSource() {
 
 } // namespace building
 
+const QList<int>& DefaultAgeingBounds() {
+    static const QList<int> bounds = {30, 60, 90, 180, 270, 365, 730};
+    return bounds;
+}
+
+QString AgeingBucketTitle(const QList<int>& boundsIn, int k, bool heading) {
+    const QList<int>& bounds = boundsIn.size() == 7 ? boundsIn : DefaultAgeingBounds();
+    const QString title = k >= 8 ? QStringLiteral("%1天以上").arg(bounds[6])
+                                 : QStringLiteral("%1至%2天").arg(k == 1 ? 1 : bounds[k - 2] + 1).arg(bounds[k - 1]);
+    return heading ? title + u':' : title;
+}
+
 Conditions& LastConditions() {
     static Conditions last;
     return last;

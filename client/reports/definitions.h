@@ -58,7 +58,18 @@ enum class ConditionKind {
     GoodsCategory,  // TfrmHplbRqd
     Warehouse,      // TfrmCkRqd
     Year,           // TfrmNdsz
+    Ageing,         // TfrmZlfxSz: a cut-off date and the ageing bounds
+    CustomerAgeing, // TfrmZlfxKhSz: the same for one customer
+    SupplierAgeing, // TfrmZlfxGysSz: the same for one supplier
+    DueDays,        // TfrmJdqSz: the days ahead of a due-soon list
 };
+
+// The ageing bounds: seven upper bounds in days make eight buckets, 1 to
+// TS1, TS1 + 1 to TS2, …, and above TS7.
+const QList<int>& DefaultAgeingBounds(); // 30, 60, 90, 180, 270, 365, 730
+// A bucket's title (k from 1 to 8): "1至30天", "730天以上"; in a detail's
+// heading with ":" after it.
+QString AgeingBucketTitle(const QList<int>& bounds, int k, bool heading = false);
 
 // What a condition window (or the calling summary row) gives a report.
 struct Conditions {
@@ -69,6 +80,8 @@ struct Conditions {
     qint64 warehouse = 0; // 0: 全部仓库
     QDate date;           // a cut-off date
     int year = 0;
+    QList<int> buckets;   // ageing: the seven upper bounds (empty: the defaults)
+    int days = 0;         // due-soon lists: due within so many days, today counting
     bool operator==(const Conditions&) const = default;
 };
 

@@ -316,6 +316,8 @@ void TfrmComMain::runCommand(const MenuItem& item, QAction* action) {
         if (!d)
             return;
         d->setWindowTitle(StripAccelerator(item.caption));
+        // The dialog may serve several reports (the ageing settings keep one file per ledger).
+        d->setProperty("menuItem", item.name);
         if (d->exec() != QDialog::Accepted)
             return;
         if (item.opens == MenuOpens::Report) {
