@@ -23,5 +23,7 @@ QString MonthsSource();
 
 // The sales and purchase reports.
 QList<ReportDefinition> tradeReports();
+// The receivable and payable reports.
+QList<ReportDefinition> ledgerReports();
 
 } // namespace sylvar::client::reports::building

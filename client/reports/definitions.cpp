@@ -228,7 +228,7 @@ QList<ReportDataset> datasets() {
 }
 
 QList<ReportDefinition> definitions() {
-    return building::tradeReports();
+    return building::tradeReports() + building::ledgerReports();
 }
 
 } // namespace
@@ -378,13 +378,69 @@ QString quoted(const QString& text) {
 void addTotals(const ReportDefinition& report, ReportResult& result) {
     result.totals.clear();
     result.labels.clear();
+    QStringList balances; // a running balance has no sum
+    for (const RunningBalance& b : report.balances.columns)
+        balances.append(b.field);
     for (const ReportField& f : report.data().fields)
-        if (!f.format.isEmpty() && result.rows.columns.contains(f.name))
+        if (!f.format.isEmpty() && result.rows.columns.contains(f.name) && !balances.contains(f.name))
             result.totals.insert(f.name, fieldSum(result.rows, f.name));
+    for (const RunningBalance& b : report.balances.columns)
+        if (!b.openingLabel.isEmpty())
+            result.labels.append({b.openingLabel, QString()});
     for (const ValueLabel& l : report.labels) {
         const ReportField* f = report.data().field(l.field);
         const double sum = fieldSum(result.rows, l.field);
         result.labels.append({l.caption, f ? displayText(*f, sum) : ToNumberText(sum)});
+    }
+    for (const RunningBalance& b : report.balances.columns)
+        if (!b.closingLabel.isEmpty())
+            result.labels.append({b.closingLabel, QString()});
+}
+
+QStringList ValueLabelCaptions(const ReportDefinition& report) {
+    QStringList captions;
+    for (const RunningBalance& b : report.balances.columns)
+        if (!b.openingLabel.isEmpty())
+            captions.append(b.openingLabel);
+    for (const ValueLabel& l : report.labels)
+        captions.append(l.caption);
+    for (const RunningBalance& b : report.balances.columns)
+        if (!b.closingLabel.isEmpty())
+            captions.append(b.closingLabel);
+    return captions;
+}
+
+QList<QList<double>> RunningBalances(const ReportDefinition& report, const ReportRows& rows,
+                                     const QList<double>& opening) {
+    QList<QList<double>> out;
+    QList<double> balance = opening;
+    balance.resize(report.balances.columns.size());
+    for (const QVariantList& row : rows.rows) {
+        for (qsizetype i = 0; i < report.balances.columns.size(); ++i) {
+            const RunningBalance& b = report.balances.columns[i];
+            balance[i] += row.value(rows.columns.indexOf(b.plus)).toDouble() -
+                          row.value(rows.columns.indexOf(b.minus)).toDouble();
+        }
+        out.append(balance);
+    }
+    return out;
+}
+
+void addBalanceLabels(const ReportDefinition& report, ReportResult& result, const QList<double>& opening) {
+    const auto amount = [&report](const QString& field, double value) {
+        const ReportField* f = report.data().field(field);
+        return f ? displayText(*f, value) : ToNumberText(value);
+    };
+    for (qsizetype i = 0; i < report.balances.columns.size(); ++i) {
+        const RunningBalance& b = report.balances.columns[i];
+        const double start = opening.value(i);
+        const double end = start + fieldSum(result.rows, b.plus) - fieldSum(result.rows, b.minus);
+        for (auto& [caption, text] : result.labels) {
+            if (caption == b.openingLabel)
+                text = amount(b.field, start);
+            else if (caption == b.closingLabel)
+                text = amount(b.field, end);
+        }
     }
 }
 
@@ -404,13 +460,31 @@ ReportResult runReport(const ReportDefinition& report, const Conditions& conditi
             row.append(from < 0 ? QVariant() : source ? QVariant(displayText(*source, row.value(from))) : row.value(from));
     }
     addTotals(report, result);
+    if (!report.balances.columns.isEmpty()) {
+        const QList<double> opening = report.balances.opening(conditions, runner);
+        const QList<QList<double>> balances = RunningBalances(report, result.rows, opening);
+        for (qsizetype i = 0; i < report.balances.columns.size(); ++i) {
+            const QString& field = report.balances.columns[i].field;
+            qsizetype at = result.rows.columns.indexOf(field);
+            if (at < 0) {
+                result.rows.columns.append(field);
+                at = result.rows.columns.size() - 1;
+            }
+            for (qsizetype r = 0; r < result.rows.rows.size(); ++r) {
+                QVariantList& row = result.rows.rows[r];
+                row.resize(result.rows.columns.size());
+                row[at] = balances[r][i];
+            }
+        }
+        addBalanceLabels(report, result, opening);
+    }
     return result;
 }
 
 QString conditionLine(const ReportResult& result) {
     QStringList parts;
     for (const auto& [caption, value] : result.heading)
-        parts.append(caption + u' ' + value);
+        parts.append(value.isEmpty() ? caption : caption + u' ' + value);
     return parts.join(QStringLiteral("  "));
 }
 

@@ -114,11 +114,15 @@ struct ValueLabel {
 };
 
 // A pie of the first value by the label column, or bars of each value per row.
+struct ReportRows;
 struct ChartSpec {
     enum class Kind { None, Pie, Bar };
     Kind kind = Kind::None;
     QString label; // the label column (cMC, cPM, cYWY, YF, …)
     QStringList values;
+    // The chart's own rows made from the report's (the ageing buckets' sums);
+    // none: the report's rows.
+    std::function<ReportRows(const ReportRows&, const Conditions&)> rows = {};
 };
 
 // Rows drawn in a colour by the text of a field (white on the colour when selected).
@@ -129,6 +133,25 @@ struct RowColour {
 };
 
 struct ReportRunner;
+
+// A running balance down the rows (a ledger's 期末结余金额): each row's
+// balance is the one before it plus one column less another, starting from
+// the balance before the period. Only the window's copy of the rows and the
+// command line's output carry it; the server never sees it.
+struct RunningBalance {
+    QString field; // JYJE
+    QString plus;  // JEA
+    QString minus; // JEB
+    QString openingLabel; // "期初余额:": a value label before the totals (empty: none)
+    QString closingLabel; // "期末余额:": after them
+};
+
+struct Balances {
+    QList<RunningBalance> columns;
+    QStringList key; // the fields that tell a row (LX, ZBID)
+    // The balance of each column before the period's first row.
+    std::function<QList<double>(const Conditions&, const ReportRunner&)> opening;
+};
 
 struct ReportDefinition {
     QString window;  // component name, "frmBbKhXsHz"
@@ -148,6 +171,9 @@ struct ReportDefinition {
     QString redType; // LX of the rows drawn red ("销售退货"), empty for none
     QList<RowColour> colours; // further colours (an order's state)
     bool fitGrid = false;     // the grid's columns stretched to the window's width
+    Balances balances;        // running balances, none when it has no columns
+    // Column titles that depend on the conditions (an ageing bucket's).
+    std::function<QList<QPair<QString, QString>>(const Conditions&)> titles;
 
     const ReportDataset& data() const;
 };
@@ -188,6 +214,15 @@ struct ReportResult {
 ReportResult runReport(const ReportDefinition& report, const Conditions& conditions, const ReportQuery& query);
 // The totals and value labels of rows (after 查找 or 全部 as after opening).
 void addTotals(const ReportDefinition& report, ReportResult& result);
+// The captions of a report's value labels in their order: the balances'
+// opening labels, the sums, the closing labels.
+QStringList ValueLabelCaptions(const ReportDefinition& report);
+// Each row's running balance of every column from the openings; the value
+// labels of the openings and closings (closing = opening + plus − minus over
+// the rows) replace those in result.labels. Row order as given.
+QList<QList<double>> RunningBalances(const ReportDefinition& report, const ReportRows& rows,
+                                     const QList<double>& opening);
+void addBalanceLabels(const ReportDefinition& report, ReportResult& result, const QList<double>& opening);
 // The condition line of a summary window: its heading's pairs joined.
 QString conditionLine(const ReportResult& result);
 

@@ -25,6 +25,11 @@
 #include <QChart>
 #include <QChartView>
 #include <QFrame>
+#include <QGridLayout>
+#include <QHash>
+#include <QHeaderView>
+#include <QTableWidget>
+#include <QPushButton>
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
 #include <QHBoxLayout>
@@ -203,6 +208,14 @@ TfrmComTjfx::TfrmComTjfx(const ReportDefinition& report, QWidget* parent) : Tfrm
     setObjectName(report.window);
     SetCaption(report.caption);
     Period = LastConditions();
+    if (report.condition == ConditionKind::None) {
+        // Asked nothing: as of today, whatever another report's window left.
+        Period = Conditions{};
+        Period.date = QDate::currentDate();
+    }
+    // Titles that follow the conditions are no layout to keep.
+    if (report.titles)
+        DBGrid1->Tag = 1;
     DBGrid1->SetDataSource(&TDataBb::Instance().Source(report.dataset));
     designColumns(DBGrid1, report.data());
     colourRows(DBGrid1, DBGrid1->DataSet(), report);
@@ -274,6 +287,14 @@ void TfrmComTjfx::OpenDataSet() {
     labTj->setText(conditionLine(heading));
     const QString previous = MainDataSet->CommandText;
     MainDataSet->CommandText = Report.sql(Period);
+    if (Report.titles) {
+        QList<GridColumn> columns = DBGrid1->Columns();
+        for (const auto& [field, title] : Report.titles(Period))
+            for (GridColumn& c : columns)
+                if (c.FieldName.compare(field, Qt::CaseInsensitive) == 0)
+                    c.Title = title;
+        DBGrid1->SetColumns(columns);
+    }
     try {
         TfrmComJbzl::OpenDataSet();
     } catch (...) {
@@ -304,6 +325,61 @@ void TfrmComTjfx::ConditionsChanged() {
 void TfrmComTjfx::Reopen(const Conditions& conditions) {
     Period = conditions;
     OpenDataSet();
+}
+
+void TfrmComTjfx::aTotalExecute() {
+    if (!Report.titles) {
+        TfrmComJbzl::aTotalExecute();
+        return;
+    }
+    // The columns with titles of their own: their sums over every row and each one's share.
+    const ReportRows rows = MainDataSet ? ReadAllRows(*MainDataSet) : ReportRows{};
+    if (MainDataSet)
+        MainDataSet->First();
+    const QList<QPair<QString, QString>> titles = Report.titles(Period);
+    QList<double> sums;
+    double total = 0;
+    for (const auto& [field, title] : titles) {
+        sums.append(fieldSum(rows, field));
+        total += sums.last();
+    }
+    const auto amount = [](double v) { return FormatFloat(QStringLiteral("#,0.00"), v); };
+    QDialog box(this);
+    box.setObjectName(QStringLiteral("frmZlTj"));
+    box.setWindowTitle(QStringLiteral("资料统计"));
+    auto* layout = new QVBoxLayout(&box);
+    auto* table = new QTableWidget(3, int(titles.size()) + 1, &box);
+    table->setObjectName(QStringLiteral("sgTj"));
+    table->setVerticalHeaderLabels({QStringLiteral("标题"), QStringLiteral("合计"), QStringLiteral("比率％")});
+    table->horizontalHeader()->hide();
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    const auto put = [table](int row, int column, const QString& text, bool right) {
+        auto* item = new QTableWidgetItem(text);
+        item->setTextAlignment((right ? Qt::AlignRight : Qt::AlignHCenter) | Qt::AlignVCenter);
+        table->setItem(row, column, item);
+    };
+    for (qsizetype i = 0; i <= titles.size(); ++i) {
+        const bool last = i == titles.size();
+        put(0, int(i), last ? QStringLiteral("总计") : titles[i].second, false);
+        put(1, int(i), amount(last ? total : sums[i]), true);
+        if (total != 0)
+            put(2, int(i), FormatFloat(QStringLiteral("0.00"), last ? 100.0 : sums[i] / total * 100), true);
+    }
+    table->resizeColumnsToContents();
+    layout->addWidget(table);
+    auto* ok = new QPushButton(QStringLiteral("确认"), &box);
+    ok->setObjectName(QStringLiteral("btnOk"));
+    connect(ok, &QPushButton::clicked, &box, &QDialog::accept);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(ok);
+    layout->addLayout(buttons);
+    box.resize(std::max(640, table->horizontalHeader()->length() + 80), 200);
+    ExecTotals(box);
+}
+
+int TfrmComTjfx::ExecTotals(QDialog& box) {
+    return box.exec();
 }
 
 int TfrmComTjfx::ExecDetail(QDialog& detail) {
@@ -343,6 +419,8 @@ void TfrmComTjfx::buildChart() {
     auto* chart = new QChart;
     chart->setTitle(Report.caption);
     ReportRows rows = MainDataSet ? ReadAllRows(*MainDataSet) : ReportRows{};
+    if (Report.chart.rows)
+        rows = Report.chart.rows(rows, Period);
     const qsizetype label = rows.columns.indexOf(Report.chart.label);
     const qsizetype value = rows.columns.indexOf(Report.chart.values.value(0));
     if (Report.chart.kind == ChartSpec::Kind::Bar) {
@@ -474,7 +552,7 @@ TfrmComMx::TfrmComMx(const ReportDefinition& report, const Conditions& condition
     Label1->setFont(big);
     Label1->setAlignment(Qt::AlignCenter);
     layout->addWidget(Label1);
-    headingRow_ = new QHBoxLayout;
+    headingRow_ = new QGridLayout;
     layout->addLayout(headingRow_);
 
     DBGrid1 = new TDBGrid(QStringLiteral("DBGrid1"), this);
@@ -491,10 +569,15 @@ TfrmComMx::TfrmComMx(const ReportDefinition& report, const Conditions& condition
     auto* totalsRow = new QHBoxLayout(totals_);
     totalsRow->addWidget(new QLabel(QStringLiteral("合计"), totals_));
     totalsRow->addStretch(1);
-    for (const ValueLabel& l : report.labels) {
-        auto* caption = new QLabel(l.caption, totals_);
+    const QStringList captions = ValueLabelCaptions(report);
+    for (const QString& text : captions) {
+        auto* caption = new QLabel(text, totals_);
         auto* value = new QLabel(totals_);
-        value->setObjectName(QStringLiteral("lab") + l.field);
+        QString field;
+        for (const ValueLabel& l : report.labels)
+            if (l.caption == text)
+                field = l.field;
+        value->setObjectName(QStringLiteral("lab") + (field.isEmpty() ? QString::number(totalLabels_.size()) : field));
         value->setMinimumWidth(100);
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         totalsRow->addWidget(caption);
@@ -586,14 +669,18 @@ void TfrmComMx::OpenData() {
     heading_ = Report.heading ? Report.heading(Period, runner) : QList<QPair<QString, QString>>{};
     qDeleteAll(headingLabels_);
     headingLabels_.clear();
+    // Four a row: an ageing detail heads its rows with its eight buckets.
     for (const auto& [caption, value] : heading_) {
-        auto* label = new QLabel(caption + u' ' + value, this);
-        headingRow_->addWidget(label);
+        auto* label = new QLabel(value.isEmpty() ? caption : caption + u' ' + value, this);
+        const int at = int(headingLabels_.size());
+        headingRow_->addWidget(label, at / 4, at % 4);
         headingLabels_.append(label);
     }
     MainDataSet->Close();
     MainDataSet->CommandText = Report.sql(Period);
     MainDataSet->Open();
+    if (!Report.balances.columns.isEmpty())
+        computeBalances(runner);
     if (const std::optional<StoredSort> sort = ReadStoredSort(CurrentUser.ID, objectName() + DBGrid1->objectName()))
         ApplySortOrder(*MainDataSet, sort->fields, sort->descFields);
     MainDataSet->First();
@@ -605,14 +692,58 @@ void TfrmComMx::addTotals() {
     ReportResult result{ReadAllRows(*MainDataSet), {}, {}, {}};
     MainDataSet->First();
     reports::addTotals(Report, result);
+    // The balances before and after the period stay the period's whatever 查找 shows.
+    for (auto& [caption, text] : result.labels)
+        if (balanceLabels_.contains(caption))
+            text = balanceLabels_.value(caption);
     for (qsizetype i = 0; i < totalLabels_.size() && i < result.labels.size(); ++i)
         totalLabels_[i]->setText(result.labels[i].second);
 }
 
+// Each row's running balance, over the period's rows in their order, kept
+// by the row's key: 查找 and a sort show the balance the row had in the period.
+void TfrmComMx::computeBalances(const ReportRunner& runner) {
+    const QList<double> opening = Report.balances.opening(Period, runner);
+    ReportResult all{ReadAllRows(*MainDataSet), {}, {}, {}};
+    MainDataSet->First();
+    const QList<QList<double>> balances = RunningBalances(Report, all.rows, opening);
+    balances_.clear();
+    for (qsizetype r = 0; r < all.rows.rows.size(); ++r) {
+        QStringList key;
+        for (const QString& f : Report.balances.key)
+            key.append(all.rows.rows[r].value(all.rows.columns.indexOf(f)).toString());
+        balances_.insert(key.join(u'\x1f'), balances[r]);
+    }
+    reports::addTotals(Report, all);
+    addBalanceLabels(Report, all, opening);
+    balanceLabels_.clear();
+    for (const RunningBalance& b : Report.balances.columns)
+        for (const auto& [caption, text] : all.labels)
+            if (caption == b.openingLabel || caption == b.closingLabel)
+                balanceLabels_.insert(caption, text);
+    for (qsizetype i = 0; i < Report.balances.columns.size(); ++i) {
+        const RunningBalance& b = Report.balances.columns[i];
+        Field* field = MainDataSet->FindField(b.field);
+        const ReportField* design = Report.data().field(b.field);
+        if (!field || !design)
+            continue;
+        const QStringList keyFields = Report.balances.key;
+        const ReportField shown = *design;
+        field->OnGetText = [this, i, keyFields, shown](Field& f, bool) {
+            QStringList key;
+            for (const QString& k : keyFields)
+                key.append(f.DataSet().FieldByName(k).AsString());
+            const auto found = balances_.constFind(key.join(u'\x1f'));
+            return found == balances_.constEnd() ? QString() : displayText(shown, found->value(i));
+        };
+    }
+}
+
 QList<QPair<QString, QString>> TfrmComMx::ValueLabels() const {
     QList<QPair<QString, QString>> out;
-    for (qsizetype i = 0; i < totalLabels_.size() && i < Report.labels.size(); ++i)
-        out.append({Report.labels[i].caption, totalLabels_[i]->text()});
+    const QStringList captions = ValueLabelCaptions(Report);
+    for (qsizetype i = 0; i < totalLabels_.size() && i < captions.size(); ++i)
+        out.append({captions[i], totalLabels_[i]->text()});
     return out;
 }
 

@@ -9,6 +9,7 @@
 #include "client/reports/definitions.h"
 
 #include <QDialog>
+#include <QHash>
 
 #include <map>
 #include <memory>
@@ -16,6 +17,7 @@
 class QLabel;
 class QFrame;
 class QHBoxLayout;
+class QGridLayout;
 
 class QChartView;
 
@@ -78,6 +80,12 @@ public:
 
     // Shows the detail window modally (a test answers it instead).
     virtual int ExecDetail(QDialog& detail);
+    // 统计 of a report whose columns take their titles from the conditions
+    // (the ageing buckets): the window "资料统计" with each column's title,
+    // sum and share; otherwise the list window's.
+    void aTotalExecute() override;
+    // Shows 资料统计 modally (a test reads it instead).
+    virtual int ExecTotals(QDialog& box);
 
 private:
     void buildChart();
@@ -136,13 +144,16 @@ protected:
 private:
     void addTotals();
     void print(bool preview);
+    void computeBalances(const ReportRunner& runner);
     QString columnFile() const;
     bool personalLayout() const;
     QList<QPair<QString, QString>> heading_;
     QList<QLabel*> headingLabels_;
     QList<QLabel*> totalLabels_;
     QFrame* totals_ = nullptr;
-    QHBoxLayout* headingRow_ = nullptr;
+    QGridLayout* headingRow_ = nullptr;
+    QHash<QString, QList<double>> balances_; // a row's running balances by its key
+    QHash<QString, QString> balanceLabels_;  // 期初余额 and 期末余额 as opened
     bool shown_ = false;
     bool closed_ = false;
 };

@@ -152,7 +152,11 @@ TEST(ReportValues, TextSubjectsAreQuotedWithQuotesDoubled) {
         const MenuItem* item = findMenuItem(r.menu);
         ASSERT_NE(item, nullptr);
         EXPECT_EQ(item->window, r.window);
-        EXPECT_EQ(item->opens, r.kind == ReportKind::Summary ? MenuOpens::Report : MenuOpens::ReportModal);
+        // A summary that asks nothing opens at once.
+        const MenuOpens opens = r.kind == ReportKind::Detail             ? MenuOpens::ReportModal
+                                : r.condition == ConditionKind::None ? MenuOpens::Window
+                                                                      : MenuOpens::Report;
+        EXPECT_EQ(item->opens, opens);
     }
 }
 
