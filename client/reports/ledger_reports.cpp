@@ -6,7 +6,7 @@
 // Opening balances are credit documents without a date (their ID is the
 // party's negated): they lie before every period, are settled like the
 // documents, age 9999 days and are never listed as lines. Cash documents
-// (kind 1) take no part.
+// (kind 1) take no part; a document without a kind counts as a credit one.
 
 #include "client/data/format.h"
 #include "client/reports/building.h"
@@ -92,9 +92,9 @@ QString journal(const Ledger& l, qint64 party, const QDate& start, const QDate& 
                                            "Z.JE as JYJE from %5 Z where %6");
     return QStringList{
         columns.arg(utf8(l.creditType), latin(l.partyId), QStringLiteral("Z.JE"), QStringLiteral("0"), latin(l.goods),
-                    QStringLiteral("Z.%1 <> 1 and %2").arg(latin(l.settle), when)),
+                    QStringLiteral("nz(Z.%1, 0) <> 1 and %2").arg(latin(l.settle), when)),
         columns.arg(utf8(l.returnType), latin(l.partyId), QStringLiteral("0"), QStringLiteral("Z.JE"),
-                    latin(l.returns), QStringLiteral("Z.THLX <> 1 and ") + when),
+                    latin(l.returns), QStringLiteral("nz(Z.THLX, 0) <> 1 and ") + when),
         columns.arg(utf8(l.moneyType), latin(l.partyId), QStringLiteral("0"), QStringLiteral("Z.JE"), latin(l.money),
                     when),
     }
@@ -110,7 +110,7 @@ QString openDocuments(const Ledger& l, qint64 party, const QDate& cutOff) {
         QStringLiteral("nz((select sum(M.JE) from %1 M inner join %2 P on P.ID = M.ZBID where M.DDID = Z.ID and "
                        "P.RQ <= %3), 0)")
             .arg(latin(l.moneyLines), latin(l.money), DateLiteral(cutOff));
-    QString where = QStringLiteral("Z.%1 <> 1 and (Z.RQ is null or Z.RQ <= %2)").arg(latin(l.settle), DateLiteral(cutOff));
+    QString where = QStringLiteral("nz(Z.%1, 0) <> 1 and (Z.RQ is null or Z.RQ <= %2)").arg(latin(l.settle), DateLiteral(cutOff));
     if (party != 0)
         where += QStringLiteral(" and Z.%1 = %2").arg(latin(l.partyId)).arg(party);
     return QStringLiteral("select * from (select Z.*, iif(Z.RQ is null, 9999, %1 - Z.RQ + 1) as TS, Z.JE - %2 as JE1 "
@@ -264,7 +264,7 @@ void addDueLists(QList<ReportDefinition>& all, const Ledger* l) {
     // The credit documents with money open and their due date, RQ + the days allowed.
     const auto due = [l](const QString& when) {
         return QStringLiteral("select Z.ID, Z.DJBH, K.BH, K.MC, Z.RQ + Z.%1 as XDRQ, Z.JE, Z.%2, Z.JE - Z.%2 as %3 from "
-                              "%4 Z inner join %5 K on K.ID = Z.%6 where Z.ID > 0 and Z.%7 <> 1 and "
+                              "%4 Z inner join %5 K on K.ID = Z.%6 where Z.ID > 0 and nz(Z.%7, 0) <> 1 and "
                               "val(format(Z.%2, '0.00')) < val(format(Z.JE, '0.00')) and %8 order by Z.RQ + Z.%1, "
                               "Z.DJBH")
             .arg(latin(l->term), latin(l->settled), latin(l->open), latin(l->goods), latin(l->partyTable),

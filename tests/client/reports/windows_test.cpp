@@ -17,6 +17,7 @@
 #include <QBarSeries>
 #include <QBarSet>
 #include <QPieSeries>
+#include <QTableWidget>
 
 using namespace sylvar::client;
 using namespace sylvar::client::reports;
@@ -47,7 +48,7 @@ protected:
         RegisterDocumentWindows();
     }
     void TearDown() override {
-        for (const char* name : {"KhXsHz", "KhXsMx", "XsddQk", "XsMlNb", "XsMlNbMx"})
+        for (const char* name : {"KhXsHz", "KhXsMx", "XsddQk", "XsMlNb", "XsMlNbMx", "YskMx", "YskZlfx"})
             TDataBb::Instance().DataSet(QString::fromLatin1(name)).Close();
         BasicTest::TearDown();
     }
@@ -257,6 +258,85 @@ TEST_F(ReportWindows, TheOrderListColoursItsStatesAndTheYearOpensItsMonths) {
     };
     months.aMx->trigger();
     EXPECT_TRUE(looked);
+    EXPECT_TRUE(messages.shown.isEmpty()) << messages.shown.value(0).text.toStdString();
+}
+
+// The receivable ledger shows each row's running balance and keeps it, with
+// the opening and closing balances, while 查找 narrows the rows; the ageing
+// titles its buckets by the bounds and sums them in 资料统计 and the chart.
+class Ageing : public Summary {
+public:
+    using Summary::Summary;
+    QStringList shown; // 资料统计's rows, cells joined by "|"
+    int ExecTotals(QDialog& box) override {
+        auto* table = box.findChild<QTableWidget*>(QStringLiteral("sgTj"));
+        for (int r = 0; table && r < table->rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < table->columnCount(); ++c)
+                cells.append(table->item(r, c) ? table->item(r, c)->text() : QString());
+            shown.append(cells.join(u'|'));
+        }
+        return QDialog::Accepted;
+    }
+};
+
+TEST_F(ReportWindows, TheLedgerKeepsItsBalancesAndTheAgeingItsBuckets) {
+    for (const char* sql : {
+             "insert into XSKDZB (ID, DJBH, KHID, XSLX, JE, YSJE) values (-1, '', 1, 2, 500, 0)",
+             "insert into XSSKZB (ID, DJBH, RQ, KHID, JE) values (1, 'XS2612100001', #2026-12-10#, 1, 20)",
+             "insert into XSSK (ZBID, HH, DDID, JE) values (1, 1, 1, 20)",
+             "update XSKDZB set YSJE = 20 where ID = 1",
+         })
+        exec(QString::fromUtf8(sql));
+    Conditions c = december();
+    c.subjectId = 1;
+    Detail ledger(*findReport(QStringLiteral("frmBbYskMx")), c);
+    ledger.show();
+    // 12-05 credit sale 20, 12-06 return 10, 12-10 money 20, after the opening 500
+    ASSERT_EQ(ledger.MainDataSet->RecordCount(), 3);
+    const int balance = ledger.MainDataSet->FieldByName(QStringLiteral("JYJE")).Index();
+    EXPECT_EQ(ledger.MainDataSet->DisplayTextAt(0, balance), QStringLiteral("520.00"));
+    EXPECT_EQ(ledger.MainDataSet->DisplayTextAt(2, balance), QStringLiteral("490.00"));
+    const QList<QPair<QString, QString>> labels = {{QStringLiteral("期初余额:"), QStringLiteral("500.00")},
+                                                   {QStringLiteral("应收金额:"), QStringLiteral("20.00")},
+                                                   {QStringLiteral("收款金额:"), QStringLiteral("30.00")},
+                                                   {QStringLiteral("期末余额:"), QStringLiteral("490.00")}};
+    EXPECT_EQ(ledger.ValueLabels(), labels);
+    ledger.filter = QStringLiteral("LX = '销售收款'");
+    ledger.aSearch->trigger();
+    ASSERT_EQ(ledger.MainDataSet->RecordCount(), 1);
+    EXPECT_EQ(ledger.MainDataSet->DisplayTextAt(0, balance), QStringLiteral("490.00"));
+    EXPECT_EQ(ledger.ValueLabels().value(0).second, QStringLiteral("500.00"));
+    EXPECT_EQ(ledger.ValueLabels().value(1).second, QStringLiteral("0.00"));
+    EXPECT_EQ(ledger.ValueLabels().value(3).second, QStringLiteral("490.00"));
+    EXPECT_EQ(ledger.PrintSourceOf().rows.value(0).last(), QStringLiteral("490.00"));
+    ledger.close();
+
+    Conditions cutOff;
+    cutOff.date = QDate(2026, 12, 31);
+    cutOff.buckets = {10, 20, 30, 45, 60, 90, 365};
+    LastConditions() = cutOff;
+    Ageing ageing(*findReport(QStringLiteral("frmBbYskZlfx")));
+    ageing.show();
+    ASSERT_EQ(ageing.MainDataSet->RecordCount(), 1);
+    QStringList titles;
+    for (const GridColumn& column : ageing.DBGrid1->Columns())
+        titles.append(column.FieldName + u'=' + column.Title);
+    EXPECT_TRUE(titles.contains(QStringLiteral("TS1=1至10天"))) << titles.join(u' ').toStdString();
+    EXPECT_EQ(ageing.DBGrid1->Tag, 1); // titles of the day: no column layout kept
+    ageing.aTotal->trigger();
+    ASSERT_EQ(ageing.shown.size(), 3);
+    EXPECT_TRUE(ageing.shown[0].startsWith(QStringLiteral("1至10天|11至20天|")));
+    EXPECT_TRUE(ageing.shown[0].endsWith(QStringLiteral("365天以上|总计")));
+    // 12-05's 20 settled, the opening 500 oldest: 27 days is in 21至30天
+    EXPECT_EQ(ageing.shown[1], QStringLiteral("0.00|0.00|0.00|0.00|0.00|0.00|0.00|500.00|500.00"));
+    EXPECT_EQ(ageing.shown[2], QStringLiteral("0.00|0.00|0.00|0.00|0.00|0.00|0.00|100.00|100.00"));
+    ageing.aFxt->trigger();
+    auto* pie = qobject_cast<QPieSeries*>(
+        ageing.pnlFxt->findChild<QChartView*>(QStringLiteral("DBChart1"))->chart()->series().value(0));
+    ASSERT_NE(pie, nullptr);
+    EXPECT_EQ(pie->count(), 1);
+    EXPECT_TRUE(pie->slices().value(0)->label().startsWith(QStringLiteral("365天以上")));
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.shown.value(0).text.toStdString();
 }
 
