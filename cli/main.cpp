@@ -183,7 +183,8 @@ int main(int argc, char** argv) {
         "  demo                       fill an empty database with the demo company (--scale, --seed)\n"
         "  report WINDOW              a report as its window computes it (frmBbKhXsHz, …): columns,\n"
         "                             rows, totals and value labels; conditions --from, --to (default\n"
-        "                             this month), --subject (an ID, or a name), --warehouse, --date, --year"));
+        "                             this month), --subject (an ID, or a name), --warehouse, --date, --year,\n"
+        "                             --buckets (ageing), --days (due-soon lists)"));
     parser.addHelpOption();
     const QCommandLineOption host(QStringLiteral("host"), QStringLiteral("Server address (default 127.0.0.1)."),
                                   QStringLiteral("H"), QStringLiteral("127.0.0.1"));
@@ -219,8 +220,13 @@ int main(int argc, char** argv) {
     const QOption cutOff(QStringLiteral("date"), QStringLiteral("report: cut-off date, or \"today\"."),
                          QStringLiteral("YYYY-MM-DD"));
     const QOption year(QStringLiteral("year"), QStringLiteral("report: the year."), QStringLiteral("Y"));
+    const QOption buckets(QStringLiteral("buckets"),
+                          QStringLiteral("report: the seven ageing bounds in days, rising (default 30,60,90,180,270,365,730)."),
+                          QStringLiteral("a,b,c,d,e,f,g"));
+    const QOption days(QStringLiteral("days"), QStringLiteral("report: due within N days (default 30)."),
+                       QStringLiteral("N"), QStringLiteral("30"));
     parser.addOptions({host, port, user, password, maxErrors, report, scale, seed, until, perRequest, from, to, subject,
-                       warehouse, cutOff, year});
+                       warehouse, cutOff, year, buckets, days});
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("What to do (see above)."));
     parser.process(app);
 
@@ -323,6 +329,21 @@ int main(int argc, char** argv) {
             conditions.date = day(cutOff, today);
             conditions.warehouse = parser.value(warehouse).toLongLong();
             conditions.year = parser.isSet(year) ? parser.value(year).toInt() : today.year();
+            bool daysOk = false;
+            conditions.days = parser.value(days).toInt(&daysOk);
+            if (!daysOk || conditions.days < 1)
+                throw UsageError("--days needs a number of at least 1");
+            if (parser.isSet(buckets)) {
+                for (const QString& b : parser.value(buckets).split(u',')) {
+                    bool ok = false;
+                    const int bound = b.trimmed().toInt(&ok);
+                    if (!ok || bound < 1 || (!conditions.buckets.isEmpty() && bound <= conditions.buckets.last()))
+                        throw UsageError("--buckets needs seven rising numbers of days");
+                    conditions.buckets.append(bound);
+                }
+                if (conditions.buckets.size() != 7)
+                    throw UsageError("--buckets needs seven rising numbers of days");
+            }
             bool numeric = false;
             const qint64 id = parser.value(subject).toLongLong(&numeric);
             if (numeric)
