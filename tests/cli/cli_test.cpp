@@ -180,6 +180,19 @@ TEST_F(CliTest, AReportPrintsWhatItsWindowShows) {
     r = cli({QStringLiteral("report"), QStringLiteral("frmBbNoSuch")});
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_TRUE(r.err.contains("no report")) << r.err.constData();
+
+    // The ageing at a cut-off with bounds of its own: the delivery, 26 days old, in 21至30天.
+    r = cli({QStringLiteral("report"), QStringLiteral("frmBbYskZlfx"), QStringLiteral("--date"),
+             QStringLiteral("2026-12-30"), QStringLiteral("--buckets"), QStringLiteral("10,20,30,45,60,90,365")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    o = r.json();
+    const qsizetype ts3 = o.value(QStringLiteral("columns")).toArray().toVariantList().indexOf(QStringLiteral("TS3"));
+    EXPECT_EQ(o.value(QStringLiteral("rows")).toArray().at(0).toArray().at(ts3).toDouble(), 20.0);
+    for (const char* wrong : {"10,5,30,45,60,90,365", "10,20,30", "a,b,c,d,e,f,g"}) {
+        r = cli({QStringLiteral("report"), QStringLiteral("frmBbYskZlfx"), QStringLiteral("--buckets"),
+                 QString::fromLatin1(wrong)});
+        EXPECT_EQ(r.exitCode, 2) << wrong;
+    }
 }
 
 } // namespace
