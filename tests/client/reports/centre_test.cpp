@@ -132,7 +132,8 @@ TEST_F(ReportCentre, TheTypesAreTheUsableReportMenusAndEachListsItsUsableReports
         {"采购报表",
          {"供应商供货汇总表", "供应商供货明细表", "货品采购汇总表", "货品采购明细表", "业务员采购汇总表",
           "业务员采购明细表"}},
-        {"帐龄分析", {}}, // none of its reports is part of the build
+        {"帐龄分析", {"应收款帐龄分析", "应收款帐龄明细", "应付款帐龄分析", "应付款帐龄明细"}},
+        {"收支报表", {}}, // none of its reports is part of the build
     };
     for (const auto& c : cases) {
         chooseType(centre, QString::fromUtf8(c.type));
