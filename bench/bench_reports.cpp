@@ -1,9 +1,11 @@
 // Reports on a large database, run from the report definitions the windows,
 // sylvar-cli and this program share, over the last whole calendar year of the
-// data, and opened as their windows open them: a summary until its first
-// packet of 50 rows is in, a detail on its busiest subject until every row is
-// fetched and its totals and value labels are computed. Also the stock summary
-// (库存总帐, all warehouses), whose SQL is composed here, to its last row.
+// data (a year's report over that year), and opened as their windows open
+// them: a summary until its first packet of 50 rows is in, a detail on its
+// busiest subject (the row with the most money of the summary that drills
+// down to it, through that drill-down) until every row is fetched and its
+// totals and value labels are computed. Also the stock summary (库存总帐, all
+// warehouses), whose SQL is composed here, to its last row.
 // Against each, the same translated SQL run by the engine's own shell: sqlite3
 // with the server's run-time functions loaded as an extension, and with
 // --postgres psql on a throwaway cluster that the database is copied to.
@@ -39,8 +41,6 @@ using namespace sylvar::client::reports;
 namespace {
 
 using client::DateLiteral;
-using client::PurchaseLineSource;
-using client::SalesLineSource;
 using client::StockMovementSource;
 
 constexpr int kRuns = 3; // timed runs, after one that warms the caches
@@ -79,62 +79,68 @@ Conditions lastYear(const wire::Row& r) {
     return period;
 }
 
-// The first column of the first row of a query, or null.
-QVariant firstValue(wire::Connection& c, const QString& sql) {
-    const QList<wire::Row> rows = queryRows(c, sql);
-    return rows.isEmpty() || rows.first().isEmpty() ? QVariant() : rows.first().first();
+// The money a summary row holds, by which its busiest subject is found: the
+// sum of its amount fields' magnitudes (sales and their cost, a ledger's
+// balances and movements, the ageing buckets).
+double rowAmount(const ReportDefinition& summary, const ReportRows& rows, const QVariantList& row) {
+    double amount = 0;
+    for (const ReportField& f : summary.data().fields) {
+        const qsizetype column = rows.columns.indexOf(f.name);
+        if (f.format == QLatin1String("#,0.00") && column >= 0)
+            amount += std::abs(row.value(column).toDouble());
+    }
+    return amount;
 }
 
-// The subject with the most lines in the period, for the subjects whose
-// lines one source holds: a customer's sales, a supplier's purchases.
-std::optional<qint64> busiestBySource(wire::Connection& c, const ReportDefinition& detail,
-                                      const Conditions& p) {
-    QString source, key;
-    if (detail.condition == ConditionKind::Customer) {
-        source = SalesLineSource(p.start, p.end);
-        key = QStringLiteral("KHID");
-    } else if (detail.condition == ConditionKind::Supplier) {
-        source = PurchaseLineSource(p.start, p.end);
-        key = QStringLiteral("GYSID");
-    } else {
-        return std::nullopt;
-    }
-    const QVariant id = firstValue(
-        c, QStringLiteral("select top 1 X.%1 from (%2) as X group by X.%1 order by count(*) desc, X.%1")
-               .arg(key, source));
-    return id.isNull() ? std::nullopt : std::optional<qint64>(id.toLongLong());
+// The conditions a summary row's drill-down gives its detail, as the
+// summary window gives them: the definition narrows them by the row's key,
+// else the key becomes the subject (a text its name, '' the empty salesman).
+Conditions drilled(const ReportDefinition& summary, Conditions c, const QVariant& key) {
+    if (summary.drill.narrow)
+        summary.drill.narrow(c, key);
+    else if (key.typeId() == QMetaType::QString)
+        c.subjectName = key.toString();
+    else
+        c.subjectId = key.toLongLong();
+    return c;
 }
 
-// A detail's conditions on its busiest subject: by its lines where one
-// source holds them, else the row of the summary that drills down to it with
-// the largest amount. None when neither finds one.
-std::optional<Conditions> busiestSubject(wire::Connection& c, const ReportDefinition& detail, Conditions p) {
-    if (detail.condition == ConditionKind::DateRange || detail.condition == ConditionKind::Year ||
-        detail.condition == ConditionKind::None)
-        return p;
-    if (const std::optional<qint64> id = busiestBySource(c, detail, p)) {
-        p.subjectId = *id;
-        return p;
-    }
+// A detail measured on its busiest subject: its conditions and how they are written.
+struct Subject {
+    Conditions conditions;
+    QString text;
+};
+
+// A detail's busiest subject: the row with the most money of the first
+// summary that drills down to it (which also opens the details no menu
+// lists), through that summary's drill-down. A detail that no summary opens
+// runs over the period when its condition asks no subject. None when neither
+// gives one.
+std::optional<Subject> busiestSubject(wire::Connection& c, const ReportDefinition& detail, const Conditions& p) {
     for (const ReportDefinition& summary : reportDefinitions()) {
-        if (summary.drill.to != DrillDown::To::Detail || summary.drill.window != detail.window)
+        if (summary.kind != ReportKind::Summary || summary.drill.to != DrillDown::To::Detail ||
+            summary.drill.window.compare(detail.window, Qt::CaseInsensitive) != 0)
             continue;
         const ReportRows rows = queryOver(c)(summary.data().provider(), summary.sql(p));
         const qsizetype key = rows.columns.indexOf(summary.drill.keyField);
-        const qsizetype value = rows.columns.indexOf(summary.chart.value);
-        if (key < 0 || value < 0 || rows.rows.isEmpty())
+        if (key < 0 || rows.rows.isEmpty())
             return std::nullopt;
         const auto largest =
             std::max_element(rows.rows.begin(), rows.rows.end(), [&](const auto& a, const auto& b) {
-                return std::abs(a.value(value).toDouble()) < std::abs(b.value(value).toDouble());
+                return rowAmount(summary, rows, a) < rowAmount(summary, rows, b);
             });
         const QVariant subject = largest->value(key);
-        if (subject.typeId() == QMetaType::QString)
-            p.subjectName = subject.toString();
-        else
-            p.subjectId = subject.toLongLong();
-        return p;
+        Subject s{drilled(summary, p, subject), {}};
+        const QString shown = subject.typeId() == QMetaType::QString ? quoted(subject.toString()) : subject.toString();
+        s.text = QStringLiteral("%1 %2 = %3").arg(summary.window, summary.drill.keyField, shown);
+        if (s.conditions.start != p.start || s.conditions.end != p.end)
+            s.text += QStringLiteral(", %1 to %2")
+                          .arg(s.conditions.start.toString(Qt::ISODate), s.conditions.end.toString(Qt::ISODate));
+        return s;
     }
+    if (detail.condition == ConditionKind::DateRange || detail.condition == ConditionKind::Year ||
+        detail.condition == ConditionKind::None)
+        return Subject{p, QStringLiteral("the period")};
     return std::nullopt;
 }
 
@@ -261,8 +267,8 @@ QString secondsText(double s) {
     return QStringLiteral("%1 s").arg(s, 0, 'f', 3);
 }
 
-// Runs every report on one engine; returns false when the server and the
-// shell disagree on a report's rows.
+// Runs every report on one engine; returns false when a report finds no
+// subject or the server and the shell disagree on its rows.
 bool measure(const Engine& engine) {
     LocalServer server(engine.location);
     auto c = server.connect();
@@ -306,7 +312,9 @@ bool measure(const Engine& engine) {
     };
 
     for (const ReportDefinition& report : reportDefinitions()) {
-        const QString name = QStringLiteral("%1 %2").arg(report.caption, report.window);
+        QString name = QStringLiteral("%1 %2").arg(report.caption, report.window);
+        if (report.condition == ConditionKind::Year)
+            name += QStringLiteral(" (year %1)").arg(period.year);
         if (report.kind == ReportKind::Summary) {
             const ReportRunner runner{queryOver(*c)};
             const auto heading = [&] {
@@ -318,15 +326,14 @@ bool measure(const Engine& engine) {
             compare(name, text, served, true, QStringLiteral("to the first packet"));
             continue;
         }
-        const std::optional<Conditions> subject = busiestSubject(*c, report, period);
+        const std::optional<Subject> subject = busiestSubject(*c, report, period);
         if (!subject) {
             say(QStringLiteral("  %1: not measured, no subject found").arg(name));
+            agree = false;
             continue;
         }
-        const Served served = detailThroughServer(*c, report, *subject);
-        const QString on =
-            subject->subjectName.isEmpty() ? QString::number(subject->subjectId) : subject->subjectName;
-        compare(QStringLiteral("%1 (subject %2)").arg(name, on), report.sql(*subject), served, false,
+        const Served served = detailThroughServer(*c, report, subject->conditions);
+        compare(QStringLiteral("%1 (%2)").arg(name, subject->text), report.sql(subject->conditions), served, false,
                 QStringLiteral("to the last row with totals"));
     }
     const QString stock = stockSummary(period.start, period.end);
@@ -447,7 +454,7 @@ int main(int argc, char** argv) {
         agree = measure(postgres) && agree;
     }
     if (!agree) {
-        say(QStringLiteral("reports: the server and a shell disagree on the rows of a report"));
+        say(QStringLiteral("reports: a report went unmeasured, or the server and a shell disagree on its rows"));
         return 1;
     }
     return 0;

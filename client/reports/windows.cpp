@@ -28,6 +28,7 @@
 #include <QGridLayout>
 #include <QHash>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QPushButton>
 #include <QGraphicsLayout>
@@ -366,6 +367,9 @@ void TfrmComTjfx::aTotalExecute() {
             put(2, int(i), FormatFloat(QStringLiteral("0.00"), last ? 100.0 : sums[i] / total * 100), true);
     }
     table->resizeColumnsToContents();
+    // As high as its three rows: no empty band under them.
+    table->setFixedHeight(table->verticalHeader()->length() + 2 * table->frameWidth() +
+                          table->horizontalScrollBar()->sizeHint().height());
     layout->addWidget(table);
     auto* ok = new QPushButton(QStringLiteral("确认"), &box);
     ok->setObjectName(QStringLiteral("btnOk"));

@@ -191,7 +191,8 @@ QVariant jetVal(const QVariant& value) {
     if (isNumber(value))
         return value.toDouble();
     QString text = value.toString();
-    text.remove(QRegularExpression(QStringLiteral("[ \\t\\r\\n]")));
+    // Character by character: a pattern compiled on every call cost more than the rest of Val.
+    text.removeIf([](QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; });
     static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?"));
     const QRegularExpressionMatch m = number.match(text);
     return m.hasMatch() ? m.captured().toDouble() : 0.0;
