@@ -4,6 +4,7 @@
 // settling documents inside it and after it, a credit return, a cash refund,
 // 30.30 settled by 10.10 + 20.20, and a document dated on the cut-off day.
 #include "client/reports/definitions.h"
+#include "store/documents.h"
 #include "tests/server/test_server.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +32,10 @@ const Side kSides[] = {
     {"Ysk", "KH", "KHID", "XSKDZB", "XSLX", "YSJE", "SKQX", "XSTHZB", "XSSKZB", "XSSK", "MSJE"},
     {"Yfk", "GYS", "GYSID", "CGSHZB", "CGLX", "YFJE", "FKQX", "CGTHZB", "CGFKZB", "CGFK", "MFJE"},
 };
+
+void PrintTo(const Side& side, std::ostream* os) {
+    *os << side.name;
+}
 
 class Ledgers : public ::testing::TestWithParam<Side> {
 protected:
@@ -204,6 +209,40 @@ TEST_P(Ledgers, OverdueAndDueSoonCountFromTheDueDate) {
     const ReportResult dueSoon = run("frmBbJdq{}", soon);
     EXPECT_EQ(column(dueSoon, "DJBH"), QStringList{QStringLiteral("A5")});
     EXPECT_EQ(conditionLine(dueSoon), QStringLiteral("1天内到期的欠款资料"));
+}
+
+// Documents saved through the server: returns credited to the party raise
+// its advance, not its balance, so the ledger's closing balance at the latest
+// day is the balance less the advance.
+TEST_P(Ledgers, TheClosingBalanceIsTheBalanceLessTheAdvance) {
+    const Side& s = GetParam();
+    const store::Party party = QLatin1String(s.party) == QLatin1String("KH") ? store::Party::Customer
+                                                                              : store::Party::Supplier;
+    const auto header = [&](store::DocumentRole role, QVariantMap values) {
+        const store::DocumentKind* kind = store::findDocumentKind(party, role);
+        values.insert(QString::fromLatin1(s.partyId), 2); // the party without documents of its own
+        values.insert(QStringLiteral("RQ"), QDate(2026, 12, 1));
+        values.insert(QStringLiteral("CKID"), 1);
+        const wire::ApplyResult r = c->call(
+            wire::ApplyRequest{{wire::Batch{kind->headerProvider, {wire::RowChange{wire::RowKind::Insert, {}, values}}}}, 0});
+        EXPECT_EQ(r.errorCount, 0) << (r.errors.isEmpty() ? std::string() : r.errors[0].message.toStdString());
+    };
+    c->call(wire::ExecuteRequest{QStringLiteral("pTmp"), QStringLiteral("insert into CK (ID, XH, MC) values (1, 1, '主仓')"), {}});
+    header(store::DocumentRole::Goods, {{QStringLiteral("ID"), 11}, {QStringLiteral("DJBH"), QStringLiteral("B1")},
+                                        {QString::fromLatin1(s.kind), 2}, {QStringLiteral("JE"), 100.0}});
+    header(store::DocumentRole::Return, {{QStringLiteral("ID"), 11}, {QStringLiteral("DJBH"), QStringLiteral("B2")},
+                                         {QStringLiteral("THLX"), 2}, {QStringLiteral("JE"), 30.0}});
+    wire::OpenRequest balance;
+    balance.provider = QStringLiteral("pTmp");
+    balance.sql = QStringLiteral("select QMJE - YXJE from %1 where ID = 2").arg(QLatin1String(s.party));
+    const QVariant owed = c->call(balance).rows.value(0).value(0);
+    Conditions k = november(2);
+    k.start = QDate(2026, 1, 1);
+    k.end = QDate(2026, 12, 31);
+    const ReportResult r = run("frmBb{}Mx", k);
+    ReportField amount{QStringLiteral("JE"), {}, 12, QStringLiteral("#,0.00"), false};
+    EXPECT_NEAR(owed.toDouble(), 70, 1e-9);
+    EXPECT_EQ(label(r, QStringLiteral("期末余额:")), displayText(amount, owed.toDouble()));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLedgers, Ledgers, ::testing::ValuesIn(kSides),
