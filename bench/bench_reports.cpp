@@ -4,8 +4,7 @@
 // them: a summary until its first packet of 50 rows is in, a detail on its
 // busiest subject (the row with the most money of the summary that drills
 // down to it, through that drill-down) until every row is fetched and its
-// totals and value labels are computed. Also the stock summary (库存总帐, all
-// warehouses), whose SQL is composed here, to its last row.
+// totals and value labels are computed.
 // Against each, the same translated SQL run by the engine's own shell: sqlite3
 // with the server's run-time functions loaded as an extension, and with
 // --postgres psql on a throwaway cluster that the database is copied to.
@@ -41,26 +40,9 @@ using namespace sylvar::client::reports;
 namespace {
 
 using client::DateLiteral;
-using client::StockMovementSource;
 
 constexpr int kRuns = 3; // timed runs, after one that warms the caches
 constexpr qint64 kPacket = 50;
-
-QString stockSummary(const QDate& s, const QDate& e) {
-    const QString before = QStringLiteral("RQ < %1").arg(DateLiteral(s));
-    const QString in = QStringLiteral("RQ >= %1 and JCLX = 1").arg(DateLiteral(s));
-    const QString out = QStringLiteral("RQ >= %1 and JCLX = 2").arg(DateLiteral(s));
-    return QStringLiteral(
-               "select * from (select O.ID, O.BH, O.PM, O.DW, O.QCS1 + nz(T.QCJCSL, 0) as SLA, O.QCJE1 + nz(T.QCJCJE, 0) "
-               "as JEA, nz(T.BQSRSL, 0) as SLB, nz(T.BQSRJE, 0) as JEB, -nz(T.BQFCSL, 0) as SLC, -nz(T.BQFCJE, 0) as JEC, "
-               "SLA + SLB - SLC as SLD, JEA + JEB - JEC as JED from (select H.ID, H.BH, H.PM, H.DW, sum(K.QCS) as QCS1, "
-               "sum(K.QCS) * H.QCJQJ as QCJE1 from HPKC K inner join HP H on H.ID = K.HPID group by H.ID, H.BH, H.PM, "
-               "H.DW, H.QCJQJ) as O left join (select HPID, sum(iif(%1, SL1, 0)) as QCJCSL, sum(iif(%1, SL1 * DJ1, 0)) as "
-               "QCJCJE, sum(iif(%2, SL1, 0)) as BQSRSL, sum(iif(%2, SL1 * DJ1, 0)) as BQSRJE, sum(iif(%3, SL1, 0)) as "
-               "BQFCSL, sum(iif(%3, SL1 * DJ1, 0)) as BQFCJE from (%4) as V group by HPID) as T on O.ID = T.HPID) as R "
-               "where R.SLA <> 0 or R.SLB <> 0 or R.SLC <> 0 or R.SLD <> 0 order by R.BH")
-        .arg(before, in, out, StockMovementSource(e));
-}
 
 // The last whole calendar year before the year of the latest sale; the last
 // twelve months when the data do not reach back over a whole year.
@@ -336,10 +318,6 @@ bool measure(const Engine& engine) {
         compare(QStringLiteral("%1 (%2)").arg(name, subject->text), report.sql(subject->conditions), served, false,
                 QStringLiteral("to the last row with totals"));
     }
-    const QString stock = stockSummary(period.start, period.end);
-    const Served served = summaryThroughServer(*c, QStringLiteral("pCkkcHz"), stock, {}, wire::kAllRows);
-    compare(QStringLiteral("库存总帐, all warehouses"), stock, served, false,
-            QStringLiteral("to the last row"));
     return agree;
 }
 

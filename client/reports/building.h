@@ -25,5 +25,7 @@ QString MonthsSource();
 QList<ReportDefinition> tradeReports();
 // The receivable and payable reports.
 QList<ReportDefinition> ledgerReports();
+// The stock ledgers.
+QList<ReportDefinition> stockReports();
 
 } // namespace sylvar::client::reports::building

@@ -73,6 +73,13 @@ bool isLabelCopy(const QString& field) {
     return field == QLatin1String("cMC") || field == QLatin1String("cPM") || field == QLatin1String("cYWY");
 }
 
+// The stock ledgers show an empty cell for a quantity or amount of 0.
+ReportDataset blankZeros(ReportDataset d) {
+    for (ReportField& f : d.fields)
+        f.blankZero = !f.format.isEmpty();
+    return d;
+}
+
 QList<ReportDataset> datasets() {
     const ReportField customerCode = text("BH", "客户编号", 10), customerName = text("MC", "客户名称", 24);
     const ReportField supplierCode = text("BH", "供应商编号", 10),
@@ -149,15 +156,15 @@ QList<ReportDataset> datasets() {
          {hidden("ID"), date("RQ", "开单日期"), number, supplierCode, supplierName, amount("JEA", "开单金额"),
           amount("JEB", "已付金额"), amount("JEC", "欠款金额")}},
         // ---- stock
-        {QStringLiteral("CkkcMx"),
+        blankZeros({QStringLiteral("CkkcMx"),
          {stockKind, hidden("ZBID"), date("RQ", "记帐日期"), number, text("MC1", "名称", 24),
           quantity("DJ1", "单价"), quantity("SLA", "收入数量"), amount("JEA", "收入金额"),
           quantity("SLB", "发出数量"), amount("JEB", "发出金额"), quantity("JYSL", "结余数量"),
-          amount("JYJE", "结余金额")}},
-        {QStringLiteral("CkkcHz"),
+          amount("JYJE", "结余金额")}}),
+        blankZeros({QStringLiteral("CkkcHz"),
          {hidden("ID"), goodsCode, goodsSpec, unit, quantity("SLA", "期初数量"), amount("JEA", "期初金额"),
           quantity("SLB", "本期收入数量"), amount("JEB", "本期收入金额"), quantity("SLC", "本期发出数量"),
-          amount("JEC", "本期发出金额"), quantity("SLD", "期末数量"), amount("JED", "期末金额")}},
+          amount("JEC", "本期发出金额"), quantity("SLD", "期末数量"), amount("JED", "期末金额")}}),
         // one more column per warehouse at run time
         {QStringLiteral("HpCwb"),
          {text("BH", "编号", 13), text("HPLBMC", "类别", 13), text("PM", "品名规格", 33),
@@ -228,7 +235,7 @@ QList<ReportDataset> datasets() {
 }
 
 QList<ReportDefinition> definitions() {
-    return building::tradeReports() + building::ledgerReports();
+    return building::tradeReports() + building::ledgerReports() + building::stockReports();
 }
 
 } // namespace
@@ -359,7 +366,7 @@ QString displayText(const ReportField& field, const QVariant& value) {
     if (field.name.compare(QLatin1String("YWY"), Qt::CaseInsensitive) == 0 &&
         (IsNullValue(value) || value.toString().isEmpty()))
         return QStringLiteral("其他");
-    if (IsNullValue(value))
+    if (IsNullValue(value) || (field.blankZero && value.toDouble() == 0))
         return {};
     if (value.typeId() == QMetaType::QDate)
         return DateText(value.toDate());
@@ -390,7 +397,9 @@ void addTotals(const ReportDefinition& report, ReportResult& result) {
     for (const ValueLabel& l : report.labels) {
         const ReportField* f = report.data().field(l.field);
         const double sum = fieldSum(result.rows, l.field);
-        result.labels.append({l.caption, f ? displayText(*f, sum) : ToNumberText(sum)});
+        ReportField shown = f ? *f : ReportField{};
+        shown.blankZero = false; // a total says 0
+        result.labels.append({l.caption, f ? displayText(shown, sum) : ToNumberText(sum)});
     }
     for (const RunningBalance& b : report.balances.columns)
         if (!b.closingLabel.isEmpty())
@@ -427,9 +436,9 @@ QList<QList<double>> RunningBalances(const ReportDefinition& report, const Repor
 }
 
 void addBalanceLabels(const ReportDefinition& report, ReportResult& result, const QList<double>& opening) {
-    const auto amount = [&report](const QString& field, double value) {
-        const ReportField* f = report.data().field(field);
-        return f ? displayText(*f, value) : ToNumberText(value);
+    // Balances before and after the period read "#,0.00", quantities too.
+    const auto amount = [](const QString&, double value) {
+        return FormatFloat(QStringLiteral("#,0.00"), value);
     };
     for (qsizetype i = 0; i < report.balances.columns.size(); ++i) {
         const RunningBalance& b = report.balances.columns[i];

@@ -29,6 +29,7 @@ struct ReportField {
     int width = 10;
     QString format;
     bool hidden = false; // shown only through the column layout window
+    bool blankZero = false; // an empty cell for 0 (the stock ledgers' quantities and amounts)
 };
 
 // A report dataset of the report data module: its fields, 50 rows a packet;

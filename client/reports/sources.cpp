@@ -133,24 +133,30 @@ QString movement(const Movement& m, const QDate& end, const StockScope& scope) {
                                     : QStringLiteral("inner join %1 C on C.ID = Z.%2")
                                           .arg(store::partyTable(kind.party), kind.partyColumn);
     const QString type = *m.type ? QStringLiteral("'%1'").arg(QString::fromUtf8(m.type)) : typeOf(kind);
-    // Give-back records carry no warehouse: theirs is the header's.
+    // Give-back records carry no warehouse: theirs is the header's. They move
+    // the stock on the day they were recorded, not on the change's.
     const QString warehouse = (m.givenBack ? QStringLiteral("Z.") : QStringLiteral("M.")) + leg.warehouse;
+    const QString day = m.givenBack ? QStringLiteral("M.RQ") : QStringLiteral("Z.RQ");
     QString where =
         scope.start.isValid()
-            ? QStringLiteral("Z.RQ between %1 and %2").arg(DateLiteral(scope.start), DateLiteral(end))
-            : QStringLiteral("Z.RQ <= %1").arg(DateLiteral(end));
+            ? QStringLiteral("%1 between %2 and %3").arg(day, DateLiteral(scope.start), DateLiteral(end))
+            : QStringLiteral("%1 <= %2").arg(day, DateLiteral(end));
     if (m.direction != 0)
         where += QStringLiteral(" and Z.%1 = %2").arg(kind.direction).arg(m.direction);
     if (scope.warehouse != 0)
         where += QStringLiteral(" and Z.%1 = %2").arg(leg.warehouse).arg(scope.warehouse);
     if (scope.goods != 0)
         where += QStringLiteral(" and M.HPID = %1").arg(scope.goods);
+    // Sales leave (and their returns come back) at their cost, not at the price sold.
+    const QString price = kind.party == Party::Customer ? QStringLiteral("M.CBDJ") : QStringLiteral("M.DJ");
     return QStringLiteral(
-               "select %1 as JCLX, %2 as CKID, M.HPID, M.ZBID, %3 as LX, Z.RQ, Z.DJBH, C.MC as MC1, %4M.SL "
-               "as SL1, M.DJ as DJ1 from (%5 Z inner join %6 M on Z.ID = M.ZBID) %7 where %8")
+               "select %1 as JCLX, %2 as CKID, M.HPID, M.ZBID, %3 as LX, %4 as RQ, Z.DJBH, C.MC as MC1, %5M.SL "
+               "as SL1, %6 as DJ1, val(format(M.SL * %6, '0.00')) as JE1 from (%7 Z inner join %8 M on Z.ID = "
+               "M.ZBID) %9 where %10")
         .arg(way > 0 ? 1 : 2)
-        .arg(warehouse, type, sign > 0 ? QString() : QStringLiteral("-"), kind.headerTable,
-             m.givenBack ? kind.giveBack.table : kind.lineTable, counterpart, where);
+        .arg(warehouse, type, day, sign > 0 ? QString() : QStringLiteral("-"), price, kind.headerTable,
+             m.givenBack ? kind.giveBack.table : kind.lineTable, counterpart)
+        .arg(where);
 }
 
 } // namespace
@@ -165,6 +171,17 @@ QString SalesLineSource(const QDate& start, const QDate& end, const QString& fil
 
 QString PurchaseLineSource(const QDate& start, const QDate& end, const QString& filter) {
     return tradeLines(Party::Supplier, start, end, filter);
+}
+
+QString StockOpeningSource(qint64 warehouse, qint64 goods) {
+    QStringList where;
+    if (warehouse != 0)
+        where.append(QStringLiteral("K.CKID = %1").arg(warehouse));
+    if (goods != 0)
+        where.append(QStringLiteral("K.HPID = %1").arg(goods));
+    return QStringLiteral("select H.ID, H.BH, H.PM, H.DW, O.QCS1, O.QCS1 * nz(H.QCJQJ, 0) as QCJE1 from HP H inner join "
+                          "(select K.HPID, sum(K.QCS) as QCS1 from HPKC K%1 group by K.HPID) as O on O.HPID = H.ID")
+        .arg(where.isEmpty() ? QString() : QStringLiteral(" where ") + where.join(QStringLiteral(" and ")));
 }
 
 QString StockMovementSource(const QDate& end, const StockScope& scope) {

@@ -38,8 +38,15 @@ struct StockScope {
 // JCLX (1 receipt class, 2 issue class; returns stay in the class of what
 // they reverse), CKID, HPID, ZBID, LX, RQ, DJBH, MC1 (the party, or the
 // warehouse for movements within the business), SL1 (the signed quantity),
-// DJ1 (the line price). A transfer moves through both its warehouses, and
-// goods given back against an other stock change through its warehouse.
+// DJ1 (the line price; a sale's and a sales return's cost), JE1 (SL × DJ1 to
+// the cent). A transfer moves through both its warehouses, and goods given
+// back against an other stock change through its warehouse on the day given back.
 QString StockMovementSource(const QDate& end, const StockScope& scope = {});
+
+// The opening stock per goods of a warehouse (0: all) and a good (0: all)
+// from the goods' stock rows: ID, BH, PM, DW, QCS1 (the opening quantity) and
+// QCJE1 (at the good's opening cost QCJQJ). Goods without a stock row there
+// are not part of it.
+QString StockOpeningSource(qint64 warehouse = 0, qint64 goods = 0);
 
 } // namespace sylvar::client

@@ -152,7 +152,7 @@ TDataBb::Entry& TDataBb::entry(const QString& nameIn) {
         for (const ReportField& f : data->fields)
             if (isLabelCopy(f.name))
                 if (Field* from = d.FindField(f.name.mid(1)))
-                    d.FieldByName(f.name).SetValue(from->Value());
+                    d.FieldByName(f.name).SetValue(from->DisplayText()); // "其他" for the empty salesman
     };
     ds.SetupFields = [data](ClientDataSet& d) {
         for (const ReportField& f : data->fields) {
@@ -163,7 +163,7 @@ TDataBb::Entry& TDataBb::entry(const QString& nameIn) {
             field->DisplayWidth = f.width;
             field->DisplayFormat = f.format;
             field->Visible = !f.hidden && !technical(f.name) && !isLabelCopy(f.name);
-            if (f.name == QLatin1String("NSL"))
+            if (f.name == QLatin1String("NSL") || f.name == QLatin1String("YWY") || f.blankZero)
                 field->OnGetText = [f](Field& x, bool) { return displayText(f, x.Value()); };
         }
     };

@@ -15,6 +15,7 @@ namespace {
 using client::PurchaseLineSource;
 using client::SalesLineSource;
 using client::StockMovementSource;
+using client::StockOpeningSource;
 using client::StockScope;
 
 const QDate kStart(2004, 3, 1);
@@ -31,7 +32,7 @@ QList<Source> sources() {
                                "HPLBMC", "HPID", "SL1",  "DJ", "CBDJ", "NSL"};
     const QStringList purchases = {"LX",     "ZBID", "DJBH", "RQ", "GYSID", "YWY",
                                    "HPLBMC", "HPID", "SL1",  "DJ", "NSL"};
-    const QStringList movements = {"JCLX", "CKID", "HPID", "ZBID", "LX", "RQ", "DJBH", "MC1", "SL1", "DJ1"};
+    const QStringList movements = {"JCLX", "CKID", "HPID", "ZBID", "LX", "RQ", "DJBH", "MC1", "SL1", "DJ1", "JE1"};
     return {
         {"sales lines", SalesLineSource(kStart, kEnd), sales},
         {"sales lines of a customer", SalesLineSource(kStart, kEnd, QStringLiteral("KHID = 1")), sales},
@@ -41,6 +42,7 @@ QList<Source> sources() {
         {"stock movements", StockMovementSource(kEnd), movements},
         {"stock movements of a warehouse, a good and a period",
          StockMovementSource(kEnd, StockScope{1, 1, kStart}), movements},
+        {"opening stock of a warehouse", StockOpeningSource(1), {"ID", "BH", "PM", "DW", "QCS1", "QCJE1"}},
     };
 }
 
@@ -127,10 +129,13 @@ TEST_F(ReportSources, StockMovementsAreClassedAndSignedByKind) {
                  .arg(StockMovementSource(kEnd))),
         (QStringList{"其它库存变动-减少|主仓", "挂帐采购|供一", "销售退货|华联"}));
 
-    // Narrowed to a warehouse, a good and a period; give-backs go by the date
-    // of the change they belong to.
+    // Narrowed to a warehouse, a good and a period; a give-back goes by the day
+    // it was recorded (03-06), not by the earlier day of its change.
     EXPECT_EQ(rows(byType.arg(StockMovementSource(kEnd, StockScope{1, 1, QDate(2004, 3, 6)}))),
-              (QStringList{"挂帐采购|1|1|6|1", "销售退货|2|1|1|1"}));
+              (QStringList{"其它库存变动-退还增加|1|1|1|1", "挂帐采购|1|1|6|1", "销售退货|2|1|1|1"}));
+    // Sales move at their cost; each line's amount to the cent.
+    EXPECT_EQ(rows(QStringLiteral("select LX, DJ1, JE1 from (%1) as V where LX = '销售退货'").arg(StockMovementSource(kEnd))),
+              rows(QStringLiteral("select '销售退货', CBDJ, val(format(SL * CBDJ, '0.00')) from XSTH")));
     EXPECT_TRUE(rows(StockMovementSource(kEnd, StockScope{2, 0, {}})).isEmpty());
     EXPECT_TRUE(rows(StockMovementSource(QDate(2004, 3, 4))).isEmpty());
 }
