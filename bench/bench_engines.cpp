@@ -171,28 +171,17 @@ int main(int argc, char** argv) {
     measure(sqlite, documents);
 
     // PostgreSQL in a cluster of its own, durable as a real one.
-    const QString script = QStringLiteral(SYLVAR_SOURCE_DIR "/scripts/pg-cluster");
-    const QString cluster = QStringLiteral("/tmp/sylvar-bench-pg-%1").arg(QCoreApplication::applicationPid());
-    QProcess start;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("PG_CLUSTER_DURABLE"), QStringLiteral("1"));
-    start.setProcessEnvironment(env);
-    start.start(script, {QStringLiteral("start"), cluster});
-    start.waitForFinished(120000);
-    const QString admin = QString::fromUtf8(start.readAllStandardOutput()).trimmed();
-    if (start.exitCode() != 0 || admin.isEmpty()) {
-        say(QStringLiteral("  PostgreSQL: not measured (no cluster: %1)").arg(QString::fromUtf8(start.readAllStandardError())));
+    PostgresCluster cluster(QStringLiteral(SYLVAR_SOURCE_DIR "/scripts/pg-cluster"), QStringLiteral("engines"));
+    try {
+        cluster.start();
+    } catch (const std::exception& e) {
+        say(QStringLiteral("  PostgreSQL: not measured (%1)").arg(QString::fromUtf8(e.what())));
         return 0;
     }
     try {
         const Engine postgres{
             QStringLiteral("PostgreSQL (fsync on, synchronous_commit on)"),
-            [&](const QString& name) {
-                store::Database db(admin, store::Database::Mode::ReadWrite);
-                db.exec(QStringLiteral("CREATE DATABASE %1").arg(name));
-                QString address = admin;
-                return address.replace(QStringLiteral("/postgres?"), QStringLiteral("/%1?").arg(name));
-            },
+            [&](const QString& name) { return cluster.createDatabase(name); },
             [](const QString& address, const QString& sql) {
                 return runShell(QStringLiteral("psql"), {QStringLiteral("-q"), QStringLiteral("-v"),
                                                          QStringLiteral("ON_ERROR_STOP=1"), address},
@@ -202,6 +191,5 @@ int main(int argc, char** argv) {
     } catch (const std::exception& e) {
         say(QStringLiteral("  PostgreSQL: failed: %1").arg(QString::fromUtf8(e.what())));
     }
-    QProcess::execute(script, {QStringLiteral("stop"), cluster});
     return 0;
 }

@@ -74,19 +74,6 @@ double rowAmount(const ReportDefinition& summary, const ReportRows& rows, const 
     return amount;
 }
 
-// The conditions a summary row's drill-down gives its detail, as the
-// summary window gives them: the definition narrows them by the row's key,
-// else the key becomes the subject (a text its name, '' the empty salesman).
-Conditions drilled(const ReportDefinition& summary, Conditions c, const QVariant& key) {
-    if (summary.drill.narrow)
-        summary.drill.narrow(c, key);
-    else if (key.typeId() == QMetaType::QString)
-        c.subjectName = key.toString();
-    else
-        c.subjectId = key.toLongLong();
-    return c;
-}
-
 // A detail measured on its busiest subject: its conditions and how they are written.
 struct Subject {
     Conditions conditions;
@@ -112,7 +99,7 @@ std::optional<Subject> busiestSubject(wire::Connection& c, const ReportDefinitio
                 return rowAmount(summary, rows, a) < rowAmount(summary, rows, b);
             });
         const QVariant subject = largest->value(key);
-        Subject s{drilled(summary, p, subject), {}};
+        Subject s{DrilledConditions(summary, p, subject), {}};
         const QString shown = subject.typeId() == QMetaType::QString ? quoted(subject.toString()) : subject.toString();
         s.text = QStringLiteral("%1 %2 = %3").arg(summary.window, summary.drill.keyField, shown);
         if (s.conditions.start != p.start || s.conditions.end != p.end)
@@ -124,31 +111,6 @@ std::optional<Subject> busiestSubject(wire::Connection& c, const ReportDefinitio
         detail.condition == ConditionKind::None)
         return Subject{p, QStringLiteral("the period")};
     return std::nullopt;
-}
-
-// Every row of a query as a report window reads it: the first packet when
-// its dataset opens, the rest when it reads all rows for its totals.
-ReportQuery windowQuery(wire::Connection& c) {
-    return [&c](const QString& provider, const QString& sql) {
-        wire::OpenRequest r;
-        r.service = wire::Service::Report;
-        r.provider = provider;
-        r.sql = sql;
-        r.packetSize = kPacket;
-        wire::OpenResult result = c.call(r);
-        ReportRows rows;
-        for (const wire::Column& column : result.columns)
-            rows.columns.append(column.name);
-        for (const wire::Row& row : result.rows)
-            rows.rows.append(row);
-        while (!result.eof && result.cursorId) {
-            const wire::FetchResult more = c.call(wire::FetchRequest{result.cursorId, wire::kAllRows});
-            for (const wire::Row& row : more.rows)
-                rows.rows.append(row);
-            result.eof = more.eof;
-        }
-        return rows;
-    };
 }
 
 // What one report is timed on through the server: for a summary the first
@@ -196,7 +158,7 @@ Served detailThroughServer(wire::Connection& c, const ReportDefinition& report,
     for (int run = 0; run <= kRuns; ++run) {
         QElapsedTimer t;
         t.start();
-        const ReportResult result = runReport(report, conditions, windowQuery(c));
+        const ReportResult result = runReport(report, conditions, queryOver(c, kPacket));
         if (run > 0)
             best.lastRow = std::min(best.lastRow, seconds(t));
         best.rows = result.rows.rows.size();
@@ -337,52 +299,14 @@ QString psqlProgram() {
     return QStringLiteral("psql");
 }
 
-// A throwaway PostgreSQL cluster in a folder of its own, stopped and removed
-// with this object.
-class Cluster {
-public:
-    Cluster()
-        : script_(QStringLiteral(SYLVAR_SOURCE_DIR "/scripts/pg-cluster")),
-          folder_(QStringLiteral("/tmp/sylvar-bench-reports-pg-%1").arg(QCoreApplication::applicationPid())) {
-    }
-    ~Cluster() { QProcess::execute(script_, {QStringLiteral("stop"), folder_}); }
-    Cluster(const Cluster&) = delete;
-    Cluster& operator=(const Cluster&) = delete;
-
-    // Starts it, durable as a real one; returns the address of its database "postgres".
-    QString start() const {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("PG_CLUSTER_DURABLE"), QStringLiteral("1"));
-        p.setProcessEnvironment(env);
-        p.start(script_, {QStringLiteral("start"), folder_});
-        p.waitForFinished(120000);
-        const QString admin = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-        if (p.exitCode() != 0 || admin.isEmpty())
-            throw std::runtime_error("no PostgreSQL cluster: " + p.readAllStandardError().toStdString());
-        return admin;
-    }
-
-private:
-    QString script_;
-    QString folder_;
-};
-
 // The company copied from its file into a new database of the cluster, as
-// SylvarS --copy copies it, and analysed.
-QString copyToPostgres(const Cluster& cluster, const QString& file) {
-    const QString admin = cluster.start();
-    store::Database(admin, store::Database::Mode::ReadWrite).exec(QStringLiteral("CREATE DATABASE reports"));
-    QString address = admin;
-    address.replace(QStringLiteral("/postgres?"), QStringLiteral("/reports?"));
+// SylvarS --copy copies it (which leaves it analysed).
+QString copyToPostgres(PostgresCluster& cluster, const QString& file) {
+    cluster.start();
+    const QString address = cluster.createDatabase(QStringLiteral("reports"));
     QElapsedTimer t;
     t.start();
     server::copyCompany(file, address);
-    // The copy leaves the planner without statistics until autovacuum comes
-    // round; a database in use has them.
-    if (QProcess::execute(psqlProgram(), {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-d"),
-                                          address, QStringLiteral("-c"), QStringLiteral("ANALYZE")}) != 0)
-        throw std::runtime_error("ANALYZE failed");
     say(QStringLiteral("PostgreSQL: the company copied and analysed in %1").arg(secondsText(seconds(t))));
     return address;
 }
@@ -417,7 +341,7 @@ int main(int argc, char** argv) {
     bool agree = measure(sqlite);
 
     if (args.args.contains(QStringLiteral("--postgres"))) {
-        const Cluster cluster;
+        PostgresCluster cluster(QStringLiteral(SYLVAR_SOURCE_DIR "/scripts/pg-cluster"), QStringLiteral("reports"));
         const QString address = copyToPostgres(cluster, path);
         const QString psql = psqlProgram();
         const Engine postgres{QStringLiteral("PostgreSQL"), address, sql::postgresEngine(),

@@ -11,18 +11,21 @@
 
 #include "server/local_server.h"
 #include "store/documents.h"
+#include "store/sqlite.h"
 #include "wire/connection.h"
 
 #include <QCoreApplication>
 #include <QDate>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 
 namespace sylvar::bench {
 
@@ -230,5 +233,46 @@ inline QString saveReceipt(wire::Connection& c, const QDate& day, int lines, int
     }
     return r.errorCount == 0 ? QString() : r.errors.first().message;
 }
+
+// A throwaway PostgreSQL cluster, durable as a real one, started by the
+// project's pg-cluster script (its path given, as each benchmark knows its
+// source folder) and stopped with this object.
+class PostgresCluster {
+public:
+    PostgresCluster(QString script, const QString& name)
+        : script_(std::move(script)),
+          folder_(QStringLiteral("/tmp/sylvar-bench-%1-%2").arg(name).arg(QCoreApplication::applicationPid())) {}
+    ~PostgresCluster() {
+        if (!admin_.isEmpty())
+            QProcess::execute(script_, {QStringLiteral("stop"), folder_});
+    }
+    PostgresCluster(const PostgresCluster&) = delete;
+    PostgresCluster& operator=(const PostgresCluster&) = delete;
+
+    // Starts it; throws when no cluster can start (PostgreSQL not installed).
+    void start() {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PG_CLUSTER_DURABLE"), QStringLiteral("1"));
+        p.setProcessEnvironment(env);
+        p.start(script_, {QStringLiteral("start"), folder_});
+        p.waitForFinished(120000);
+        const QString admin = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+        if (p.exitCode() != 0 || admin.isEmpty())
+            throw std::runtime_error("no PostgreSQL cluster: " + p.readAllStandardError().toStdString());
+        admin_ = admin;
+    }
+    // A new database of the cluster; its address.
+    QString createDatabase(const QString& name) const {
+        store::Database(admin_, store::Database::Mode::ReadWrite).exec(QStringLiteral("CREATE DATABASE %1").arg(name));
+        QString address = admin_;
+        return address.replace(QStringLiteral("/postgres?"), QStringLiteral("/%1?").arg(name));
+    }
+
+private:
+    QString script_;
+    QString folder_;
+    QString admin_; // the address of its database "postgres", once started
+};
 
 } // namespace sylvar::bench

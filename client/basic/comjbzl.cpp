@@ -1,7 +1,5 @@
 #include "client/basic/comjbzl.h"
 
-#include "client/forms/actions.h"
-
 #include "client/data/user_options.h"
 
 #include "client/basic/comedit.h"
@@ -10,6 +8,7 @@
 #include "client/data/app_state.h"
 #include "client/data/common.h"
 #include "client/data/datamodule.h"
+#include "client/forms/actions.h"
 #include "client/data/error_text.h"
 #include "client/data/messages.h"
 #include "client/data/rights_tables.h"
@@ -787,16 +786,8 @@ void TfrmComJbzl::print(bool preview) {
                          .readString(objectName(), QStringLiteral("Name"));
     }
     const PrintSource source = PrintSourceOf(grid);
-    // Esc must not close the list while the print window is up.
-    const QList<QKeySequence> exitKeys = aExit->shortcuts();
-    aExit->setShortcuts({});
-    try {
-        Print(source, preview, this);
-    } catch (...) {
-        aExit->setShortcuts(exitKeys);
-        throw;
-    }
-    aExit->setShortcuts(exitKeys);
+    const ShortcutsWithheld noExit(aExit);
+    Print(source, preview, this);
 }
 
 void TfrmComJbzl::aPrintExecute() {

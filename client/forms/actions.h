@@ -20,4 +20,20 @@ inline QAction* NamedAction(QWidget* owner, const char* name, const QString& cap
     return a;
 }
 
+// Takes an action's shortcuts away for as long as it lives: Esc must not
+// close a window while the print window it opened is up.
+class ShortcutsWithheld {
+public:
+    explicit ShortcutsWithheld(QAction* action) : action_(action), keys_(action->shortcuts()) {
+        action_->setShortcuts({});
+    }
+    ~ShortcutsWithheld() { action_->setShortcuts(keys_); }
+    ShortcutsWithheld(const ShortcutsWithheld&) = delete;
+    ShortcutsWithheld& operator=(const ShortcutsWithheld&) = delete;
+
+private:
+    QAction* action_;
+    QList<QKeySequence> keys_;
+};
+
 } // namespace sylvar::client

@@ -258,6 +258,36 @@ QString lookUp(const ReportRunner& run, const QString& window, const QString& sq
     return run.lookup(*findReport(window), sql).toString();
 }
 
+ReportDefinition named(const QString& name, const char* caption, ReportKind kind, ConditionKind condition,
+                       const QString& menu) {
+    ReportDefinition r;
+    r.window = QStringLiteral("frmBb") + name;
+    r.caption = utf8(caption);
+    r.menu = menu.isEmpty() ? QStringLiteral("mnuBb") + name : menu;
+    r.dataset = name;
+    r.kind = kind;
+    r.condition = condition;
+    return r;
+}
+
+Heading periodHeading(const Conditions& c) {
+    return {{QStringLiteral("统计日期:"), period(c)}};
+}
+
+Heading partyHeading(const char* table, const char* codeCaption, const char* nameCaption, const QString& window,
+                     const Conditions& c, const ReportRunner& run) {
+    const QString where = QStringLiteral(" from %1 where ID = %2").arg(latin(table)).arg(c.subjectId);
+    return {{utf8(codeCaption), lookUp(run, window, QStringLiteral("select BH") + where)},
+            {utf8(nameCaption), lookUp(run, window, QStringLiteral("select MC") + where)}};
+}
+
+Heading goodsHeading(const QString& window, const Conditions& c, const ReportRunner& run) {
+    const QString where = QStringLiteral(" from HP where ID = %1").arg(c.subjectId);
+    return {{QStringLiteral("货品编号:"), lookUp(run, window, QStringLiteral("select BH") + where)},
+            {QStringLiteral("货品名称:"), lookUp(run, window, QStringLiteral("select PM") + where)},
+            {QStringLiteral("计量单位:"), lookUp(run, window, QStringLiteral("select DW") + where)}};
+}
+
 QString MonthsSource() {
     QStringList months;
     for (int m = 1; m <= 12; ++m)
@@ -322,13 +352,13 @@ const ReportDefinition* findReport(const QString& window) {
     return nullptr;
 }
 
-ReportQuery queryOver(wire::Connection& connection) {
-    return [&connection](const QString& provider, const QString& sql) {
+ReportQuery queryOver(wire::Connection& connection, qint64 firstPacket) {
+    return [&connection, firstPacket](const QString& provider, const QString& sql) {
         wire::OpenRequest r;
         r.service = wire::Service::Report;
         r.provider = provider;
         r.sql = sql;
-        r.packetSize = wire::kAllRows;
+        r.packetSize = firstPacket > 0 ? firstPacket : wire::kAllRows;
         wire::OpenResult result = connection.call(r);
         ReportRows rows;
         for (const wire::Column& c : result.columns)
@@ -488,6 +518,16 @@ ReportResult runReport(const ReportDefinition& report, const Conditions& conditi
         addBalanceLabels(report, result, opening);
     }
     return result;
+}
+
+Conditions DrilledConditions(const ReportDefinition& summary, Conditions conditions, const QVariant& key) {
+    if (summary.drill.narrow)
+        summary.drill.narrow(conditions, key);
+    else if (key.typeId() == QMetaType::QString)
+        conditions.subjectName = key.toString();
+    else
+        conditions.subjectId = key.toLongLong();
+    return conditions;
 }
 
 QString conditionLine(const ReportResult& result) {

@@ -193,7 +193,9 @@ struct ReportRows {
 using ReportQuery = std::function<ReportRows(const QString& provider, const QString& sql)>;
 
 // Every row of a query on the report service through a connection.
-ReportQuery queryOver(wire::Connection& connection);
+// The first packet holds firstPacket rows (a window's dataset asks 50), the
+// rest is fetched at once.
+ReportQuery queryOver(wire::Connection& connection, qint64 firstPacket = -1);
 
 struct ReportRunner {
     ReportQuery query;
@@ -224,6 +226,11 @@ QStringList ValueLabelCaptions(const ReportDefinition& report);
 QList<QList<double>> RunningBalances(const ReportDefinition& report, const ReportRows& rows,
                                      const QList<double>& opening);
 void addBalanceLabels(const ReportDefinition& report, ReportResult& result, const QList<double>& opening);
+// The conditions a summary row's drill-down gives the detail: the summary's,
+// narrowed by the row's key as the drill-down says, else with the key as the
+// subject (a text as its name, '' the empty salesman; a number as its ID).
+Conditions DrilledConditions(const ReportDefinition& summary, Conditions conditions, const QVariant& key);
+
 // The condition line of a summary window: its heading's pairs joined.
 QString conditionLine(const ReportResult& result);
 

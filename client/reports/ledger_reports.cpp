@@ -60,25 +60,6 @@ const Ledger kLedgers[] = {
      "应付款帐龄明细表", "超期应付款", "将到期应付款"},
 };
 
-QString latin(const char* text) {
-    return QString::fromLatin1(text);
-}
-QString utf8(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-ReportDefinition named(const QString& name, const char* caption, ReportKind kind, ConditionKind condition,
-                       const QString& menu) {
-    ReportDefinition r;
-    r.window = QStringLiteral("frmBb") + name;
-    r.caption = utf8(caption);
-    r.menu = menu;
-    r.dataset = name;
-    r.kind = kind;
-    r.condition = condition;
-    return r;
-}
-
 // The party's journal: credit documents, credit returns and money, each
 // with LX, RQ, ZBID, DJBH, the party, JEA (raised), JEB (lowered) and JYJE.
 // Rows without a date (opening balances) lie before every period.
@@ -137,18 +118,12 @@ QDate cutOffOf(const Conditions& c) {
     return c.date.isValid() ? c.date : QDate::currentDate();
 }
 
-Heading partyHeading(const Ledger& l, const QString& window, const Conditions& c, const ReportRunner& run) {
-    const QString where = QStringLiteral(" from %1 where ID = %2").arg(latin(l.partyTable)).arg(c.subjectId);
-    return {{utf8(l.partyCode), lookUp(run, window, QStringLiteral("select BH") + where)},
-            {utf8(l.partyName), lookUp(run, window, QStringLiteral("select MC") + where)}};
-}
-
 void addLedgers(QList<ReportDefinition>& all, const Ledger* l) {
     const QString name = latin(l->name);
 
     // ---- 总帐
     ReportDefinition zb = named(name + QStringLiteral("Zb"), l->captionZb, ReportKind::Summary,
-                                ConditionKind::DateRange, QStringLiteral("mnuBb") + name + QStringLiteral("Zb"));
+                                ConditionKind::DateRange);
     zb.sql = [l](const Conditions& c) {
         const QString start = DateLiteral(c.start);
         return QStringLiteral("select K.ID, K.BH, K.MC, S.JEA, S.JEB, S.JEC, S.JEA + S.JEB - S.JEC as JED from %1 K "
@@ -157,16 +132,13 @@ void addLedgers(QList<ReportDefinition>& all, const Ledger* l) {
                               "as J group by J.%2) as S on K.ID = S.%2 order by K.BH")
             .arg(latin(l->partyTable), latin(l->partyId), start, journal(*l, 0, {}, c.end));
     };
-    zb.heading = [](const Conditions& c, const ReportRunner&) {
-        return Heading{{QStringLiteral("统计日期:"), period(c)}};
-    };
+    zb.heading = [](const Conditions& c, const ReportRunner&) { return periodHeading(c); };
     zb.drill = {DrillDown::To::Detail, QStringLiteral("frmBb") + name + QStringLiteral("Mx"), QStringLiteral("ID"), {}, {}};
     zb.fitGrid = true;
     all.append(zb);
 
     // ---- 明细帐
-    ReportDefinition mx = named(name + QStringLiteral("Mx"), l->captionMx, ReportKind::Detail, l->party,
-                                QStringLiteral("mnuBb") + name + QStringLiteral("Mx"));
+    ReportDefinition mx = named(name + QStringLiteral("Mx"), l->captionMx, ReportKind::Detail, l->party);
     const QString mxWindow = mx.window;
     mx.sql = [l](const Conditions& c) {
         return QStringLiteral("select J.ZBID, J.RQ, J.LX, J.DJBH, J.JEA, J.JEB, J.JYJE from (%1) as J where J.ZBID > 0 "
@@ -174,7 +146,7 @@ void addLedgers(QList<ReportDefinition>& all, const Ledger* l) {
             .arg(journal(*l, c.subjectId, c.start, c.end));
     };
     mx.heading = [l, mxWindow](const Conditions& c, const ReportRunner& run) {
-        Heading h = partyHeading(*l, mxWindow, c, run);
+        Heading h = partyHeading(l->partyTable, l->partyCode, l->partyName, mxWindow, c, run);
         h.append({QStringLiteral("查看日期:"), period(c)});
         return h;
     };
@@ -207,7 +179,7 @@ void addAgeing(QList<ReportDefinition>& all, const Ledger* l) {
 
     // ---- 帐龄分析
     ReportDefinition zlfx = named(name + QStringLiteral("Zlfx"), l->captionZlfx, ReportKind::Summary,
-                                  ConditionKind::Ageing, QStringLiteral("mnuBb") + name + QStringLiteral("Zlfx"));
+                                  ConditionKind::Ageing);
     zlfx.sql = [l](const Conditions& c) {
         return QStringLiteral("select K.ID, K.BH, K.MC, %1 from %2 K inner join (%3) as O on K.ID = O.%4 group by "
                               "K.ID, K.BH, K.MC order by K.BH")
@@ -229,8 +201,7 @@ void addAgeing(QList<ReportDefinition>& all, const Ledger* l) {
     all.append(zlfx);
 
     // ---- 帐龄明细表
-    ReportDefinition zlmx = named(name + QStringLiteral("ZlMx"), l->captionZlMx, ReportKind::Detail, l->partyAgeing,
-                                  QStringLiteral("mnuBb") + name + QStringLiteral("ZlMx"));
+    ReportDefinition zlmx = named(name + QStringLiteral("ZlMx"), l->captionZlMx, ReportKind::Detail, l->partyAgeing);
     const QString zlmxWindow = zlmx.window;
     zlmx.sql = [l](const Conditions& c) {
         return QStringLiteral("select O.ID as ZBID, O.RQ, O.TS, O.DJBH, O.JE as JEA, O.JE - O.JE1 as JEB, O.JE1 as "
@@ -239,7 +210,7 @@ void addAgeing(QList<ReportDefinition>& all, const Ledger* l) {
     };
     // The party, the cut-off, and the party's sum in each bucket.
     zlmx.heading = [l, zlmxWindow](const Conditions& c, const ReportRunner& run) {
-        Heading h = partyHeading(*l, zlmxWindow, c, run);
+        Heading h = partyHeading(l->partyTable, l->partyCode, l->partyName, zlmxWindow, c, run);
         h.append({QStringLiteral("截止日期:"), DateText(cutOffOf(c))});
         const ReportRows sums =
             run.query(findReport(zlmxWindow)->data().provider(),

@@ -32,13 +32,7 @@ QString movementSums(const Conditions& c, qint64 goods) {
 QList<ReportDefinition> stockReports() {
     QList<ReportDefinition> all;
 
-    ReportDefinition hz;
-    hz.window = QStringLiteral("frmBbCkkcHz");
-    hz.caption = QStringLiteral("库存总帐");
-    hz.menu = QStringLiteral("mnuBbCkkcHz");
-    hz.dataset = QStringLiteral("CkkcHz");
-    hz.kind = ReportKind::Summary;
-    hz.condition = ConditionKind::Warehouse;
+    ReportDefinition hz = named(QStringLiteral("CkkcHz"), "库存总帐", ReportKind::Summary, ConditionKind::Warehouse);
     // Missing sums count 0; only goods with something to show.
     hz.sql = [](const Conditions& c) {
         return QStringLiteral(
@@ -50,19 +44,14 @@ QList<ReportDefinition> stockReports() {
             .arg(StockOpeningSource(c.warehouse), movementSums(c, 0));
     };
     hz.heading = [](const Conditions& c, const ReportRunner& run) {
-        return Heading{{QStringLiteral("仓库:"), warehouseName(run, QStringLiteral("frmBbCkkcHz"), c.warehouse)},
-                       {QStringLiteral("统计日期:"), period(c)}};
+        return Heading{{QStringLiteral("仓库:"), warehouseName(run, QStringLiteral("frmBbCkkcHz"), c.warehouse)}} +
+               periodHeading(c);
     };
     hz.drill = {DrillDown::To::Detail, QStringLiteral("frmBbCkkcMx"), QStringLiteral("ID"), {}, {}};
     all.append(hz);
 
-    ReportDefinition mx;
-    mx.window = QStringLiteral("frmBbCkkcMx");
-    mx.caption = QStringLiteral("库存明细表");
-    mx.menu = QStringLiteral("mnuBbCkkcMx");
-    mx.dataset = QStringLiteral("CkkcMx");
-    mx.kind = ReportKind::Detail;
-    mx.condition = ConditionKind::WarehouseGoods;
+    ReportDefinition mx =
+        named(QStringLiteral("CkkcMx"), "库存明细表", ReportKind::Detail, ConditionKind::WarehouseGoods);
     // A receipt's amount with the sign of its quantity, an issue's with the
     // opposite (a stock count's line carries its sign already).
     mx.sql = [](const Conditions& c) {
@@ -75,12 +64,8 @@ QList<ReportDefinition> stockReports() {
     };
     mx.heading = [](const Conditions& c, const ReportRunner& run) {
         const QString window = QStringLiteral("frmBbCkkcMx");
-        const QString where = QStringLiteral(" from HP where ID = %1").arg(c.subjectId);
-        return Heading{{QStringLiteral("仓库:"), warehouseName(run, window, c.warehouse)},
-                       {QStringLiteral("货品编号:"), lookUp(run, window, QStringLiteral("select BH") + where)},
-                       {QStringLiteral("货品名称:"), lookUp(run, window, QStringLiteral("select PM") + where)},
-                       {QStringLiteral("计量单位:"), lookUp(run, window, QStringLiteral("select DW") + where)},
-                       {QStringLiteral("查看日期:"), period(c)}};
+        return Heading{{QStringLiteral("仓库:"), warehouseName(run, window, c.warehouse)}} +
+               goodsHeading(window, c, run) + Heading{{QStringLiteral("查看日期:"), period(c)}};
     };
     mx.labels = {{QStringLiteral("收入数量:"), QStringLiteral("SLA")},
                  {QStringLiteral("收入金额:"), QStringLiteral("JEA")},

@@ -70,30 +70,6 @@ const SubjectPair kPairs[] = {
     {&kPurchases, Subject::Salesman, "YwyCgHz", "业务员采购汇总表", "YwyCgMx", "业务员采购明细表"},
 };
 
-QString latin(const char* text) {
-    return QString::fromLatin1(text);
-}
-QString utf8(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-// A report named as its window, menu item and dataset name it ("KhXsHz":
-// frmBbKhXsHz, mnuBbKhXsHz, KhXsHz).
-ReportDefinition named(const char* name, const char* caption, ReportKind kind, ConditionKind condition) {
-    ReportDefinition r;
-    r.window = QStringLiteral("frmBb") + latin(name);
-    r.caption = utf8(caption);
-    r.menu = QStringLiteral("mnuBb") + latin(name);
-    r.dataset = latin(name);
-    r.kind = kind;
-    r.condition = condition;
-    return r;
-}
-
-Heading summaryHeading(const Conditions& c) {
-    return {{QStringLiteral("统计日期:"), period(c)}};
-}
-
 // ---- reports by subject --------------------------------------------------------
 
 // The subject's part of a summary: what it groups by and the grouped select
@@ -180,23 +156,12 @@ QString detailSql(const SubjectPair& p, const Conditions& c) {
         .arg(columns, line, from);
 }
 
-// The goods' code, name and unit, as a goods detail heads its rows.
-Heading goodsHeading(const QString& window, const Conditions& c, const ReportRunner& run) {
-    const QString where = QStringLiteral(" from HP where ID = %1").arg(c.subjectId);
-    return {{QStringLiteral("货品编号:"), lookUp(run, window, QStringLiteral("select BH") + where)},
-            {QStringLiteral("货品名称:"), lookUp(run, window, QStringLiteral("select PM") + where)},
-            {QStringLiteral("计量单位:"), lookUp(run, window, QStringLiteral("select DW") + where)}};
-}
-
 Heading detailHeading(const SubjectPair& p, const QString& window, const Conditions& c, const ReportRunner& run) {
     Heading h;
     switch (p.subject) {
-    case Subject::Party: {
-        const QString where = QStringLiteral(" from %1 where ID = %2").arg(latin(p.side->partyTable)).arg(c.subjectId);
-        h = {{utf8(p.side->partyCode), lookUp(run, window, QStringLiteral("select BH") + where)},
-             {utf8(p.side->partyName), lookUp(run, window, QStringLiteral("select MC") + where)}};
+    case Subject::Party:
+        h = partyHeading(p.side->partyTable, p.side->partyCode, p.side->partyName, window, c, run);
         break;
-    }
     case Subject::Goods:
         h = goodsHeading(window, c, run);
         break;
@@ -254,16 +219,16 @@ QString chartLabelOf(Subject subject) {
 }
 
 void addPair(QList<ReportDefinition>& all, const SubjectPair& p) {
-    ReportDefinition summary = named(p.summary, p.summaryCaption, ReportKind::Summary, ConditionKind::DateRange);
+    ReportDefinition summary = named(latin(p.summary), p.summaryCaption, ReportKind::Summary, ConditionKind::DateRange);
     const SubjectPair* pair = &p; // the table's row, alive as long as the program
     summary.sql = [pair](const Conditions& c) { return summarySql(*pair, c); };
-    summary.heading = [](const Conditions& c, const ReportRunner&) { return summaryHeading(c); };
+    summary.heading = [](const Conditions& c, const ReportRunner&) { return periodHeading(c); };
     summary.drill = {DrillDown::To::Detail, QStringLiteral("frmBb") + latin(p.detail), keyOf(p.subject), {}, {}};
     summary.chart = {ChartSpec::Kind::Pie, chartLabelOf(p.subject), {QStringLiteral("JEC")}};
     summary.fitGrid = p.subject == Subject::Goods;
     all.append(summary);
 
-    ReportDefinition detail = named(p.detail, p.detailCaption, ReportKind::Detail, detailCondition(p));
+    ReportDefinition detail = named(latin(p.detail), p.detailCaption, ReportKind::Detail, detailCondition(p));
     const QString window = detail.window;
     detail.sql = [pair](const Conditions& c) { return detailSql(*pair, c); };
     detail.heading = [pair, window](const Conditions& c, const ReportRunner& run) {
@@ -293,21 +258,21 @@ QString roundedMargin(const QString& amount) {
 
 void addMargins(QList<ReportDefinition>& all) {
     ReportDefinition byGoods =
-        named("HpXsMlHz", "销售毛利汇总表(不含税价)", ReportKind::Summary, ConditionKind::DateRange);
+        named(QStringLiteral("HpXsMlHz"), "销售毛利汇总表(不含税价)", ReportKind::Summary, ConditionKind::DateRange);
     byGoods.sql = [](const Conditions& c) {
         return QStringLiteral("select H.ID, H.BH, H.PM, H.DW, S.JEA, S.CBJE, S.JEA - S.CBJE as LRJE from HP H inner "
                               "join (select X.HPID, sum(%1) as JEA, sum(X.SL1 * X.CBDJ) as CBJE from (%2) as X group "
                               "by X.HPID) as S on H.ID = S.HPID order by H.BH")
             .arg(lineAmount(QStringLiteral("X")), SalesLineSource(c.start, c.end));
     };
-    byGoods.heading = [](const Conditions& c, const ReportRunner&) { return summaryHeading(c); };
+    byGoods.heading = [](const Conditions& c, const ReportRunner&) { return periodHeading(c); };
     byGoods.drill = {DrillDown::To::Detail, QStringLiteral("frmBbHpXsMlMx"), QStringLiteral("ID"), {}, {}};
     byGoods.chart = {ChartSpec::Kind::Pie, QStringLiteral("cPM"), {QStringLiteral("LRJE")}};
     byGoods.fitGrid = true;
     all.append(byGoods);
 
     ReportDefinition goodsLines =
-        named("HpXsMlMx", "销售毛利明细表(不含税价)", ReportKind::Detail, ConditionKind::Goods);
+        named(QStringLiteral("HpXsMlMx"), "销售毛利明细表(不含税价)", ReportKind::Detail, ConditionKind::Goods);
     goodsLines.sql = [](const Conditions& c) {
         return QStringLiteral("select X.LX, X.ZBID, X.RQ, X.DJBH, K.BH, K.MC, X.SL1 as SL, X.DJ, X.NSL, X.CBDJ, %1 "
                               "from (%2) as X inner join KH K on K.ID = X.KHID order by X.RQ, X.DJBH")
@@ -325,7 +290,7 @@ void addMargins(QList<ReportDefinition>& all) {
     all.append(goodsLines);
 
     // By document and by month the amount is SL1 × DJ, the price before any discount.
-    ReportDefinition byDocument = named("XsMlAdjs", "销售毛利按单计算", ReportKind::Summary, ConditionKind::DateRange);
+    ReportDefinition byDocument = named(QStringLiteral("XsMlAdjs"), "销售毛利按单计算", ReportKind::Summary, ConditionKind::DateRange);
     byDocument.sql = [](const Conditions& c) {
         return QStringLiteral("select S.LX, S.ZBID, S.RQ, S.DJBH, K.BH, K.MC, S.JEA, S.CBJE, S.JEA - S.CBJE as LRJE "
                               "from KH K inner join (select X.LX, X.ZBID, X.RQ, X.DJBH, X.KHID, sum(X.SL1 * X.DJ) as "
@@ -340,8 +305,8 @@ void addMargins(QList<ReportDefinition>& all) {
     byDocument.redType = QStringLiteral("销售退货");
     all.append(byDocument);
 
-    ReportDefinition byMonth = named("XsMlNb", "销售毛利年表(不含税价)", ReportKind::Summary, ConditionKind::Year);
-    byMonth.menu = QStringLiteral("mnuBbXsNb");
+    ReportDefinition byMonth = named(QStringLiteral("XsMlNb"), "销售毛利年表(不含税价)", ReportKind::Summary,
+                                     ConditionKind::Year, QStringLiteral("mnuBbXsNb"));
     byMonth.sql = [](const Conditions& c) {
         return QStringLiteral("select M.YF, S.JEA, S.CBJE, S.JEA - S.CBJE as LRJE from (%1) as M left join (select "
                               "month(X.RQ) as YF, sum(X.SL1 * X.DJ) as JEA, sum(X.SL1 * X.CBDJ) as CBJE from (%2) as "
@@ -361,7 +326,7 @@ void addMargins(QList<ReportDefinition>& all) {
     all.append(byMonth);
 
     ReportDefinition monthLines =
-        named("XsMlNbMx", "销售毛利月明细表(不含税价)", ReportKind::Detail, ConditionKind::None);
+        named(QStringLiteral("XsMlNbMx"), "销售毛利月明细表(不含税价)", ReportKind::Detail, ConditionKind::None);
     monthLines.menu.clear(); // opened from the year's month only
     monthLines.sql = [](const Conditions& c) {
         return QStringLiteral("select X.LX, X.ZBID, X.RQ, X.DJBH, H.BH, H.PM, H.DW, X.SL1 as SL, X.DJ, X.CBDJ, %1 "
@@ -387,7 +352,7 @@ QString dated(const QString& alias, const Conditions& c) {
 // Each salesman's sales, returns and money collected; a sum missing counts 0
 // in what is still to collect, and money refunded in cash is not to collect.
 void addPerformance(QList<ReportDefinition>& all) {
-    ReportDefinition r = named("YwyYjtj", "业务员业绩统计", ReportKind::Summary, ConditionKind::DateRange);
+    ReportDefinition r = named(QStringLiteral("YwyYjtj"), "业务员业绩统计", ReportKind::Summary, ConditionKind::DateRange);
     r.sql = [](const Conditions& c) {
         const QString sales = dated(QStringLiteral("Z"), c);
         return QStringLiteral(
@@ -400,7 +365,7 @@ void addPerformance(QList<ReportDefinition>& all) {
                    "nz(Z.YWY, '')) as T on T.YWY = Y.YWY order by Y.YWY")
             .arg(sales);
     };
-    r.heading = [](const Conditions& c, const ReportRunner&) { return summaryHeading(c); };
+    r.heading = [](const Conditions& c, const ReportRunner&) { return periodHeading(c); };
     r.drill = {DrillDown::To::Detail, QStringLiteral("frmBbYwyXsMx"), QStringLiteral("YWY"), {}, {}};
     all.append(r);
 }
@@ -426,20 +391,20 @@ void addHeaderLists(QList<ReportDefinition>& all, const HeaderLists& l) {
     const store::DocumentKind* order = &kindOf(side->party, DocumentRole::Order);
     const store::DocumentKind* goods = &kindOf(side->party, DocumentRole::Goods);
 
-    ReportDefinition orders = named(l.orders, l.ordersCaption, ReportKind::Summary, ConditionKind::DateRange);
+    ReportDefinition orders = named(latin(l.orders), l.ordersCaption, ReportKind::Summary, ConditionKind::DateRange);
     orders.sql = [side, order](const Conditions& c) {
         return QStringLiteral("select Z.ID, Z.RQ, Z.DJBH, K.BH, K.MC, Z.JE, %1 as DDZT from %2 Z inner join %3 K on "
                               "K.ID = Z.%4 where %5 order by Z.RQ, Z.DJBH")
             .arg(OrderStateExpression(*order, QStringLiteral("Z")), order->headerTable, latin(side->partyTable),
                  order->partyColumn, dated(QStringLiteral("Z"), c));
     };
-    orders.heading = [](const Conditions& c, const ReportRunner&) { return summaryHeading(c); };
+    orders.heading = [](const Conditions& c, const ReportRunner&) { return periodHeading(c); };
     orders.drill = {DrillDown::To::Document, {}, QStringLiteral("ID"), order->captions.value(0), {}};
     orders.colours = {{QStringLiteral("DDZT"), QStringLiteral("执行完毕"), QColor(Qt::blue)},
                       {QStringLiteral("DDZT"), QStringLiteral("中止执行"), QColor(Qt::red)}};
     all.append(orders);
 
-    ReportDefinition unpaid = named(l.unpaid, l.unpaidCaption, ReportKind::Summary, ConditionKind::DateRange);
+    ReportDefinition unpaid = named(latin(l.unpaid), l.unpaidCaption, ReportKind::Summary, ConditionKind::DateRange);
     unpaid.dataset = latin(l.unpaidDataset);
     // Credit documents with at least a cent open: float sums of the settled
     // parts must not keep a settled document listed.
@@ -450,7 +415,7 @@ void addHeaderLists(QList<ReportDefinition>& all, const HeaderLists& l) {
             .arg(latin(side->settled), goods->headerTable, latin(side->partyTable), goods->partyColumn,
                  latin(side->settle), dated(QStringLiteral("Z"), c));
     };
-    unpaid.heading = [](const Conditions& c, const ReportRunner&) { return summaryHeading(c); };
+    unpaid.heading = [](const Conditions& c, const ReportRunner&) { return periodHeading(c); };
     unpaid.drill = {DrillDown::To::Document, {}, QStringLiteral("ID"), goods->captions.value(0), {}};
     all.append(unpaid);
 }

@@ -333,10 +333,9 @@ void TfrmComTjfx::aTotalExecute() {
         TfrmComJbzl::aTotalExecute();
         return;
     }
-    // The columns with titles of their own: their sums over every row and each one's share.
+    // The columns with titles of their own: their sums over every row (the
+    // current row stays) and each one's share.
     const ReportRows rows = MainDataSet ? ReadAllRows(*MainDataSet) : ReportRows{};
-    if (MainDataSet)
-        MainDataSet->First();
     const QList<QPair<QString, QString>> titles = Report.titles(Period);
     QList<double> sums;
     double total = 0;
@@ -400,15 +399,8 @@ void TfrmComTjfx::aMxExecute() {
     const ReportDefinition* detail = findReport(Report.drill.window);
     if (!detail)
         return;
-    Conditions c = Period;
-    const QVariant key = MainDataSet->FieldByName(Report.drill.keyField).Value();
-    if (Report.drill.narrow)
-        Report.drill.narrow(c, key);
-    else if (key.typeId() == QMetaType::QString)
-        c.subjectName = key.toString();
-    else
-        c.subjectId = key.toLongLong();
-    TfrmComMx window(*detail, c, this);
+    TfrmComMx window(*detail,
+                     DrilledConditions(Report, Period, MainDataSet->FieldByName(Report.drill.keyField).Value()), this);
     ExecDetail(window);
 }
 
@@ -683,18 +675,19 @@ void TfrmComMx::OpenData() {
     MainDataSet->Close();
     MainDataSet->CommandText = Report.sql(Period);
     MainDataSet->Open();
+    // Every row once, in the report's own order: the balances walk it, the totals sum it.
+    const ReportRows rows = ReadAllRows(*MainDataSet);
     if (!Report.balances.columns.isEmpty())
-        computeBalances(runner);
+        computeBalances(runner, rows);
     if (const std::optional<StoredSort> sort = ReadStoredSort(CurrentUser.ID, objectName() + DBGrid1->objectName()))
         ApplySortOrder(*MainDataSet, sort->fields, sort->descFields);
     MainDataSet->First();
-    addTotals();
+    addTotals(rows);
     SetButton();
 }
 
-void TfrmComMx::addTotals() {
-    ReportResult result{ReadAllRows(*MainDataSet), {}, {}, {}};
-    MainDataSet->First();
+void TfrmComMx::addTotals(const ReportRows& rows) {
+    ReportResult result{rows, {}, {}, {}};
     reports::addTotals(Report, result);
     // The balances before and after the period stay the period's whatever 查找 shows.
     for (auto& [caption, text] : result.labels)
@@ -706,10 +699,9 @@ void TfrmComMx::addTotals() {
 
 // Each row's running balance, over the period's rows in their order, kept
 // by the row's key: 查找 and a sort show the balance the row had in the period.
-void TfrmComMx::computeBalances(const ReportRunner& runner) {
+void TfrmComMx::computeBalances(const ReportRunner& runner, const ReportRows& rows) {
     const QList<double> opening = Report.balances.opening(Period, runner);
-    ReportResult all{ReadAllRows(*MainDataSet), {}, {}, {}};
-    MainDataSet->First();
+    ReportResult all{rows, {}, {}, {}};
     const QList<QList<double>> balances = RunningBalances(Report, all.rows, opening);
     balances_.clear();
     for (qsizetype r = 0; r < all.rows.rows.size(); ++r) {
@@ -780,7 +772,7 @@ void TfrmComMx::aSearchExecute() {
         AppMessages().warning(QStringLiteral("系统提示"), QString::fromUtf8(e.what()));
     }
     MainDataSet->First();
-    addTotals();
+    addTotals(ReadAllRows(*MainDataSet));
     SetButton();
 }
 
@@ -789,7 +781,7 @@ void TfrmComMx::aAllExecute() {
     TData::Instance().SetFilter(Report.data().provider().mid(1), QString(), wire::Service::Report);
     MainDataSet->Refresh();
     MainDataSet->First();
-    addTotals();
+    addTotals(ReadAllRows(*MainDataSet));
     SetButton();
 }
 
@@ -821,16 +813,8 @@ PrintSource TfrmComMx::PrintSourceOf() const {
 
 void TfrmComMx::print(bool preview) {
     const PrintSource source = PrintSourceOf();
-    // Esc must not close the window while the print window is up.
-    const QList<QKeySequence> exitKeys = aExit->shortcuts();
-    aExit->setShortcuts({});
-    try {
-        Print(source, preview, this);
-    } catch (...) {
-        aExit->setShortcuts(exitKeys);
-        throw;
-    }
-    aExit->setShortcuts(exitKeys);
+    const ShortcutsWithheld noExit(aExit);
+    Print(source, preview, this);
 }
 
 void TfrmComMx::aDjExecute() {

@@ -142,9 +142,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void addTotals();
+    void addTotals(const ReportRows& rows);
     void print(bool preview);
-    void computeBalances(const ReportRunner& runner);
+    void computeBalances(const ReportRunner& runner, const ReportRows& rows);
     QString columnFile() const;
     bool personalLayout() const;
     QList<QPair<QString, QString>> heading_;
